@@ -1,0 +1,35 @@
+// The result views (Full text, Brief text, References), the status line and paging.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace display {
+
+extern int page_start;        // first verse of the page on screen; 0: no result
+extern int next_page_start;   // first verse of the next page; 0: none
+
+inline constexpr int kRowMapSlots = 112;
+struct RowMap {
+  int count;
+  std::array<std::uint16_t, kRowMapSlots> verse;   // entries 1..count
+  std::array<std::uint8_t, kRowMapSlots> row;
+  std::array<std::uint8_t, kRowMapSlots> column;
+};
+extern RowMap row_map;
+
+void draw_status_line();
+void draw_full_text(bool keep_row_map);
+void draw_brief_text(bool keep_row_map);
+void draw_references(bool keep_row_map);
+void draw_current_view(bool keep_row_map);   // by settings.display_method
+// Clears the screen, draws the status line, empties the RowMap and draws the page.
+void redraw_screen();
+
+// Breaks text (length characters) into lines at spaces, as the Full text view and the
+// reading view lay verses out.
+void break_full_text_lines(char* text, int length);
+// The window [start, end) of a verse text that Brief text shows.
+void brief_window(const char* text, int length, int& start, int& end);
+
+}  // namespace display

@@ -1,0 +1,28 @@
+// Keys as PC KeyCodes: scan code in the high byte, character in the low byte.
+#pragma once
+
+#include "screen/platform.h"
+
+namespace screen {
+
+inline constexpr KeyCode kKeyBackspace = 0x0E08;
+inline constexpr KeyCode kKeyTab = 0x0F09;
+inline constexpr KeyCode kKeyEnter = 0x1C0D;
+inline constexpr KeyCode kKeyEscape = 0x011B;
+inline constexpr KeyCode kKeySpace = 0x3920;
+inline constexpr int kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
+inline constexpr int kScanPageUp = 0x49, kScanPageDown = 0x51, kScanHome = 0x47, kScanEnd = 0x4F;
+inline constexpr int kScanInsert = 0x52, kScanDelete = 0x53, kScanF1 = 0x3B;
+inline constexpr KeyCode extended_key(int scan_code) { return static_cast<KeyCode>(scan_code << 8); }
+inline constexpr int key_character(KeyCode key) { return key & 0xFF; }
+inline constexpr int key_scan_code(KeyCode key) { return key >> 8; }
+
+// Shows the grid, then reports the waiting key without taking it (0 if none).
+// Blocks briefly in the kernel rather than spinning, so a key loop over it is idle.
+KeyCode key_ready();
+// Shows the grid and waits for the next key.
+KeyCode read_key();
+// One character of console input without echo: an extended key arrives as 0, then its scan code.
+int read_console_char();
+
+}  // namespace screen

@@ -1,0 +1,37 @@
+// The text screen layer: colours, save and restore of areas, frames, message box.
+// Each operation follows shell::settings.use_bios: 0 writes video_buffer directly,
+// anything else goes through the text service.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "screen/text_service.h"
+
+namespace screen {
+
+extern std::uint8_t color_display;   // 1 colour, 0 monochrome
+
+inline constexpr int kDialogSaveCells = 450;
+inline constexpr int kMessageSaveCells = 110;
+extern std::array<std::uint8_t, kDialogSaveCells * 2> dialog_save_buffer;
+extern std::array<std::uint8_t, kMessageSaveCells * 2> message_save_buffer;
+
+void detect_display();
+void save_cursor_shape();
+void restore_cursor_shape();
+void set_cursor_visible(bool visible);
+
+void write_text(const char* text, int row, int column, int foreground, std::int32_t background);
+void write_attr_text(int row, int column, const char* text, std::uint8_t attribute);
+// Half-open rectangles: rows first_row..end_row-1, columns first_column..end_column-1.
+// A rectangle larger than the buffer is not saved or restored.
+void save_area(int first_row, int end_row, int first_column, int end_column,
+               std::span<std::uint8_t> buffer);
+void restore_area(int first_row, int end_row, int first_column, int end_column,
+                  std::span<const std::uint8_t> buffer);
+void draw_box(int top, int left, int bottom, int right);
+void show_message(const char* text);
+
+}  // namespace screen

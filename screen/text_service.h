@@ -1,0 +1,29 @@
+// Our stand-in for the PC text output service and video services: a text position,
+// a current colour pair and a cursor over the one grid, video_buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/platform.h"
+
+namespace screen {
+
+extern Grid video_buffer;   // "ram" mode writes here directly; "bios" mode goes through below
+
+void set_text_position(int row, int column);
+int text_row();
+int text_column();
+void output_text(const char* text);       // current colours, advancing the position
+void set_text_color(int color);
+int get_text_color();
+void set_background_color(std::int32_t color);
+std::int32_t get_background_color();
+void clear_screen();                       // spaces in the current colours
+int get_video_mode();
+void get_cursor_shape(std::uint8_t& start_line, std::uint8_t& end_line);
+void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line);  // bit 5 of start hides
+Cell read_cell_at_cursor();
+void write_cell_at_cursor(std::uint8_t character, std::uint8_t attribute);
+void beep();
+
+}  // namespace screen

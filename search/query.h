@@ -1,0 +1,34 @@
+// The query line: range, +, word, *, > file name.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace search {
+
+inline constexpr int kQueryLineSize = 56;   // 54 characters, terminator, spare
+
+struct VerseRange {
+  std::int16_t first;
+  std::int16_t last;
+};
+extern VerseRange current_range;   // the range the next query is limited to
+
+// Copies text from position up to the first delimiter (or the end) into destination,
+// terminated; returns the number of characters copied.
+int take_token(const char* text, char* destination, const char* delimiters);
+
+enum QueryOutcome {
+  kQueryNoResult = 0,   // word not in the Dictionary: page_start stays 0, redraw
+  kQueryResult = 1,     // current_set holds the result (maybe empty): page_start 1, redraw
+  kQueryOutput = 2,     // as kQueryResult, and the line asked for output to output_name
+};
+
+// Evaluates line against the Settings range (settings_first..settings_last): sets
+// current_range, current_set and the highlight list. The caller then sets page_start
+// and redraws or writes the result out. output_name receives the name after '>'
+// (empty when a blank or the end follows it).
+int evaluate_query(const char* line, int settings_first, int settings_last,
+                   std::array<char, kQueryLineSize>& output_name);
+
+}  // namespace search

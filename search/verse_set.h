@@ -1,0 +1,30 @@
+// A set of verses: one bit per VerseNumber, most significant bit first.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace search {
+
+inline constexpr int kSetWords = 237;
+
+struct VerseSet {
+  std::array<std::uint16_t, kSetWords> words;
+};
+
+extern VerseSet current_set;   // the result of the last query
+extern VerseSet saved_set;     // the previous result during a narrowing query
+
+void verse_set_clear(VerseSet& set);
+void verse_set_copy(VerseSet& destination, const VerseSet& source);
+void verse_set_intersect(VerseSet& destination, const VerseSet& source);
+// The rest work on current_set. Ranges are clamped to 1..3779, so no word outside
+// 0..236 is ever touched whatever the caller passes.
+void verse_set_add(int verse);
+void verse_set_merge_bitmap(int index, std::uint16_t bits);
+void verse_set_fill_range(int first, int last);
+void verse_set_clip(int first, int last);
+int verse_set_next(int verse);   // smallest member >= verse, or 0
+int verse_set_count();           // number of members
+
+}  // namespace search

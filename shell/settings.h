@@ -1,0 +1,43 @@
+// The Settings record and TORVEL.CFG, which holds it byte for byte (17 bytes, little-endian).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace shell {
+
+struct Settings {
+  std::int16_t text_color;
+  std::int32_t background_color;
+  std::int16_t reference_color;
+  std::int16_t word_color;
+  std::int8_t display_method;   // 0 Full text, 1 Brief text, 2 References
+  std::uint8_t reserved;
+  std::int16_t first_verse;
+  std::int16_t last_verse;
+  std::uint8_t use_bios;        // 0 "ram", anything else "bios"
+};
+
+inline constexpr int kSettingsBytes = 17;
+using SettingsBytes = std::array<std::uint8_t, kSettingsBytes>;
+
+extern Settings settings;
+inline constexpr int kMethodItemLength = 20;
+extern std::array<std::array<char, kMethodItemLength + 1>, 3> display_method_items;
+
+void load_settings();
+void default_settings();
+int save_settings();   // 0 when TORVEL.CFG could not be written
+
+SettingsBytes settings_to_bytes(const Settings& record);
+Settings settings_from_bytes(const SettingsBytes& bytes);
+
+// The attribute of verse text: background * 16 + text colour, low 8 bits.
+inline std::uint8_t text_attribute() {
+  return static_cast<std::uint8_t>(settings.background_color * 16 + settings.text_color);
+}
+inline std::uint8_t attribute_of(int foreground) {
+  return static_cast<std::uint8_t>(settings.background_color * 16 + foreground);
+}
+
+}  // namespace shell

@@ -1,0 +1,19 @@
+// Turns a verse's token stream in gospels.dat into text.
+#pragma once
+
+#include <array>
+#include <cstdio>
+
+namespace store {
+
+inline constexpr int kVerseTextSize = 700;
+extern std::array<char, kVerseTextSize> verse_text;  // the verse decoded last, terminated
+
+// The open gospels.dat stream (binary read); nullptr when none. Not owned.
+void set_text_file(std::FILE* file);
+
+// Fills verse_text with verse (1..kVerseCount), marks around highlighted words;
+// returns its length. Stops at end of file, a failed read or a code naming no word.
+int decode_verse(int verse);
+
+}  // namespace store

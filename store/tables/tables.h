@@ -1,0 +1,38 @@
+// The constant tables that travel with gospels.dat and gospels.ndx. Their values are
+// generated at build time by tools/build_data from data/kjv-gospels.txt into the build
+// tree (generated/store/tables/tables.cc and table_sizes.h); they are never committed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "store/tables/table_sizes.h"  // generated: kWordEntries, kLetterBytes
+
+namespace store {
+
+inline constexpr int kVerseCount = 3779;      // VerseNumbers run 1..kVerseCount
+inline constexpr int kLastWordId = kWordEntries - 1;
+inline constexpr int kFirstWordId = 9;        // 1..8 are the punctuation marks
+inline constexpr int kTokenEntries = 141;
+
+struct VerseRef {
+  std::uint8_t book;     // 1 MAT, 2 MAR, 3 LUK, 4 JOH; 0 only in entry 0
+  std::uint8_t chapter;
+  std::uint8_t verse;
+};
+
+using Position24 = std::array<std::uint8_t, 3>;  // unsigned 24-bit big-endian, counted from 1
+
+extern const std::array<VerseRef, kVerseCount + 1> reference_table;
+extern const std::array<std::uint16_t, kWordEntries> word_info;     // bits 0-4 length, 5-15 verse_count
+extern const std::array<std::uint16_t, kWordEntries> word_offset;   // into word_letters
+extern const std::array<char, kLetterBytes> word_letters;
+extern const std::array<Position24, kWordEntries> index_start;      // 16-bit unit in gospels.ndx
+extern const std::array<Position24, kVerseCount + 1> verse_start;   // byte in gospels.dat
+extern const std::array<std::uint16_t, kTokenEntries> token_table;
+
+inline constexpr std::uint32_t position24(const Position24& p) {
+  return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+}
+
+}  // namespace store

@@ -1,0 +1,67 @@
+#include "tests/test_support.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "search/word_index.h"
+#include "store/decoder.h"
+
+namespace test_support {
+
+ScratchDir::ScratchDir() {
+  char tmpl[] = "/tmp/torvel-test-XXXXXX";
+  const char* made = mkdtemp(tmpl);
+  if (made == nullptr) std::abort();
+  path_ = made;
+  previous_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(path_);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+const std::vector<VerseLine>& verse_lines() {
+  static const std::vector<VerseLine> lines = [] {
+    std::vector<VerseLine> result(1);
+    std::ifstream in(source_file("data/kjv-gospels.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+      const auto tab = line.find('\t');
+      result.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    }
+    return result;
+  }();
+  return lines;
+}
+
+std::string build_file(const char* name) { return std::string(TORVEL_BUILD_DIR) + "/" + name; }
+std::string source_file(const char* name) { return std::string(TORVEL_SOURCE_DIR) + "/" + name; }
+
+void open_data_files() {
+  static std::FILE* text = std::fopen(build_file("gospels.dat").c_str(), "rb");
+  static std::FILE* index = std::fopen(build_file("gospels.ndx").c_str(), "rb");
+  if (text == nullptr || index == nullptr) std::abort();
+  store::set_text_file(text);
+  search::set_index_file(index);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+}  // namespace test_support

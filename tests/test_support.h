@@ -1,0 +1,42 @@
+// Shared helpers for the tests: a scratch folder per test, the verse text, the data files.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// Makes a fresh folder under /tmp, changes into it, and on destruction changes back and
+// removes it. Tests that read or write TORVEL.CFG or output files run inside one, since
+// ctest runs tests side by side in the same folder.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+struct VerseLine {
+  std::string reference;   // "MAT 1:1"
+  std::string text;
+};
+// data/kjv-gospels.txt of the source tree; index 0 is empty, 1..3779 the verses.
+const std::vector<VerseLine>& verse_lines();
+
+std::string build_file(const char* name);   // path of a file in the build folder
+std::string source_file(const char* name);  // path of a file in the source folder
+
+// Opens gospels.dat and gospels.ndx of the build folder and hands them to the readers.
+void open_data_files();
+
+std::string read_file(const std::string& path);   // whole file as bytes; empty if missing
+void write_file(const std::string& path, const std::string& bytes);
+
+}  // namespace test_support
