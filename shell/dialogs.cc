@@ -1,0 +1,385 @@
+// The settings menu, the display method menu, the colours, verse range and text filename
+// dialogs, and the two help screens read from TORVEL.HLP.
+#include "shell/dialogs.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "display/output_file.h"
+#include "display/views.h"
+#include "screen/keyboard.h"
+#include "screen/line_editor.h"
+#include "screen/menu.h"
+#include "screen/screen.h"
+#include "screen/text_service.h"
+#include "search/query.h"
+#include "shell/command_keys.h"
+#include "shell/data_files.h"
+#include "shell/program.h"
+#include "shell/settings.h"
+#include "store/reference.h"
+
+namespace shell {
+namespace {
+
+// Frames, titles and labels are always light grey on black, whatever the Settings say.
+constexpr int kLabelForeground = 7;
+constexpr int kLabelBackground = 0;
+
+constexpr int kCharEnter = 13;
+constexpr int kCharEscape = 27;
+constexpr int kCharTab = 9;
+constexpr int kCharSpace = 32;
+
+constexpr std::array<const char*, 8> kMainMenuItems = {
+    " Display Method      Alt-D ", " Colors              Alt-C ",
+    " Verse Range         Alt-V ", " Save Settings       Alt-S ",
+    " Last Saved Settings Alt-L ", " Text Filename       Alt-T ",
+    " Help                Alt-H ", " Exit                Alt-E ",
+};
+constexpr const char* kMainMenuKeys = "dcvslthe";
+constexpr int kMainMenuTop = 3, kMainMenuLeft = 10;
+
+constexpr const char* kMethodMenuKeys = "fbr";
+constexpr int kMethodMenuTop = 3, kMethodMenuLeft = 30;
+
+enum MainMenuChoice {
+  kChoiceDisplayMethod = 0,
+  kChoiceColors = 1,
+  kChoiceVerseRange = 2,
+  kChoiceSaveSettings = 3,
+  kChoiceLastSaved = 4,
+  kChoiceTextFilename = 5,
+  kChoiceHelp = 6,
+  kChoiceExit = 7,
+};
+
+// Each dialog's frame as draw_box takes it; save_area covers the same cells half-open.
+struct Frame {
+  int top, left, bottom, right;
+};
+constexpr Frame kColorsFrame{3, 3, 8, 16};
+constexpr Frame kRangeFrame{3, 3, 7, 39};
+constexpr Frame kFilenameFrame{3, 3, 5, 47};
+
+void open_frame(const Frame& frame, const char* title) {
+  screen::save_area(frame.top, frame.bottom + 1, frame.left, frame.right + 1,
+                    screen::dialog_save_buffer);
+  screen::draw_box(frame.top, frame.left, frame.bottom, frame.right);
+  if (title != nullptr) {
+    screen::write_text(title, frame.top, frame.left + 3, kLabelForeground, kLabelBackground);
+  }
+}
+
+void close_frame(const Frame& frame) {
+  screen::restore_area(frame.top, frame.bottom + 1, frame.left, frame.right + 1,
+                       screen::dialog_save_buffer);
+}
+
+void write_label(const char* text, int row, int column) {
+  screen::write_text(text, row, column, kLabelForeground, kLabelBackground);
+}
+
+// --- colours -------------------------------------------------------------------------
+
+constexpr int kColorFirstRow = 4, kColorLastRow = 7, kColorColumn = 5;
+constexpr int kForegroundColors = 16, kBackgroundColors = 8;
+
+// Steps one colour field by delta, wrapping inside its range.
+template <typename Field>
+void step_color(Field& field, int delta, int colors) {
+  int value = static_cast<int>(field) + delta;
+  if (value >= colors) value = 0;
+  if (value < 0) value = colors - 1;
+  field = static_cast<Field>(value);
+}
+
+void step_color_of_row(int row, int delta) {
+  switch (row) {
+    case 4: step_color(settings.text_color, delta, kForegroundColors); break;
+    case 5: step_color(settings.background_color, delta, kBackgroundColors); break;
+    case 6: step_color(settings.reference_color, delta, kForegroundColors); break;
+    default: step_color(settings.word_color, delta, kForegroundColors); break;
+  }
+}
+
+int wrap_color_row(int row) {
+  if (row > kColorLastRow) return kColorFirstRow;
+  if (row < kColorFirstRow) return kColorLastRow;
+  return row;
+}
+
+// --- verse range ---------------------------------------------------------------------
+
+constexpr int kRangeFieldColumn = 22, kRangeFieldLength = 11;
+// parse_reference reads positions 0..12 whatever the text's length, so the text it gets
+// is copied into a buffer that is zero up to there.
+constexpr int kReferenceTextBytes = 14;
+
+// The verse typed into a range field, or 0 when the field was left without one.
+int edited_verse(int row, int is_end) {
+  std::array<char, kReferenceTextBytes> field{};
+  const int result = screen::edit_line(row, kRangeFieldColumn, field.data(), kRangeFieldLength);
+  if (result == 0 || field[0] == 0 || field[0] == kCharEnter) return 0;
+  // edit_line leaves erased characters behind the terminator; parse only what was typed.
+  std::array<char, kReferenceTextBytes> text{};
+  for (int i = 0; i < kRangeFieldLength && field[i] != 0; ++i) text[i] = field[i];
+  return store::parse_reference(text.data(), is_end);
+}
+
+void show_range_verse(int verse, int row) {
+  std::array<char, store::kReferenceBuffer> reference{};
+  store::format_reference(verse >= 0 && verse <= store::kVerseCount ? verse : 0,
+                          reference.data());
+  write_label("            ", row, kRangeFieldColumn);
+  write_label(reference.data(), row, kRangeFieldColumn);
+}
+
+// Waits for Enter, Y or N typed at the console; true for Enter or Y.
+bool range_confirmed() {
+  for (;;) {
+    const int c = screen::read_console_char();
+    if (c < 0) return true;   // the key source has ended: keep what was entered
+    if (c == kCharEnter || c == 'Y' || c == 'y') return true;
+    if (c == 'N' || c == 'n') return false;
+  }
+}
+
+// --- text filename -------------------------------------------------------------------
+
+constexpr int kNameFieldRow = 4, kNameFieldColumn = 15;
+constexpr int kNameLength = display::kOutputNameSize - 1;
+
+enum NameLookup { kNameFree, kNameExists, kNameError };
+
+// Whether the folder part of name (if it has one) is an existing folder, so that a
+// missing folder counts as a lookup failure rather than as a free name.
+bool folder_of_name_exists(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  if (slash == nullptr) return true;
+  std::array<char, display::kOutputNameSize> folder{};
+  const std::size_t length = slash == name ? 1 : static_cast<std::size_t>(slash - name);
+  if (length >= folder.size()) return false;
+  std::memcpy(folder.data(), name, length);
+  struct stat info{};
+  return ::stat(folder.data(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Advisory only: the output file is later created exclusively, so a file that appears
+// between this look-up and the first verse written is still never overwritten.
+NameLookup look_up_name(const char* name) {
+  struct stat info{};
+  if (::stat(name, &info) == 0) return kNameExists;
+  if (errno != ENOENT) return kNameError;
+  return folder_of_name_exists(name) ? kNameFree : kNameError;
+}
+
+void take_output_name(const char* name) {
+  if (display::output_file_open != 0 &&
+      display::names_equal(name, display::output_file_name.data()) == 0) {
+    display::close_output_file();
+  }
+  std::snprintf(display::output_file_name.data(), display::output_file_name.size(), "%s", name);
+}
+
+// --- help ----------------------------------------------------------------------------
+
+constexpr int kHelpRows = 24;
+constexpr int kHelpLineBytes = 82;   // 80 characters, carriage return, line feed
+constexpr int kHelpColumns = 80;
+
+// Reads the next help line; what the file no longer holds shows as blanks.
+void read_help_line(std::FILE* file, std::array<char, kHelpLineBytes>& line) {
+  const std::size_t got = std::fread(line.data(), 1, line.size(), file);
+  for (std::size_t i = got; i < kHelpColumns; ++i) line[i] = ' ';
+}
+
+void show_help_line(const std::array<char, kHelpLineBytes>& line, int row,
+                    std::uint8_t attribute) {
+  if (settings.use_bios != 0) {
+    std::array<char, kHelpColumns + 1> text{};
+    std::memcpy(text.data(), line.data(), kHelpColumns);
+    screen::set_text_position(row, 1);
+    screen::output_text(text.data());
+    return;
+  }
+  const int base = (row - 1) * screen::kColumns;
+  for (int column = 0; column < kHelpColumns; ++column) {
+    const auto character = static_cast<std::uint8_t>(line[column]);
+    screen::video_buffer[base + column] = static_cast<screen::Cell>(attribute << 8 | character);
+  }
+}
+
+void show_help_screen(std::FILE* file, std::uint8_t attribute) {
+  std::array<char, kHelpLineBytes> line{};
+  for (int row = 1; row <= kHelpRows; ++row) {
+    read_help_line(file, line);
+    show_help_line(line, row, attribute);
+  }
+}
+
+// Waits for Esc or Enter and tells which.
+int wait_for_escape_or_enter() {
+  for (;;) {
+    const int character = screen::key_character(screen::read_key());
+    if (character == kCharEscape || character == kCharEnter) return character;
+  }
+}
+
+}  // namespace
+
+void settings_menu() {
+  for (;;) {
+    const int choice = screen::popup_menu(kMainMenuItems.data(), kMainMenuKeys,
+                                          static_cast<int>(kMainMenuItems.size()),
+                                          kMainMenuTop, kMainMenuLeft, true,
+                                          "Main Settings Menu");
+    switch (choice) {
+      case kChoiceDisplayMethod: display_method_menu(); break;
+      case kChoiceColors:
+        colors_dialog();
+        display::redraw_screen();
+        break;
+      case kChoiceVerseRange:
+        verse_range_dialog();
+        display::draw_status_line();
+        break;
+      case kChoiceSaveSettings: save_settings(); break;
+      case kChoiceLastSaved:
+        load_settings();
+        display::redraw_screen();
+        break;
+      case kChoiceTextFilename: text_filename_dialog(); break;
+      case kChoiceHelp: show_help(); break;
+      case kChoiceExit: exit_requested = 1; return;
+      default: return;   // Esc
+    }
+  }
+}
+
+void display_method_menu() {
+  std::array<const char*, 3> items{};
+  for (std::size_t i = 0; i < items.size(); ++i) items[i] = display_method_items[i].data();
+  const int choice = screen::popup_menu(items.data(), kMethodMenuKeys,
+                                        static_cast<int>(items.size()), kMethodMenuTop,
+                                        kMethodMenuLeft, true, "Display Method");
+  if (choice < 0) return;
+  select_display_method(choice);
+  display::redraw_screen();
+}
+
+void colors_dialog() {
+  open_frame(kColorsFrame, "Colors");
+  draw_color_preview();
+  edit_colors();
+  close_frame(kColorsFrame);
+}
+
+void draw_color_preview() {
+  screen::set_text_color(settings.text_color);
+  screen::set_background_color(settings.background_color);
+  screen::set_text_position(4, kColorColumn);
+  screen::output_text("Bible text");
+  screen::set_text_position(5, kColorColumn);
+  screen::output_text("Background");
+  screen::set_text_color(settings.reference_color);
+  screen::set_text_position(6, kColorColumn);
+  screen::output_text("References");
+  screen::set_text_color(settings.word_color);
+  screen::set_text_position(7, kColorColumn);
+  screen::output_text("Word      ");
+  screen::set_text_color(settings.text_color);
+}
+
+void edit_colors() {
+  int row = kColorFirstRow;
+  for (;;) {
+    screen::set_text_position(row, kColorColumn);
+    const screen::KeyCode key = screen::read_key();
+    const int character = screen::key_character(key);
+    const int scan = screen::key_scan_code(key);
+    if (character == kCharEnter || character == kCharEscape) return;
+    if (character == kCharTab || (character == 0 && scan == screen::kScanDown)) {
+      ++row;
+    } else if (character == 0 && scan == screen::kScanUp) {
+      --row;
+    } else if (character == kCharSpace || (character == 0 && scan == screen::kScanRight)) {
+      step_color_of_row(row, +1);
+      draw_color_preview();
+    } else if (character == 0 && scan == screen::kScanLeft) {
+      step_color_of_row(row, -1);
+      draw_color_preview();
+    }
+    row = wrap_color_row(row);
+  }
+}
+
+void verse_range_dialog() {
+  open_frame(kRangeFrame, nullptr);
+  do {
+    write_label("Beginning Verse:", 4, 5);
+    write_label("Ending Verse:", 5, 8);
+    if (const int first = edited_verse(4, 0); first != 0) {
+      settings.first_verse = static_cast<std::int16_t>(first);
+      search::current_range.first = static_cast<std::int16_t>(first);
+    }
+    show_range_verse(settings.first_verse, 4);
+    if (const int last = edited_verse(5, 1); last != 0) {
+      settings.last_verse = static_cast<std::int16_t>(last);
+      search::current_range.last = static_cast<std::int16_t>(last);
+    }
+    show_range_verse(settings.last_verse, 5);
+    write_label("Range OK?", 6, 15);
+  } while (!range_confirmed());
+  close_frame(kRangeFrame);
+}
+
+void text_filename_dialog() {
+  open_frame(kFilenameFrame, "Text Output Filename");
+  write_label("filename:", kNameFieldRow, 5);
+  for (;;) {
+    std::array<char, display::kOutputNameSize> name{};
+    const int result = screen::edit_line(kNameFieldRow, kNameFieldColumn, name.data(), kNameLength);
+    if (result == 0) break;                      // Esc
+    if (result == 2 && name[0] == 0) break;      // an extended key: as Esc
+    if (result == 1 && name[0] == kCharEnter) {  // Enter on an empty field: no output file
+      // Forgetting the name too keeps the next verse written from reopening (and so
+      // emptying) the file that was just closed.
+      display::close_output_file();
+      display::output_file_name[0] = 0;
+      break;
+    }
+    const NameLookup lookup = look_up_name(name.data());
+    if (lookup == kNameFree) {
+      take_output_name(name.data());
+      break;
+    }
+    screen::show_message(lookup == kNameExists ? "File already exists" : "File error");
+    display::output_file_name[0] = 0;
+  }
+  close_frame(kFilenameFrame);
+}
+
+void show_help() {
+  std::FILE* file = open_data_file("TORVEL.HLP");
+  if (file == nullptr) return;
+  const std::uint8_t attribute = text_attribute();
+  if (settings.use_bios != 0) {
+    screen::set_text_color(settings.text_color);
+    screen::set_background_color(settings.background_color);
+  }
+  show_help_screen(file, attribute);
+  if (wait_for_escape_or_enter() == kCharEnter) {
+    show_help_screen(file, attribute);
+    wait_for_escape_or_enter();
+  }
+  std::fclose(file);
+  display::redraw_screen();
+}
+
+}  // namespace shell
