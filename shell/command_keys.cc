@@ -1,0 +1,86 @@
+#include "shell/command_keys.h"
+
+#include "display/picking.h"
+#include "display/views.h"
+#include "screen/keyboard.h"
+#include "shell/dialogs.h"
+#include "shell/program.h"
+#include "shell/settings.h"
+
+namespace shell {
+
+namespace {
+
+constexpr char kCheckMark = static_cast<char>(251);
+constexpr int kMethodCount = static_cast<int>(display_method_items.size());
+
+bool is_method(int method) { return method >= 0 && method < kMethodCount; }
+
+void choose_method_and_redraw(int method) {
+  select_display_method(method);
+  display::redraw_screen();
+}
+
+void page_to_first_hit() {
+  if (display::page_start == 0) return;
+  display::page_start = 1;
+  display::redraw_screen();
+}
+
+void page_down() {
+  if (display::next_page_start == 0 || display::page_start == 0) return;
+  display::page_start = display::next_page_start;
+  display::redraw_screen();
+}
+
+void start_picking() {
+  if (display::row_map.count == 0) return;
+  display::pick_verse();
+}
+
+void reload_settings() {
+  load_settings();
+  display::redraw_screen();
+}
+
+void change_verse_range() {
+  verse_range_dialog();
+  display::draw_status_line();
+}
+
+void change_colors() {
+  colors_dialog();
+  display::redraw_screen();
+}
+
+}  // namespace
+
+void select_display_method(int method) {
+  if (!is_method(method)) return;
+  if (is_method(settings.display_method)) display_method_items[settings.display_method][0] = ' ';
+  display_method_items[method][0] = kCheckMark;
+  settings.display_method = static_cast<std::int8_t>(method);
+}
+
+void run_command_key(int scan_code) {
+  switch (scan_code) {
+    case 0x12: exit_requested = 1; break;                 // Alt-E
+    case 0x13: choose_method_and_redraw(2); break;        // Alt-R
+    case 0x14: text_filename_dialog(); break;             // Alt-T
+    case 0x1F: save_settings(); break;                    // Alt-S
+    case 0x20: display_method_menu(); break;              // Alt-D
+    case 0x21: choose_method_and_redraw(0); break;        // Alt-F
+    case 0x23: show_help(); break;                        // Alt-H
+    case 0x26: reload_settings(); break;                  // Alt-L
+    case 0x2E: change_colors(); break;                    // Alt-C
+    case 0x2F: change_verse_range(); break;               // Alt-V
+    case 0x30: choose_method_and_redraw(1); break;        // Alt-B
+    case 0x32: settings_menu(); break;                    // Alt-M
+    case screen::kScanPageUp: page_to_first_hit(); break;
+    case screen::kScanDown: start_picking(); break;
+    case screen::kScanPageDown: page_down(); break;
+    default: break;
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,137 @@
+#include "shell/program.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "display/output_file.h"
+#include "display/views.h"
+#include "screen/line_editor.h"
+#include "screen/platform.h"
+#include "screen/screen.h"
+#include "screen/text_service.h"
+#include "search/word_index.h"
+#include "shell/command_keys.h"
+#include "shell/data_files.h"
+#include "shell/settings.h"
+#include "store/decoder.h"
+
+namespace shell {
+
+int exit_requested = 0;
+std::array<char, search::kQueryLineSize> query_line{};
+
+namespace {
+
+constexpr int kQueryFieldLength = 54;
+
+std::FILE* index_file = nullptr;   // gospels.ndx
+std::FILE* text_file = nullptr;    // gospels.dat
+std::int32_t start_background = 0;
+int start_text_color = 0;
+
+void open_data_files() {
+  index_file = open_data_file("gospels.ndx");
+  text_file = open_data_file("gospels.dat");
+  search::set_index_file(index_file);
+  store::set_text_file(text_file);
+}
+
+int lower_letter(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+bool word_is(const char* word, const char* lower_case) {
+  while (*word != '\0' && lower_letter(static_cast<unsigned char>(*word)) == *lower_case) {
+    ++word;
+    ++lower_case;
+  }
+  return *word == '\0' && *lower_case == '\0';
+}
+
+// Only the first word counts; anything else is ignored without a word.
+void apply_output_mode_word(int argc, const char* const* argv) {
+  if (argc < 2 || argv[1] == nullptr) return;
+  if (word_is(argv[1], "ram")) settings.use_bios = 0;
+  else if (word_is(argv[1], "bios")) settings.use_bios = 1;
+}
+
+void start_up(int argc, const char* const* argv) {
+  open_data_files();
+  screen::detect_display();
+  screen::save_cursor_shape();
+  start_background = screen::get_background_color();
+  start_text_color = screen::get_text_color();
+  screen::set_cursor_visible(true);
+  load_settings();
+  apply_output_mode_word(argc, argv);
+  display::redraw_screen();
+  if (index_file == nullptr || text_file == nullptr) {
+    screen::show_message("Data files missing");
+    exit_requested = 1;
+  }
+}
+
+void run_main_loop() {
+  while (exit_requested == 0) {
+    const int result = screen::edit_line(1, 1, query_line.data(), kQueryFieldLength);
+    if (result != 0) handle_input(result);
+  }
+}
+
+// 1 when the file was open and closed without error.
+int close_counted(std::FILE*& file) {
+  if (file == nullptr) return 0;
+  const int closed = std::fclose(file) == 0 ? 1 : 0;
+  file = nullptr;
+  return closed;
+}
+
+int close_open_files() {
+  search::set_index_file(nullptr);
+  store::set_text_file(nullptr);
+  int closed = close_counted(index_file) + close_counted(text_file);
+  if (display::output_file_open != 0 || display::output_file != nullptr) {
+    closed += close_counted(display::output_file);
+    display::output_file_open = 0;
+  }
+  return closed;
+}
+
+int shut_down() {
+  screen::restore_cursor_shape();
+  screen::set_background_color(start_background);
+  screen::set_text_color(start_text_color);
+  screen::clear_screen();
+  // The last picture must reach the terminal before the program lets it go.
+  screen::backend().present(screen::video_buffer, screen::text_row(), screen::text_column(),
+                            true);
+  return close_open_files();
+}
+
+}  // namespace
+
+void handle_input(int editor_result) {
+  if (editor_result == 2 && query_line[0] == 0) {
+    run_command_key(static_cast<unsigned char>(query_line[1]));
+    return;
+  }
+  display::page_start = 0;
+  display::next_page_start = 0;
+  std::array<char, search::kQueryLineSize> output_name{};
+  const int outcome = search::evaluate_query(query_line.data(), settings.first_verse,
+                                             settings.last_verse, output_name);
+  if (outcome == search::kQueryNoResult) {
+    display::redraw_screen();
+    return;
+  }
+  display::page_start = 1;
+  if (outcome == search::kQueryOutput) display::output_hits_to_file(output_name.data());
+  else display::redraw_screen();
+}
+
+int run_screen_program(int argc, const char* const* argv) {
+  exit_requested = 0;
+  start_up(argc, argv);
+  run_main_loop();
+  return shut_down();
+}
+
+}  // namespace shell
