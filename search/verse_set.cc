@@ -1,0 +1,94 @@
+#include "search/verse_set.h"
+
+#include <bit>
+
+namespace search {
+
+VerseSet current_set{};
+VerseSet saved_set{};
+
+namespace {
+
+constexpr int kFirstVerse = 1;
+constexpr int kLastVerse = 3779;
+constexpr int kLastSetNumber = kSetWords * 16;  // 3792: the last number a set word holds
+constexpr std::uint16_t kAllBits = 0xFFFF;
+
+constexpr int word_of(int verse) { return (verse - 1) / 16; }
+constexpr int offset_of(int verse) { return (verse - 1) % 16; }
+
+// Bits of the numbers from the offset of first to the end of its word.
+constexpr std::uint16_t from_mask(int first) { return static_cast<std::uint16_t>(kAllBits >> offset_of(first)); }
+// Bits of the numbers from the start of last's word up to last.
+constexpr std::uint16_t up_to_mask(int last) {
+  return static_cast<std::uint16_t>(kAllBits << (15 - offset_of(last)));
+}
+
+int clamp_first(int first) { return first < kFirstVerse ? kFirstVerse : first; }
+int clamp_last(int last) { return last > kLastVerse ? kLastVerse : last; }
+
+}  // namespace
+
+void verse_set_clear(VerseSet& set) { set.words.fill(0); }
+
+void verse_set_copy(VerseSet& destination, const VerseSet& source) { destination.words = source.words; }
+
+void verse_set_intersect(VerseSet& destination, const VerseSet& source) {
+  for (int i = 0; i < kSetWords; ++i) destination.words[i] &= source.words[i];
+}
+
+void verse_set_add(int verse) {
+  if (verse < kFirstVerse || verse > kLastVerse) return;
+  current_set.words[word_of(verse)] |= static_cast<std::uint16_t>(1u << (15 - offset_of(verse)));
+}
+
+void verse_set_merge_bitmap(int index, std::uint16_t bits) {
+  if (index < 0 || index >= kSetWords) return;
+  current_set.words[index] |= bits;
+}
+
+void verse_set_fill_range(int first, int last) {
+  first = clamp_first(first);
+  last = clamp_last(last);
+  if (first > last) return;
+  const int wf = word_of(first);
+  const int wl = word_of(last);
+  for (int i = wf; i <= wl; ++i) current_set.words[i] = kAllBits;
+  current_set.words[wf] &= from_mask(first);
+  current_set.words[wl] &= up_to_mask(last);
+}
+
+void verse_set_clip(int first, int last) {
+  first = clamp_first(first);
+  last = clamp_last(last);
+  if (first > last) {
+    verse_set_clear(current_set);
+    return;
+  }
+  const int wf = word_of(first);
+  const int wl = word_of(last);
+  for (int i = 0; i < wf; ++i) current_set.words[i] = 0;
+  current_set.words[wf] &= from_mask(first);
+  for (int i = wl + 1; i < kSetWords; ++i) current_set.words[i] = 0;
+  current_set.words[wl] &= up_to_mask(last);
+}
+
+int verse_set_next(int verse) {
+  if (verse < 1) verse = 1;
+  if (verse > kLastSetNumber) return 0;
+  const int i = word_of(verse);
+  const auto x = static_cast<std::uint16_t>(current_set.words[i] << offset_of(verse));
+  if (x != 0) return verse + std::countl_zero(x);
+  for (int k = i + 1; k < kSetWords; ++k) {
+    if (current_set.words[k] != 0) return 16 * k + 1 + std::countl_zero(current_set.words[k]);
+  }
+  return 0;
+}
+
+int verse_set_count() {
+  int count = 0;
+  for (const std::uint16_t word : current_set.words) count += std::popcount(word);
+  return count;
+}
+
+}  // namespace search

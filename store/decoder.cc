@@ -1,0 +1,159 @@
+#include "store/decoder.h"
+
+#include <cstdint>
+
+#include "store/dictionary.h"
+#include "store/highlight.h"
+#include "store/tables/tables.h"
+
+namespace store {
+
+std::array<char, kVerseTextSize> verse_text{};
+
+namespace {
+
+std::FILE* text_file = nullptr;
+
+constexpr int kOpenParenthesis = 2;
+constexpr unsigned kUpperCaseBase = 59872;   // codes above 60000 name token_table entries
+constexpr unsigned kCapitalisedBase = 46000;
+constexpr unsigned kPlainBase = 32767;
+
+enum class Style { as_stored, capitalised, upper_case };
+
+struct Token {
+  int word_id;   // 0 when the code names no word
+  Style style;
+};
+
+// Reads a verse's stream a block at a time: the first block is the verse's own length,
+// so a well-formed verse costs one read; a stream that runs on past it keeps being read
+// exactly as byte by byte would, and end of file or a failed read ends it.
+class StreamReader {
+ public:
+  StreamReader(std::FILE* file, std::size_t expected) : file_(file), next_request_(expected) {}
+
+  bool next(unsigned& byte) {
+    if (position_ == filled_ && !refill()) return false;
+    byte = block_[position_++];
+    return true;
+  }
+
+ private:
+  bool refill() {
+    const std::size_t request = next_request_ < block_.size() ? next_request_ : block_.size();
+    next_request_ = block_.size();
+    filled_ = std::fread(block_.data(), 1, request == 0 ? block_.size() : request, file_);
+    position_ = 0;
+    return filled_ != 0;
+  }
+
+  std::FILE* file_;
+  std::array<unsigned char, 128> block_{};
+  std::size_t next_request_;
+  std::size_t filled_ = 0;
+  std::size_t position_ = 0;
+};
+
+// The next code of the stream; false at end of file or a failed read.
+bool read_code(StreamReader& reader, unsigned& code) {
+  unsigned first = 0;
+  if (!reader.next(first)) return false;
+  if (first <= 0x7F) {
+    code = first;
+    return true;
+  }
+  unsigned second = 0;
+  if (!reader.next(second)) return false;
+  code = first * 256 + second;
+  return true;
+}
+
+int valid_word(int id) { return (id >= 1 && id <= kLastWordId) ? id : 0; }
+
+int token_word(unsigned entry) {
+  return entry < static_cast<unsigned>(kTokenEntries) ? valid_word(token_table[entry]) : 0;
+}
+
+Token token_of(unsigned code) {
+  if (code > 60000) return {token_word(code - kUpperCaseBase), Style::upper_case};
+  if (code > 46000) return {valid_word(static_cast<int>(code - kCapitalisedBase)), Style::capitalised};
+  if (code < 128) return {token_word(code), Style::as_stored};
+  return {valid_word(static_cast<int>(code - kPlainBase)), Style::as_stored};
+}
+
+char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool is_highlighted(int id) {
+  const int count = highlight_count < 0               ? 0
+                    : highlight_count > kHighlightSlots ? kHighlightSlots
+                                                        : highlight_count;
+  for (int i = 0; i < count; ++i) {
+    if (highlight_list[i] == id) return true;
+  }
+  return false;
+}
+
+class VerseWriter {
+ public:
+  // Appends one token; false when it would not fit with the terminator.
+  bool append(const Token& token) {
+    const int length = word_length(token.word_id);
+    const bool space = length_ > 0 && (token.word_id >= kFirstWordId || token.word_id == kOpenParenthesis) &&
+                       !after_parenthesis_;
+    const bool marked = is_highlighted(token.word_id);
+    const int needed = (space ? 1 : 0) + (marked ? 2 : 0) + length;
+    if (length_ + needed + 1 > kVerseTextSize) return false;
+    after_parenthesis_ = token.word_id == kOpenParenthesis;
+    if (space) put(' ');
+    if (marked) put('<');
+    const char* letters = word_text(token.word_id);
+    for (int i = 0; i < length; ++i) {
+      const bool capital = token.style == Style::upper_case || (token.style == Style::capitalised && i == 0);
+      put(capital ? to_upper(letters[i]) : letters[i]);
+    }
+    if (marked) put('>');
+    return true;
+  }
+
+  int finish() {
+    verse_text[static_cast<std::size_t>(length_)] = '\0';
+    return length_;
+  }
+
+ private:
+  void put(char c) { verse_text[static_cast<std::size_t>(length_++)] = c; }
+
+  int length_ = 0;
+  bool after_parenthesis_ = false;
+};
+
+// Bytes from the start of verse to the start of the next; 0 for the last verse.
+std::size_t stream_length(int verse) {
+  if (verse >= kVerseCount) return 0;
+  const std::uint32_t begin = position24(verse_start[static_cast<std::size_t>(verse)]);
+  const std::uint32_t end = position24(verse_start[static_cast<std::size_t>(verse) + 1]);
+  return end > begin ? end - begin : 0;
+}
+
+}  // namespace
+
+void set_text_file(std::FILE* file) { text_file = file; }
+
+int decode_verse(int verse) {
+  VerseWriter writer;
+  if (text_file == nullptr || verse < 1 || verse > kVerseCount) return writer.finish();
+  const std::uint32_t start = position24(verse_start[static_cast<std::size_t>(verse)]);
+  if (start == 0 || std::fseek(text_file, static_cast<long>(start - 1), SEEK_SET) != 0) {
+    return writer.finish();
+  }
+  StreamReader reader(text_file, stream_length(verse));
+  unsigned code = 0;
+  while (read_code(reader, code) && code != 0) {
+    const Token token = token_of(code);
+    if (token.word_id == 0 || !writer.append(token)) break;
+  }
+  return writer.finish();
+}
+
+}  // namespace store
