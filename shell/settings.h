@@ -32,12 +32,14 @@ int save_settings();   // 0 when TORVEL.CFG could not be written
 SettingsBytes settings_to_bytes(const Settings& record);
 Settings settings_from_bytes(const SettingsBytes& bytes);
 
-// The attribute of verse text: background * 16 + text colour, low 8 bits.
-inline std::uint8_t text_attribute() {
-  return static_cast<std::uint8_t>(settings.background_color * 16 + settings.text_color);
-}
+// The attribute of a foreground on the Settings background: background * 16 + foreground,
+// low 8 bits. Worked out unsigned, so that colours from a damaged TORVEL.CFG wrap
+// instead of overflowing.
 inline std::uint8_t attribute_of(int foreground) {
-  return static_cast<std::uint8_t>(settings.background_color * 16 + foreground);
+  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(settings.background_color) * 16u +
+                                   static_cast<std::uint32_t>(foreground));
 }
+// The attribute of verse text.
+inline std::uint8_t text_attribute() { return attribute_of(settings.text_color); }
 
 }  // namespace shell
