@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace search {
@@ -15,8 +16,11 @@ struct VerseRange {
 extern VerseRange current_range;   // the range the next query is limited to
 
 // Copies text from position up to the first delimiter (or the end) into destination,
-// terminated; returns the number of characters copied.
-int take_token(const char* text, char* destination, const char* delimiters);
+// terminated; returns the length of that token, by which the caller advances. At most
+// capacity - 1 characters are copied, so a token longer than destination is cut short
+// (never the case for a query line, whose buffers hold the whole line).
+int take_token(const char* text, char* destination, const char* delimiters,
+               std::size_t capacity);
 
 enum QueryOutcome {
   kQueryNoResult = 0,   // word not in the Dictionary: page_start stays 0, redraw

@@ -1,0 +1,260 @@
+#include "display/views.h"
+
+#include <cstring>
+
+#include "screen/text_service.h"
+#include "search/query.h"
+#include "search/verse_set.h"
+#include "shell/settings.h"
+#include "store/decoder.h"
+#include "store/reference.h"
+
+namespace display {
+
+int page_start = 0;
+int next_page_start = 0;
+RowMap row_map{};
+
+namespace {
+
+constexpr int kFirstResultRow = 3;
+constexpr int kLastResultRow = 24;
+constexpr int kTextColumn = 13;       // verse text of Full and Brief text
+constexpr int kPickColumn = 12;       // picking cursor of Full and Brief text
+constexpr int kFullLineLength = 66;   // characters of a Full text line, marks included
+constexpr int kBriefWindow = 67;      // characters of a Brief text line, marks included
+constexpr int kBriefLead = 30;        // how far before the first search word a line starts
+constexpr int kReferenceColumns = 5;
+constexpr int kReferenceColumnWidth = 16;
+constexpr int kFirstReferenceColumn = 2;
+constexpr int kLastReferenceColumn =
+    kFirstReferenceColumn + (kReferenceColumns - 1) * kReferenceColumnWidth;
+constexpr int kStatusColumn = 56;
+constexpr int kStatusLastColumn = 69;
+
+bool use_bios() { return shell::settings.use_bios != 0; }
+
+// One character with an attribute, in either output mode. Nothing outside the grid is
+// written, whatever a caller computes.
+void put_cell(int row, int column, char character, std::uint8_t attribute) {
+  if (row < 1 || row > screen::kRows || column < 1 || column > screen::kColumns) return;
+  const auto byte = static_cast<std::uint8_t>(character);
+  if (use_bios()) {
+    screen::set_text_position(row, column);
+    screen::write_cell_at_cursor(byte, attribute);
+  } else {
+    screen::video_buffer[(row - 1) * screen::kColumns + (column - 1)] =
+        static_cast<screen::Cell>(attribute << 8 | byte);
+  }
+}
+
+// A string in one foreground. "bios" mode writes it in the service's colour of the moment,
+// which the callers set where the colour matters.
+void put_string(int row, int column, const char* text, int foreground) {
+  if (use_bios()) {
+    screen::set_text_position(row, column);
+    screen::output_text(text);
+    return;
+  }
+  const std::uint8_t attribute = shell::attribute_of(foreground);
+  for (int i = 0; text[i] != '\0'; ++i) put_cell(row, column + i, text[i], attribute);
+}
+
+// The reference of a verse number; values no verse has are shown as the nearest bound
+// of 0..last verse rather than read outside the reference table.
+void format_verse(int verse, char* buffer) {
+  if (verse < 0) verse = 0;
+  if (verse > store::kVerseCount) verse = store::kVerseCount;
+  store::format_reference(verse, buffer);
+}
+
+void put_reference(int row, int column, int verse) {
+  std::array<char, store::kReferenceBuffer> reference{};
+  format_verse(verse, reference.data());
+  put_string(row, column, reference.data(), shell::settings.reference_color);
+}
+
+// The reference of a Full or Brief text row, in the reference colour in both modes.
+void put_row_reference(int row, int verse) {
+  if (use_bios()) screen::set_text_color(shell::settings.reference_color);
+  put_reference(row, 1, verse);
+  if (use_bios()) screen::set_text_color(shell::settings.text_color);
+}
+
+void record_row(bool keep_row_map, int verse, int row, int column) {
+  if (keep_row_map || row_map.count >= kRowMapSlots - 1) return;
+  const int i = ++row_map.count;
+  row_map.verse[i] = static_cast<std::uint16_t>(verse);
+  row_map.row[i] = static_cast<std::uint8_t>(row);
+  row_map.column[i] = static_cast<std::uint8_t>(column);
+}
+
+// The first hit at or after page_start becomes page_start.
+int first_verse_of_page() {
+  page_start = page_start < 1 ? 0 : search::verse_set_next(page_start);
+  return page_start;
+}
+
+int verse_text_length(int length) {
+  if (length < 0) return 0;
+  return length < store::kVerseTextSize ? length : store::kVerseTextSize - 1;
+}
+
+// The marks < and > switch between the text and the word colour and take no column.
+// Returns false when a line break ran past the last result row.
+bool draw_marked_text(const char* text, int start, int end, int& row) {
+  std::uint8_t attribute = shell::text_attribute();
+  int column = kTextColumn;
+  for (int i = start; i < end && text[i] != '\0'; ++i) {
+    const char c = text[i];
+    if (c == '<') {
+      attribute = shell::attribute_of(shell::settings.word_color);
+    } else if (c == '>') {
+      attribute = shell::text_attribute();
+    } else if (c == '\n') {
+      if (++row > kLastResultRow) return false;
+      column = kTextColumn;
+    } else {
+      put_cell(row, column++, c, attribute);
+    }
+  }
+  return true;
+}
+
+// Position of the last space in [low, high], or -1.
+int last_space(const char* text, int low, int high) {
+  for (int i = high; i >= low; --i) {
+    if (text[i] == ' ') return i;
+  }
+  return -1;
+}
+
+// Position of the first space in [low, length), or -1.
+int first_space(const char* text, int low, int length) {
+  for (int i = low; i < length; ++i) {
+    if (text[i] == ' ') return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void break_full_text_lines(char* text, int length) {
+  length = verse_text_length(length);
+  int line_start = 0;
+  int p = kFullLineLength;
+  while (p < length) {
+    const int space = last_space(text, line_start, p);
+    // A line of more than 66 characters without a space is left whole; the view keeps
+    // it within the row.
+    if (space < 0) return;
+    text[space] = '\n';
+    line_start = space + 1;
+    p = space + kFullLineLength + 1;
+  }
+}
+
+void brief_window(const char* text, int length, int& start, int& end) {
+  length = verse_text_length(length);
+  start = 0;
+  end = length;
+  if (length <= kFullLineLength) return;
+
+  const char* mark = static_cast<const char*>(std::memchr(text, '<', static_cast<std::size_t>(length)));
+  const int first_mark = mark == nullptr ? length : static_cast<int>(mark - text);
+  if (first_mark >= kBriefLead) {
+    int s = first_mark - kBriefLead;
+    if (length - s < kBriefWindow) s = length - kBriefWindow - 1;
+    if (s < 0) s = 0;
+    const int space = first_space(text, s, length);
+    start = space < 0 ? 0 : space + 1;
+  }
+
+  const int e = start + kBriefWindow;
+  if (e >= length) return;
+  const int space = last_space(text, start, e);
+  end = space < 0 ? e : space;
+}
+
+void draw_status_line() {
+  screen::set_text_position(1, kStatusColumn);
+  screen::output_text("                         ");
+  std::array<char, store::kReferenceBuffer> reference{};
+  format_verse(search::current_range.first, reference.data());
+  put_string(1, kStatusColumn, reference.data(), shell::settings.text_color);
+  format_verse(search::current_range.last, reference.data());
+  put_string(1, kStatusLastColumn, reference.data(), shell::settings.text_color);
+}
+
+void draw_full_text(bool keep_row_map) {
+  int row = kFirstResultRow;
+  int verse = first_verse_of_page();
+  while (verse != 0) {
+    record_row(keep_row_map, verse, row, kPickColumn);
+    const int length = verse_text_length(store::decode_verse(verse));
+    next_page_start = verse;
+    char* text = store::verse_text.data();
+    break_full_text_lines(text, length);
+    put_row_reference(row, verse);
+    if (!draw_marked_text(text, 0, length, row)) return;
+    if (++row > kLastResultRow) return;
+    verse = search::verse_set_next(verse + 1);
+  }
+  next_page_start = 0;
+}
+
+void draw_brief_text(bool keep_row_map) {
+  int row = kFirstResultRow;
+  int verse = first_verse_of_page();
+  next_page_start = page_start;
+  while (verse != 0 && row <= kLastResultRow) {
+    record_row(keep_row_map, verse, row, kPickColumn);
+    const int length = verse_text_length(store::decode_verse(verse));
+    put_row_reference(row, verse);
+    int start = 0;
+    int end = 0;
+    brief_window(store::verse_text.data(), length, start, end);
+    draw_marked_text(store::verse_text.data(), start, end, row);
+    ++row;
+    verse = search::verse_set_next(verse + 1);
+    next_page_start = verse;
+  }
+}
+
+void draw_references(bool keep_row_map) {
+  int row = kFirstResultRow;
+  int column = kFirstReferenceColumn;
+  int verse = first_verse_of_page();
+  next_page_start = 0;
+  if (verse == 0) return;
+  screen::set_text_color(shell::settings.reference_color);
+  while (verse != 0) {
+    record_row(keep_row_map, verse, row, column - 1);
+    put_reference(row, column, verse);
+    verse = search::verse_set_next(verse + 1);
+    next_page_start = verse;
+    if (++row > kLastResultRow) {
+      row = kFirstResultRow;
+      column += kReferenceColumnWidth;
+      if (column > kLastReferenceColumn) break;
+    }
+  }
+  screen::set_text_color(shell::settings.text_color);
+}
+
+void draw_current_view(bool keep_row_map) {
+  switch (shell::settings.display_method) {
+    case 0: draw_full_text(keep_row_map); break;
+    case 2: draw_references(keep_row_map); break;
+    default: draw_brief_text(keep_row_map); break;
+  }
+}
+
+void redraw_screen() {
+  screen::clear_screen();
+  draw_status_line();
+  row_map.count = 0;
+  if (page_start != 0) draw_current_view(false);
+}
+
+}  // namespace display
