@@ -3,8 +3,8 @@
 
 namespace display {
 
-void pick_verse();
-void show_reading_view(int verse);
-void draw_reading_view(int start);
+void pick_verse();                 // until Esc, or Up on the first entry
+void show_reading_view(int verse); // until Esc or Enter, then the result page again
+void draw_reading_view(int start); // consecutive verses from start, as Full text lays them out
 
 }  // namespace display

@@ -1,0 +1,206 @@
+#include "display/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "display/views.h"
+#include "search/verse_set.h"
+#include "screen/screen.h"
+#include "store/decoder.h"
+#include "store/reference.h"
+
+namespace display {
+
+std::array<char, kOutputNameSize> output_file_name{};
+std::FILE* output_file = nullptr;
+int output_file_open = 0;
+
+namespace {
+
+constexpr int kFirstLineLimit = 67;   // characters of the verse text beside the reference
+constexpr int kNextLineStep = 80;     // a further line holds up to 79
+
+// The file as it was before output_hits_to_file switched to a name given after '>'.
+struct SavedOutput {
+  std::FILE* file;
+  int open;
+  std::array<char, kOutputNameSize> name;
+};
+SavedOutput saved_output{};
+
+// DOS line ends whatever the host: the file is binary, so each newline is written as CR LF.
+void put_newline(std::FILE* file) {
+  std::putc('\r', file);
+  std::putc('\n', file);
+}
+
+// Creates the output text file. Exclusive, so that a file that appeared since its name
+// was checked is reported rather than emptied.
+int open_output_file() {
+  const int descriptor = ::open(output_file_name.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    screen::show_message(errno == EEXIST ? "File already exists" : "File error");
+    return 0;
+  }
+  std::FILE* file = ::fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    ::close(descriptor);
+    ::unlink(output_file_name.data());   // ours, made just now and still empty
+    screen::show_message("File error");
+    return 0;
+  }
+  output_file = file;
+  output_file_open = 1;
+  return 1;
+}
+
+// Turns spaces of text (n characters, the appended newline the last) into newlines so that
+// the first line holds at most 67 characters and every further one at most 79.
+void break_output_lines(char* text, int n) {
+  int previous_break = -1;
+  int p = kFirstLineLimit;
+  while (p < n) {
+    int space = p;
+    while (space > previous_break && text[space] != ' ') --space;
+    if (space == previous_break) {   // no space on this line: leave it whole
+      p += kNextLineStep;
+      continue;
+    }
+    text[space] = '\n';
+    previous_break = space;
+    p = space + kNextLineStep;
+  }
+}
+
+void write_text_lines(const char* text, std::FILE* file) {
+  for (const char* c = text; *c != 0; ++c) {
+    if (*c == '<' || *c == '>') continue;
+    if (*c == '\n') {
+      put_newline(file);
+    } else {
+      std::putc(*c, file);
+    }
+  }
+}
+
+int name_fits(const char* name) {
+  return std::strlen(name) < static_cast<std::size_t>(kOutputNameSize) ? 1 : 0;
+}
+
+// 1 when name is free to be created, after reporting why not otherwise.
+int new_name_usable(const char* name) {
+  if (name_fits(name) == 0) {
+    screen::show_message("File error");
+    return 0;
+  }
+  struct stat attributes;
+  if (::stat(name, &attributes) == 0) {
+    screen::show_message("File already exists");
+    return 0;
+  }
+  if (errno != ENOENT) {
+    screen::show_message("File error");
+    return 0;
+  }
+  return 1;
+}
+
+void switch_to_new_file(const char* name) {
+  saved_output.file = output_file;
+  saved_output.open = output_file_open;
+  saved_output.name = output_file_name;
+  output_file = nullptr;
+  output_file_open = 0;
+  output_file_name.fill(0);
+  std::memcpy(output_file_name.data(), name, std::strlen(name));
+}
+
+void switch_back() {
+  close_output_file();
+  output_file = saved_output.file;
+  output_file_open = saved_output.open;
+  output_file_name = saved_output.name;
+}
+
+void write_all_hits() {
+  screen::save_area(3, 6, 3, 29, screen::dialog_save_buffer);
+  screen::draw_box(3, 3, 5, 28);
+  screen::write_text("Scripture being output", 4, 5, 7, 0);
+  for (int v = search::verse_set_next(1); v != 0; v = search::verse_set_next(v + 1)) {
+    write_verse_to_file(v);
+  }
+  flush_output_file();
+  screen::restore_area(3, 6, 3, 29, screen::dialog_save_buffer);
+}
+
+}  // namespace
+
+int names_equal(const char* a, const char* b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (; *a != 0 || *b != 0; ++a, ++b) {
+    if (lower(*a) != lower(*b)) return 0;
+  }
+  return 1;
+}
+
+void write_verse_to_file(int verse) {
+  if (output_file_open == 0) {
+    if (output_file_name[0] == 0) {
+      screen::show_message("Text file not defined");
+      return;
+    }
+    if (open_output_file() == 0) return;
+  }
+  std::array<char, store::kReferenceBuffer> reference{};
+  store::format_reference(verse, reference.data());
+  int length = store::decode_verse(verse);
+  if (length > store::kVerseTextSize - 2) length = store::kVerseTextSize - 2;
+  char* text = store::verse_text.data();
+  text[length] = '\n';
+  text[length + 1] = 0;
+  break_output_lines(text, length + 1);
+
+  std::fputs(reference.data(), output_file);
+  std::putc(' ', output_file);
+  write_text_lines(text, output_file);
+  put_newline(output_file);
+}
+
+void flush_output_file() {
+  if (output_file_open != 0) std::fflush(output_file);
+}
+
+void output_hits_to_file(const char* name) {
+  const bool new_name = name[0] != 0 && names_equal(name, output_file_name.data()) == 0;
+  if (new_name) {
+    if (new_name_usable(name) == 0) {
+      redraw_screen();
+      return;
+    }
+    switch_to_new_file(name);
+  } else if (output_file_name[0] == 0) {
+    screen::show_message("Text file not defined");
+    redraw_screen();
+    return;
+  }
+  write_all_hits();
+  if (new_name) switch_back();
+  redraw_screen();
+}
+
+int close_output_file() {
+  if (output_file_open == 0 || output_file == nullptr) {
+    output_file_open = 0;
+    return 0;
+  }
+  const int closed = std::fclose(output_file) == 0 ? 1 : 0;
+  output_file = nullptr;
+  output_file_open = 0;
+  return closed;
+}
+
+}  // namespace display
