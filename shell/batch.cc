@@ -1,0 +1,429 @@
+// Batch mode: the query language of the screen program without a terminal. Query lines
+// come from -q options or standard input; the hits go to standard output in verse order.
+// No TORVEL.CFG is read, so every run searches the whole text and a script gets the same
+// answer on every machine.
+#include "shell/batch.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/views.h"
+#include "search/query.h"
+#include "search/verse_set.h"
+#include "search/word_index.h"
+#include "shell/data_files.h"
+#include "store/decoder.h"
+#include "store/highlight.h"
+#include "store/reference.h"
+#include "store/tables/tables.h"
+
+namespace shell {
+namespace {
+
+constexpr const char* kVersion = "torvel 1.0.0";
+constexpr int kLongestLine = search::kQueryLineSize - 2;   // what the line editor takes
+
+constexpr const char* kUsage =
+    "Usage: torvel [ram|bios]                 the screen program\n"
+    "       torvel [OPTION]... -q LINE [-q LINE]...\n"
+    "Search the four Gospels (KJV) with the query language of the screen program and\n"
+    "print the verses found in verse order. The whole text is searched (TORVEL.CFG is\n"
+    "not read).\n"
+    "\n"
+    "  -q, --query LINE     evaluate one query line: [range] [+] word[*]\n"
+    "                       e.g. love   lov*   '[MAT 5-MAT 7] love'   '+ world'\n"
+    "                       Several -q run in order, so '+' narrows the line before;\n"
+    "                       only the result of the last -q LINE is printed.\n"
+    "  -q -                 read query lines from standard input, one per line, and\n"
+    "                       print the result of each, followed by an empty line\n"
+    "                       (with --count: one number per line); empty lines are skipped\n"
+    "      --method=METHOD  full: REFERENCE<TAB>text (default); brief: the text window\n"
+    "                       around the first search word; refs: references only\n"
+    "      --count          print only the number of verses found\n"
+    "      --color[=WHEN]   mark search words as grep does; WHEN is auto (the default:\n"
+    "                       only on a terminal, and not when NO_COLOR is set), always\n"
+    "                       or never; GREP_COLORS ms=/mt= or GREP_COLOR set the colour\n"
+    "      --help           print this help and exit\n"
+    "      --version        print the version and exit\n"
+    "\n"
+    "A query line holds at most 54 characters. A '>' file name, which writes the hits\n"
+    "to a text file in the screen program, is refused here: redirect standard output.\n"
+    "Exit status: 0 when a verse was printed or counted, 1 when none, 2 on a usage\n"
+    "error, a refused line or missing data files.\n";
+
+enum Method { kFull, kBrief, kRefs };
+enum ColorWhen { kAuto, kAlways, kNever };
+
+struct Options {
+  Method method = kFull;
+  ColorWhen color = kAuto;
+  bool count = false;
+  int last_query = 0;   // argv index of the value of the last -q
+};
+
+// stdout is written through one large buffer, so a run costs a handful of write calls.
+std::array<char, 1 << 20> stdout_buffer;
+
+// The escape sequence that starts a marked word, "\33[01;31m" unless the user's grep
+// colours say otherwise.
+std::array<char, 24> mark_start{};
+constexpr const char* kMarkEnd = "\33[m";
+
+int usage_error(const char* what, const char* argument) {
+  std::fprintf(stderr, "torvel: %s%s%s (see torvel --help)\n", what, argument ? " " : "",
+               argument ? argument : "");
+  return 2;
+}
+
+bool is_sgr_text(const char* text, std::size_t length) {
+  if (length == 0 || length > 16) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if ((text[i] < '0' || text[i] > '9') && text[i] != ';') return false;
+  }
+  return true;
+}
+
+// The value of capability name ("ms", "mt") in a GREP_COLORS text; the last one counts.
+bool grep_colors_value(const char* colors, const char* name, const char*& value,
+                       std::size_t& length) {
+  bool found = false;
+  for (const char* p = colors; *p != '\0';) {
+    const char* end = std::strchr(p, ':');
+    if (end == nullptr) end = p + std::strlen(p);
+    if (end - p > 3 && p[0] == name[0] && p[1] == name[1] && p[2] == '=') {
+      value = p + 3;
+      length = static_cast<std::size_t>(end - value);
+      found = true;
+    }
+    p = *end == ':' ? end + 1 : end;
+  }
+  return found;
+}
+
+void choose_mark_colour() {
+  const char* sgr = "01;31";
+  std::size_t length = 5;
+  const char* value = nullptr;
+  std::size_t value_length = 0;
+  const char* old_style = std::getenv("GREP_COLOR");
+  if (old_style != nullptr && is_sgr_text(old_style, std::strlen(old_style))) {
+    sgr = old_style;
+    length = std::strlen(old_style);
+  }
+  const char* colors = std::getenv("GREP_COLORS");
+  if (colors != nullptr) {
+    bool found = grep_colors_value(colors, "mt", value, value_length);
+    const char* ms_value = nullptr;
+    std::size_t ms_length = 0;
+    if (grep_colors_value(colors, "ms", ms_value, ms_length)) {
+      value = ms_value;
+      value_length = ms_length;
+      found = true;
+    }
+    if (found && is_sgr_text(value, value_length)) {
+      sgr = value;
+      length = value_length;
+    }
+  }
+  std::snprintf(mark_start.data(), mark_start.size(), "\33[%.*sm", static_cast<int>(length),
+                sgr);
+}
+
+bool colour_wanted(ColorWhen when) {
+  if (when != kAuto) return when == kAlways;
+  const char* no_color = std::getenv("NO_COLOR");
+  if (no_color != nullptr && no_color[0] != '\0') return false;
+  return isatty(STDOUT_FILENO) == 1;
+}
+
+// Takes "--name" or "--name=value"; returns the value (nullptr when none) or sets matched.
+bool long_option(const char* argument, const char* name, const char*& value) {
+  std::size_t length = std::strlen(name);
+  if (std::strncmp(argument, name, length) != 0) return false;
+  if (argument[length] == '\0') {
+    value = nullptr;
+    return true;
+  }
+  if (argument[length] != '=') return false;
+  value = argument + length + 1;
+  return true;
+}
+
+// A query line must be one the line editor could have delivered: at most 54 characters
+// and no control character (a tab or a stray carriage return would silently find nothing).
+const char* query_line_fault(const char* line) {
+  std::size_t length = std::strlen(line);
+  if (length > static_cast<std::size_t>(kLongestLine)) return "query line longer than 54 characters:";
+  for (std::size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c < 32 || c == 127) return "control character in query line:";
+  }
+  return nullptr;
+}
+
+enum ParseResult { kParsedRun, kParsedExit0, kParsedError };
+
+ParseResult parse_options(int argc, const char* const* argv, Options& options, int& status) {
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    const char* value = nullptr;
+    if (std::strcmp(argument, "-q") == 0 || std::strcmp(argument, "--query") == 0) {
+      if (i + 1 >= argc) {
+        status = usage_error("option needs a query line:", argument);
+        return kParsedError;
+      }
+      value = argv[++i];
+      if (std::strcmp(value, "-") != 0) {
+        const char* fault = query_line_fault(value);
+        if (fault != nullptr) {
+          status = usage_error(fault, value);
+          return kParsedError;
+        }
+      }
+      options.last_query = i;
+    } else if (long_option(argument, "--query", value)) {
+      const char* fault = query_line_fault(value);
+      if (fault != nullptr) {
+        status = usage_error(fault, value);
+        return kParsedError;
+      }
+      options.last_query = i;
+    } else if (long_option(argument, "--method", value)) {
+      if (value == nullptr) {
+        if (i + 1 >= argc) {
+          status = usage_error("option needs full, brief or refs:", argument);
+          return kParsedError;
+        }
+        value = argv[++i];
+      }
+      if (std::strcmp(value, "full") == 0) {
+        options.method = kFull;
+      } else if (std::strcmp(value, "brief") == 0) {
+        options.method = kBrief;
+      } else if (std::strcmp(value, "refs") == 0) {
+        options.method = kRefs;
+      } else {
+        status = usage_error("unknown method (full, brief or refs):", value);
+        return kParsedError;
+      }
+    } else if (long_option(argument, "--color", value) ||
+               long_option(argument, "--colour", value)) {
+      if (value == nullptr || std::strcmp(value, "auto") == 0) {
+        options.color = kAuto;
+      } else if (std::strcmp(value, "always") == 0) {
+        options.color = kAlways;
+      } else if (std::strcmp(value, "never") == 0) {
+        options.color = kNever;
+      } else {
+        status = usage_error("unknown colour choice (auto, always or never):", value);
+        return kParsedError;
+      }
+    } else if (std::strcmp(argument, "--count") == 0) {
+      options.count = true;
+    } else if (std::strcmp(argument, "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      status = 0;
+      return kParsedExit0;
+    } else if (std::strcmp(argument, "--version") == 0) {
+      std::puts(kVersion);
+      status = 0;
+      return kParsedExit0;
+    } else if (argument[0] == '-') {
+      status = usage_error("unknown option:", argument);
+      return kParsedError;
+    } else {
+      status = usage_error("unexpected argument:", argument);
+      return kParsedError;
+    }
+  }
+  if (options.last_query == 0) {
+    status = usage_error("no query line given; use -q LINE or -q -", nullptr);
+    return kParsedError;
+  }
+  return kParsedRun;
+}
+
+// Writes text[begin, end) without its marks; with colour, the marks become the escape
+// sequences of grep's match colour.
+void write_marked(const char* text, int begin, int end, bool colour) {
+  int chunk = begin;
+  for (int i = begin; i < end; ++i) {
+    if (text[i] != '<' && text[i] != '>') continue;
+    std::fwrite(text + chunk, 1, static_cast<std::size_t>(i - chunk), stdout);
+    if (colour) std::fputs(text[i] == '<' ? mark_start.data() : kMarkEnd, stdout);
+    chunk = i + 1;
+  }
+  std::fwrite(text + chunk, 1, static_cast<std::size_t>(end - chunk), stdout);
+}
+
+void write_verse(int verse, Method method, bool colour) {
+  std::array<char, store::kReferenceBuffer> reference{};
+  store::format_reference(verse, reference.data());
+  std::fputs(reference.data(), stdout);
+  if (method != kRefs) {
+    std::fputc('\t', stdout);
+    int length = store::decode_verse(verse);
+    int start = 0;
+    int end = length;
+    if (method == kBrief) display::brief_window(store::verse_text.data(), length, start, end);
+    write_marked(store::verse_text.data(), start, end, colour);
+  }
+  std::fputc('\n', stdout);
+}
+
+// Prints the result of the query just evaluated; returns the number of verses.
+int print_result(int outcome, const Options& options, bool colour) {
+  int found = outcome == search::kQueryNoResult ? 0 : search::verse_set_count();
+  if (options.count) {
+    std::printf("%d\n", found);
+    return found;
+  }
+  if (found == 0) return 0;
+  for (int v = search::verse_set_next(1); v != 0; v = search::verse_set_next(v + 1)) {
+    write_verse(v, options.method, colour);
+    if (v >= store::kVerseCount) break;
+  }
+  return found;
+}
+
+// Evaluates one line over the whole text. The line editor turns an empty field into a
+// carriage return, which finds nothing; an empty -q '' does the same.
+int evaluate_line(const char* line, int& outcome) {
+  std::array<char, search::kQueryLineSize> output_name{};
+  outcome = search::evaluate_query(line[0] == '\0' ? "\r" : line, 1, store::kVerseCount,
+                                   output_name);
+  if (outcome == search::kQueryOutput) {
+    std::fprintf(stderr,
+                 "torvel: '>' output to a file is not available in batch mode; redirect "
+                 "standard output instead: %s\n",
+                 line);
+    return 2;
+  }
+  return 0;
+}
+
+// Reads one line of standard input into line. Returns 1 for a line, 0 at the end of the
+// input, -1 for a line too long for the query line. A carriage return before the line end
+// is dropped, so files with DOS line ends work.
+int read_input_line(std::array<char, search::kQueryLineSize>& line) {
+  int length = 0;
+  int c = std::getchar();
+  if (c == EOF) return 0;
+  bool too_long = false;
+  while (c != EOF && c != '\n') {
+    if (length < kLongestLine + 1) {
+      line[static_cast<std::size_t>(length++)] = static_cast<char>(c);
+    } else {
+      too_long = true;
+    }
+    c = std::getchar();
+  }
+  if (length > 0 && line[static_cast<std::size_t>(length - 1)] == '\r') --length;
+  line[static_cast<std::size_t>(length)] = '\0';
+  if (too_long || length > kLongestLine) return -1;
+  return 1;
+}
+
+// Runs every line of standard input, printing each result; returns 0 or 2.
+int run_input_lines(const Options& options, bool colour, bool& any_found) {
+  std::array<char, search::kQueryLineSize> line{};
+  for (int number = 1;; ++number) {
+    int got = read_input_line(line);
+    if (got == 0) return 0;
+    if (got < 0) {
+      std::fprintf(stderr, "torvel: line %d of standard input is longer than 54 characters\n",
+                   number);
+      return 2;
+    }
+    if (line[0] == '\0') continue;
+    const char* fault = query_line_fault(line.data());
+    if (fault != nullptr) {
+      std::fprintf(stderr, "torvel: line %d of standard input: %s %s\n", number, fault,
+                   line.data());
+      return 2;
+    }
+    int outcome = 0;
+    if (evaluate_line(line.data(), outcome) != 0) return 2;
+    if (print_result(outcome, options, colour) > 0) any_found = true;
+    if (!options.count) std::fputc('\n', stdout);
+  }
+}
+
+bool open_data() {
+  std::FILE* text = open_data_file("gospels.dat");
+  std::FILE* index = open_data_file("gospels.ndx");
+  if (text == nullptr || index == nullptr) {
+    if (text != nullptr) std::fclose(text);
+    if (index != nullptr) std::fclose(index);
+    return false;
+  }
+  store::set_text_file(text);
+  search::set_index_file(index);
+  return true;
+}
+
+int run_queries(int argc, const char* const* argv, const Options& options) {
+  bool colour = !options.count && options.method != kRefs && colour_wanted(options.color);
+  if (colour) choose_mark_colour();
+  search::verse_set_clear(search::current_set);
+  store::clear_highlights();
+  bool any_found = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    const char* line = nullptr;
+    if (std::strcmp(argument, "-q") == 0 || std::strcmp(argument, "--query") == 0) {
+      line = argv[++i];
+    } else if (std::strncmp(argument, "--query=", 8) == 0) {
+      line = argument + 8;
+    } else if (std::strcmp(argument, "--method") == 0) {
+      ++i;
+      continue;
+    } else {
+      continue;
+    }
+    if (std::strcmp(line, "-") == 0) {
+      if (run_input_lines(options, colour, any_found) != 0) return 2;
+      continue;
+    }
+    int outcome = 0;
+    if (evaluate_line(line, outcome) != 0) return 2;
+    if (i == options.last_query && print_result(outcome, options, colour) > 0) any_found = true;
+  }
+  return any_found ? 0 : 1;
+}
+
+}  // namespace
+
+bool is_batch_command_line(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-' && argv[i][1] != '\0') return true;
+  }
+  return false;
+}
+
+int run_batch(int argc, const char* const* argv) {
+  std::setvbuf(stdout, stdout_buffer.data(), _IOFBF, stdout_buffer.size());
+  Options options;
+  int status = 0;
+  ParseResult parsed = parse_options(argc, argv, options, status);
+  if (parsed != kParsedRun) {
+    std::fflush(stdout);
+    return status;
+  }
+  if (!open_data()) {
+    std::fputs("torvel: Data files missing (gospels.dat, gospels.ndx)\n", stderr);
+    return 2;
+  }
+  status = run_queries(argc, argv, options);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("torvel: cannot write to standard output\n", stderr);
+    return 2;
+  }
+  return status;
+}
+
+}  // namespace shell
