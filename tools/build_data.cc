@@ -192,6 +192,7 @@ void check_versification(const std::vector<Verse>& verses) {
       }
     }
   }
+  if (n != kVerseCount) fail("the versification table holds " + std::to_string(n) + " verses");
   if (static_cast<int>(verses.size()) != n + 1)
     fail_verse(verses[n + 1], "lies past the last verse, JOH 21:25");
 }
@@ -242,8 +243,9 @@ void build_dictionary(Data& d) {
   d.words.assign(1, std::string());
   for (const char* m = kMarks; *m != '\0'; ++m) d.words.emplace_back(1, *m);
   d.words.insert(d.words.end(), distinct.begin(), distinct.end());
-  // A capitalised code must stay below the upper-case range.
-  if (static_cast<int>(d.words.size()) - 1 > 60000 - kCapitalBase)
+  // A plain code must stay below the capitalised range (and so a capitalised one below
+  // the upper-case range).
+  if (static_cast<int>(d.words.size()) - 1 > kCapitalBase - kPlainBase)
     fail("too many distinct words for the token codes: " + std::to_string(distinct.size()));
   for (int id = 0; id < static_cast<int>(d.words.size()); ++id) d.word_ids[d.words[id]] = id;
 }
