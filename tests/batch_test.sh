@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# Batch mode end to end: the program's output for a set of queries against what a plain
+# whole-word, case-insensitive match over data/kjv-gospels.txt finds.
+# Called as: batch_test.sh <torvel binary> <build dir> <source dir>
+set -u
+torvel=$1
+source_dir=$3
+text=$source_dir/data/kjv-gospels.txt
+
+# The user's colour and data settings must not leak into the checks.
+unset NO_COLOR GREP_COLORS GREP_COLOR TORVEL_DATA_DIR
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() {
+  failed=$((failed + 1))
+  echo "FAIL: $*"
+}
+# same NAME EXPECTED_FILE ACTUAL_FILE
+same() {
+  if cmp -s "$2" "$3"; then pass; else
+    fail "$1"
+    diff "$2" "$3" | head -5
+  fi
+}
+# status NAME EXPECTED ACTUAL
+status_is() {
+  if [ "$2" = "$3" ]; then pass; else fail "$1: exit status $3, expected $2"; fi
+}
+
+# expected_lines MODE WORD [FIRST LAST]: the lines of the text whose words (runs of
+# letters and apostrophes, any case) hold WORD (MODE exact) or a word beginning with
+# WORD (MODE prefix), among lines FIRST..LAST.
+expected_lines() {
+  awk -F'\t' -v mode="$1" -v word="$2" -v first="${3:-1}" -v last="${4:-999999}" '
+    NR < first || NR > last { next }
+    {
+      n = split(tolower($2), words, /[^a-z'\'']+/)
+      for (i = 1; i <= n; i++) {
+        w = words[i]
+        if ((mode == "exact" && w == word) ||
+            (mode == "prefix" && w != "" && substr(w, 1, length(word)) == word)) { print; next }
+      }
+    }' "$text"
+}
+# line_of REFERENCE: the line number of a reference in the text.
+line_of() { awk -F'\t' -v ref="$1" '$1 == ref { print NR; exit }' "$text"; }
+# last_line_of PREFIX: the last line whose reference begins with PREFIX ("MAT 7:").
+last_line_of() { awk -F'\t' -v p="$1" 'index($1, p) == 1 { n = NR } END { print n }' "$text"; }
+both() { awk 'NR == FNR { seen[$0] = 1; next } $0 in seen' "$1" "$2"; }
+
+mat5=$(line_of "MAT 5:1")
+mat7=$(last_line_of "MAT 7:")
+
+# --- full text and references for single queries, checked against the text file
+expected_lines exact love >love.txt
+expected_lines exact world >world.txt
+expected_lines exact the >the.txt
+expected_lines exact "zebedee's" >zebedees.txt
+expected_lines prefix lov >lov.txt
+expected_lines prefix a >a.txt
+expected_lines exact love "$mat5" "$mat7" >love_mat5_7.txt
+awk -v f="$mat5" -v l="$mat7" 'NR >= f && NR <= l' "$text" >mat5_7.txt
+both love.txt world.txt >love_world.txt
+expected_lines prefix light >light.txt
+both love_world.txt light.txt >love_world_light.txt
+
+# query line | expected lines
+while IFS='|' read -r query expected; do
+  "$torvel" -q "$query" >out.txt
+  same "full: $query" "$expected" out.txt
+  "$torvel" --method=refs -q "$query" >out.txt
+  cut -f1 "$expected" >want.txt
+  same "refs: $query" want.txt out.txt
+  "$torvel" --count -q "$query" >out.txt
+  wc -l <"$expected" | tr -d ' ' >want.txt
+  same "count: $query" want.txt out.txt
+done <<'EOF'
+love|love.txt
+LOVE|love.txt
+the|the.txt
+zebedee's|zebedees.txt
+lov*|lov.txt
+love >notes|love.txt
+a*|a.txt
+[MAT 5-MAT 7] love|love_mat5_7.txt
+[MAT 5-MAT 7]|mat5_7.txt
+EOF
+
+# --- narrowing chains: repeated -q print only the last result; standard input prints each
+"$torvel" -q love -q '+ world' >out.txt
+same "chain love + world" love_world.txt out.txt
+"$torvel" --method refs -q love -q '+ world' -q '+ light*' >out.txt
+cut -f1 love_world_light.txt >want.txt
+same "chain love + world + light*" want.txt out.txt
+printf 'love\n+ world\n\n+ light*\r\n' | "$torvel" --count -q - >out.txt
+printf '%s\n' "$(wc -l <love.txt)" "$(wc -l <love_world.txt)" "$(wc -l <love_world_light.txt)" |
+  tr -d ' ' >want.txt
+same "standard input: one count per line, empty line skipped, CR dropped" want.txt out.txt
+printf 'love\n+ world\n' | "$torvel" --method refs -q - >out.txt
+{ cut -f1 love.txt; echo; cut -f1 love_world.txt; echo; } >want.txt
+same "standard input: each result followed by an empty line" want.txt out.txt
+"$torvel" --count -q xyzzy -q '+ love' >out.txt
+echo 0 >want.txt
+same "a chain after a word not found stays empty" want.txt out.txt
+
+# --- brief text: one line per hit, a whole-word stretch of the verse holding the word
+"$torvel" --method brief -q love >out.txt
+cut -f1 love.txt >want.txt
+cut -f1 out.txt >got.txt
+same "brief: references" want.txt got.txt
+# A window holds at most 67 characters with its marks, starts and ends at word
+# boundaries, holds the first search word, and is the whole verse when the verse and its
+# marks fit in 66.
+paste love.txt out.txt | awk -F'\t' '
+  function loves(s,    n, i, words, c) {
+    n = split(tolower(s), words, /[^a-z'\'']+/)
+    for (i = 1; i <= n; i++) if (words[i] == "love") c++
+    return c
+  }
+  {
+    verse = $2; window = $4
+    at = index(verse, window)
+    ok = at > 0 && length(window) + 2 * loves(window) <= 67 && loves(window) > 0
+    ok = ok && (at == 1 || substr(verse, at - 1, 1) == " ")
+    ok = ok && (at + length(window) > length(verse) || substr(verse, at + length(window), 1) == " ")
+    if (length(verse) + 2 * loves(verse) <= 66) ok = ok && window == verse
+    if (!ok) { print "bad window: " $1 ": " window; bad = 1 }
+  }
+  END { exit bad }' && pass || fail "brief: window is a whole-word part of the verse with the word"
+
+# --- colour
+esc=$(printf '\033')
+"$torvel" --color=always -q love >out.txt
+sed "s/$esc\[01;31m//g; s/$esc\[m//g" out.txt >plain.txt
+same "colour always: text without the escapes is the verse" love.txt plain.txt
+marked=$(grep -o "$esc\[01;31m[^$esc]*$esc\[m" out.txt | sed "s/$esc\[[0-9;]*m//g" | sort -u | tr 'A-Z' 'a-z' | sort -u)
+[ "$marked" = love ] && pass || fail "colour always: marked words are love, got: $marked"
+occurrences=$(cut -f2 love.txt | tr -cs "A-Za-z'" '\n' | grep -cix love)
+starts=$(grep -o "$esc\[01;31m" out.txt | wc -l)
+[ "$occurrences" = "$starts" ] && pass || fail "colour always: $starts marks for $occurrences words"
+GREP_COLORS='ms=01;32' "$torvel" --color=always -q love | grep -q "$esc\[01;32mlove$esc\[m" &&
+  pass || fail "GREP_COLORS ms= sets the mark colour"
+NO_COLOR=1 "$torvel" --color=always -q love | grep -q "$esc" && pass ||
+  fail "--color=always wins over NO_COLOR"
+for run in "--color=never" "--color=auto" "--color" ""; do
+  "$torvel" $run -q love >out.txt
+  same "no colour with '$run' into a file" love.txt out.txt
+done
+if command -v script >/dev/null; then
+  # On a terminal auto colours, unless NO_COLOR is set.
+  script -qec "'$torvel' -q wept" /dev/null | grep -q "$esc\[01;31mwept$esc\[m" && pass ||
+    fail "colour auto on a terminal"
+  NO_COLOR=1 script -qec "'$torvel' -q wept" /dev/null | grep -q "$esc" && fail "NO_COLOR on a terminal" ||
+    pass
+fi
+
+# --- TORVEL.CFG is not read: a range of one verse in it changes nothing
+printf '\007\000\001\000\000\000\016\000\017\000\002\000\001\000\001\000\000' >TORVEL.CFG
+"$torvel" --count -q love >out.txt
+wc -l <love.txt | tr -d ' ' >want.txt
+same "TORVEL.CFG is not read" want.txt out.txt
+rm TORVEL.CFG
+
+# --- exit statuses and messages
+"$torvel" -q love >/dev/null
+status_is "hits" 0 $?
+"$torvel" --count -q love >/dev/null
+status_is "count of hits" 0 $?
+"$torvel" -q xyzzy >out.txt
+status_is "no hit" 1 $?
+[ -s out.txt ] && fail "no hit prints nothing" || pass
+"$torvel" --count -q xyzzy >out.txt
+status_is "count of no hit" 1 $?
+echo 0 >want.txt
+same "count of no hit prints 0" want.txt out.txt
+"$torvel" -q '[JOH 1-MAT 1] love' >/dev/null
+status_is "empty range" 1 $?
+printf '' | "$torvel" -q - >/dev/null
+status_is "empty standard input" 1 $?
+
+long=$(printf 'a%.0s' $(seq 55))
+# arguments | what the message must mention
+while IFS='|' read -r arguments mention; do
+  eval "set -- $arguments"
+  "$torvel" "$@" >out.txt 2>err.txt
+  status_is "usage error: $arguments" 2 $?
+  [ -s out.txt ] && fail "usage error prints nothing on stdout: $arguments" || pass
+  [ "$(wc -l <err.txt)" = 1 ] && grep -q -- "$mention" err.txt && pass ||
+    fail "one-line message naming '$mention' for: $arguments: $(cat err.txt)"
+done <<EOF
+--bogus|--bogus
+--count|no query
+-q|-q
+--method|--method
+--method=long -q love|long
+--color=sometimes -q love|sometimes
+-q love stray|stray
+-q 'love>notes'|batch mode
+-q 'love* >notes'|batch mode
+-q '$long'|54
+-q "\$(printf 'lo\\tve')"|control
+EOF
+[ -e notes ] && fail "'>' wrote a file" || pass
+{ echo love; echo "$long"; } | "$torvel" --count -q - >out.txt 2>err.txt
+status_is "too long a line on standard input" 2 $?
+grep -q "line 2" err.txt && pass || fail "message names the line: $(cat err.txt)"
+mkdir empty
+(cd empty && TORVEL_DATA_DIR= "$torvel" -q love >../out.txt 2>../err.txt)
+status_is "missing data files" 2 $?
+grep -q "Data files missing" err.txt && pass || fail "missing data message: $(cat err.txt)"
+
+"$torvel" --help >out.txt
+status_is "--help" 0 $?
+grep -q -- "--method" out.txt && pass || fail "--help describes the options"
+[ "$("$torvel" --version)" = "torvel 1.0.0" ] && pass || fail "--version"
+
+echo "batch: $passed passed, $failed failed"
+[ "$failed" = 0 ]
