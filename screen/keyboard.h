@@ -17,12 +17,15 @@ inline constexpr KeyCode extended_key(int scan_code) { return static_cast<KeyCod
 inline constexpr int key_character(KeyCode key) { return key & 0xFF; }
 inline constexpr int key_scan_code(KeyCode key) { return key >> 8; }
 
-// Shows the grid, then reports the waiting key without taking it (0 if none).
-// Blocks briefly in the kernel rather than spinning, so a key loop over it is idle.
+// Shows the grid, then reports the waiting key without taking it. Waits (in the kernel)
+// until there is one, so a loop `while (!key_ready()) {}` never spins; 0 only when the
+// backend has no key to give (a headless script that ran dry).
 KeyCode key_ready();
 // Shows the grid and waits for the next key.
 KeyCode read_key();
 // One character of console input without echo: an extended key arrives as 0, then its scan code.
 int read_console_char();
+// Forgets a key seen by key_ready and the half of a console character; for tests.
+void reset_keyboard();
 
 }  // namespace screen

@@ -26,4 +26,11 @@ Cell read_cell_at_cursor();
 void write_cell_at_cursor(std::uint8_t character, std::uint8_t attribute);
 void beep();
 
+bool cursor_shown();       // false while bit 5 of the cursor's start line is set
+// Hands the grid and cursor to the backend; the key waits do this before they block.
+void show_screen();
+// Back to the state at program start: blank grid, position 1,1, colours 7 on 0, underline
+// cursor. For tests, which share the one screen.
+void reset_text_service();
+
 }  // namespace screen

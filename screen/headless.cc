@@ -1,0 +1,57 @@
+#include "screen/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "screen/key_decoder.h"
+
+namespace screen {
+
+namespace {
+// A key loop asks again after each empty answer; this many in a row means the script
+// ended before the code under test stopped reading keys.
+constexpr int kStarvedWaitLimit = 300;
+}  // namespace
+
+void HeadlessBackend::present(const Grid& cells, int row, int column, bool cursor_visible) {
+  shown_ = cells;
+  cursor_row_ = row;
+  cursor_column_ = column;
+  cursor_visible_ = cursor_visible;
+  ++presents_;
+}
+
+KeyCode HeadlessBackend::wait_key(int timeout_ms) {
+  if (next_key_ < key_count_) {
+    starved_ = 0;
+    if (next_key_ == snapshot_index_) snapshot_ = shown_;
+    return keys_[next_key_++];
+  }
+  if (timeout_ms >= 0) return 0;
+  if (++starved_ >= kStarvedWaitLimit) {
+    std::fprintf(stderr,
+                 "HeadlessBackend: waited for a key %d times with an empty script after %zu keys;"
+                 " the test is missing keys\n",
+                 starved_, next_key_);
+    std::abort();
+  }
+  return 0;
+}
+
+void HeadlessBackend::push_key(KeyCode key) {
+  if (key_count_ >= keys_.size()) {
+    std::fprintf(stderr, "HeadlessBackend: more than %d scripted keys\n", kMaxKeys);
+    std::abort();
+  }
+  keys_[key_count_++] = key;
+}
+
+void HeadlessBackend::push_text(const char* text) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    // Bytes above 127 are code page 437 characters typed as such: no key of their own.
+    push_key(byte < 128 ? key_for_character(byte) : static_cast<KeyCode>(byte));
+  }
+}
+
+}  // namespace screen

@@ -1,0 +1,84 @@
+#include "screen/line_editor.h"
+
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "shell/settings.h"
+
+namespace screen {
+
+namespace {
+
+constexpr int kCharBackspace = 8;
+constexpr int kCharEnter = 13;
+constexpr int kCharEscape = 27;
+constexpr int kFirstAccepted = 32;
+constexpr int kLastAccepted = 122;   // 'z': the braces, bar, tilde, DEL and above are refused
+
+void clear_field(int row, int column, int maximum_length) {
+  if (shell::settings.use_bios != 0) {
+    for (int i = 0; i < maximum_length; ++i) output_text(" ");
+    return;
+  }
+  const Cell blank = static_cast<Cell>(shell::text_attribute() << 8 | ' ');
+  for (int i = 0; i < maximum_length; ++i) {
+    const int index = (row - 1) * kColumns + (column - 1 + i);
+    if (index >= 0 && index < kRows * kColumns) video_buffer[index] = blank;
+  }
+}
+
+void erase_last(int row, int column, int& count) {
+  if (count == 0) return;
+  --count;
+  set_text_position(row, column + count);
+  output_text(" ");
+  set_text_position(row, column + count);
+}
+
+KeyCode next_key() {
+  while (key_ready() == 0) {
+  }
+  return read_key();
+}
+
+}  // namespace
+
+int edit_line(int row, int column, char* buffer, int maximum_length) {
+  set_text_position(row, column);
+  clear_field(row, column, maximum_length);
+  int count = 0;
+  set_text_position(row, column);
+  for (;;) {
+    const KeyCode key = next_key();
+    const int character = key_character(key);
+    if (character == 0) {
+      if (key_scan_code(key) == kScanLeft) {
+        erase_last(row, column, count);
+        continue;
+      }
+      buffer[0] = 0;
+      buffer[1] = static_cast<char>(key_scan_code(key));
+      return 2;
+    }
+    if (character == kCharBackspace) {
+      erase_last(row, column, count);
+    } else if (character == kCharEnter) {
+      if (count > 0) {
+        buffer[count] = 0;
+        return count;
+      }
+      buffer[0] = kCharEnter;
+      buffer[1] = 0;
+      return 1;
+    } else if (character == kCharEscape) {
+      return 0;
+    } else if (count >= maximum_length) {
+      beep();
+    } else if (character >= kFirstAccepted && character <= kLastAccepted) {
+      const char echo[2] = {static_cast<char>(character), '\0'};
+      output_text(echo);
+      buffer[count++] = static_cast<char>(character);
+    }
+  }
+}
+
+}  // namespace screen

@@ -1,0 +1,174 @@
+#include "screen/screen.h"
+
+#include "screen/keyboard.h"
+#include "shell/settings.h"
+
+namespace screen {
+
+std::uint8_t color_display = 1;
+std::array<std::uint8_t, kDialogSaveCells * 2> dialog_save_buffer{};
+std::array<std::uint8_t, kMessageSaveCells * 2> message_save_buffer{};
+
+namespace {
+
+constexpr std::uint8_t kFrameVertical = 179;
+constexpr std::uint8_t kFrameHorizontal = 205;
+constexpr std::uint8_t kFrameTopLeft = 213;
+constexpr std::uint8_t kFrameTopRight = 184;
+constexpr std::uint8_t kFrameBottomLeft = 212;
+constexpr std::uint8_t kFrameBottomRight = 190;
+constexpr int kMonochromeMode = 7;
+constexpr int kMessageTextRoom = 23;
+
+std::uint8_t kept_cursor_start = 6;
+std::uint8_t kept_cursor_end = 7;
+
+bool bios_mode() { return shell::settings.use_bios != 0; }
+
+Cell& cell_at(int row, int column) { return video_buffer[(row - 1) * kColumns + (column - 1)]; }
+
+// A rectangle may be saved only when it lies on the screen and its Cells fit in the buffer.
+bool area_fits(int first_row, int end_row, int first_column, int end_column,
+               std::size_t buffer_bytes) {
+  if (first_row < 1 || first_column < 1 || end_row > kRows + 1 || end_column > kColumns + 1) {
+    return false;
+  }
+  if (first_row >= end_row || first_column >= end_column) return false;
+  const std::size_t cells = static_cast<std::size_t>(end_row - first_row) *
+                            static_cast<std::size_t>(end_column - first_column);
+  return cells * 2 <= buffer_bytes;
+}
+
+void write_frame_piece(std::uint8_t piece, int row, int column) {
+  const char text[2] = {static_cast<char>(piece), '\0'};
+  write_text(text, row, column, 7, 0);
+}
+
+}  // namespace
+
+void detect_display() {
+  // There is one grid whatever the display; only the colour flag depends on the mode.
+  color_display = get_video_mode() == kMonochromeMode ? 0 : 1;
+}
+
+void save_cursor_shape() { get_cursor_shape(kept_cursor_start, kept_cursor_end); }
+
+void restore_cursor_shape() { set_cursor_shape(kept_cursor_start, kept_cursor_end); }
+
+void set_cursor_visible(bool visible) {
+  if (visible) {
+    set_cursor_shape(0, color_display == 1 ? 7 : 14);
+  } else {
+    set_cursor_shape(32, 0);
+  }
+}
+
+void write_text(const char* text, int row, int column, int foreground, std::int32_t background) {
+  if (bios_mode()) {
+    const int kept_text = get_text_color();
+    const std::int32_t kept_background = get_background_color();
+    set_text_color(foreground);
+    set_background_color(background);
+    set_text_position(row, column);
+    output_text(text);
+    set_text_color(kept_text);
+    set_background_color(kept_background);
+    return;
+  }
+  const Cell attribute =
+      static_cast<Cell>(static_cast<std::uint8_t>(background * 16 + foreground) << 8);
+  int length = 0;
+  for (const char* p = text; *p != '\0'; ++p, ++length) {
+    const int index = (row - 1) * kColumns + (column - 1 + length);
+    if (index >= 0 && index < kRows * kColumns) {
+      video_buffer[index] = attribute | static_cast<unsigned char>(*p);
+    }
+  }
+  set_text_position(row, column + length);
+}
+
+void write_attr_text(int row, int column, const char* text, std::uint8_t attribute) {
+  const bool bios = bios_mode();
+  for (const char* p = text; *p != '\0'; ++p, ++column) {
+    const auto character = static_cast<std::uint8_t>(*p);
+    if (bios) {
+      set_text_position(row, column);
+      write_cell_at_cursor(character, attribute);
+    } else {
+      const int index = (row - 1) * kColumns + (column - 1);
+      if (index >= 0 && index < kRows * kColumns) {
+        video_buffer[index] = static_cast<Cell>(attribute << 8 | character);
+      }
+    }
+  }
+}
+
+void save_area(int first_row, int end_row, int first_column, int end_column,
+               std::span<std::uint8_t> buffer) {
+  if (!area_fits(first_row, end_row, first_column, end_column, buffer.size())) return;
+  const bool bios = bios_mode();
+  std::size_t at = 0;
+  for (int column = first_column; column < end_column; ++column) {
+    for (int row = first_row; row < end_row; ++row) {
+      Cell saved;
+      if (bios) {
+        set_text_position(row, column);
+        saved = read_cell_at_cursor();
+        write_text(" ", row, column, 7, 0);
+      } else {
+        saved = cell_at(row, column);
+        cell_at(row, column) = ' ';
+      }
+      buffer[at++] = static_cast<std::uint8_t>(saved & 0xFF);
+      buffer[at++] = static_cast<std::uint8_t>(saved >> 8);
+    }
+  }
+}
+
+void restore_area(int first_row, int end_row, int first_column, int end_column,
+                  std::span<const std::uint8_t> buffer) {
+  if (!area_fits(first_row, end_row, first_column, end_column, buffer.size())) return;
+  const bool bios = bios_mode();
+  std::size_t at = 0;
+  for (int column = first_column; column < end_column; ++column) {
+    for (int row = first_row; row < end_row; ++row) {
+      const std::uint8_t character = buffer[at++];
+      const std::uint8_t attribute = buffer[at++];
+      if (bios) {
+        set_text_position(row, column);
+        write_cell_at_cursor(character, attribute);
+      } else {
+        cell_at(row, column) = static_cast<Cell>(attribute << 8 | character);
+      }
+    }
+  }
+}
+
+void draw_box(int top, int left, int bottom, int right) {
+  for (int row = top + 1; row < bottom; ++row) {
+    write_frame_piece(kFrameVertical, row, left);
+    write_frame_piece(kFrameVertical, row, right);
+  }
+  for (int column = left + 1; column < right; ++column) {
+    write_frame_piece(kFrameHorizontal, top, column);
+    write_frame_piece(kFrameHorizontal, bottom, column);
+  }
+  write_frame_piece(kFrameTopLeft, top, left);
+  write_frame_piece(kFrameTopRight, top, right);
+  write_frame_piece(kFrameBottomLeft, bottom, left);
+  write_frame_piece(kFrameBottomRight, bottom, right);
+}
+
+void show_message(const char* text) {
+  save_area(3, 6, 53, 79, message_save_buffer);
+  draw_box(3, 53, 5, 78);
+  // A longer text would run over the frame; keep it inside the box.
+  std::array<char, kMessageTextRoom + 1> shown{};
+  for (int i = 0; i < kMessageTextRoom && text[i] != '\0'; ++i) shown[i] = text[i];
+  write_text(shown.data(), 4, 55, 7, 0);
+  beep();
+  read_key();
+  restore_area(3, 6, 53, 79, message_save_buffer);
+}
+
+}  // namespace screen

@@ -1,0 +1,107 @@
+#include "screen/text_service.h"
+
+namespace screen {
+
+namespace {
+constexpr Cell kBlankCell = 0x0720;   // a space in light grey on black
+}  // namespace
+
+Grid video_buffer = [] {
+  Grid blank;
+  blank.fill(kBlankCell);
+  return blank;
+}();
+
+namespace {
+
+struct TextService {
+  int row = 1;
+  int column = 1;
+  int text_color = 7;
+  std::int32_t background_color = 0;
+  std::uint8_t cursor_start = 6;   // the usual underline cursor of a colour card
+  std::uint8_t cursor_end = 7;
+};
+
+TextService service;
+
+// Index of the Cell at the text position, or -1 when the position lies outside the grid.
+// Positions past column 80 run on into the next row, as they do in video memory.
+int cell_index(int row, int column) {
+  const int index = (row - 1) * kColumns + (column - 1);
+  return index >= 0 && index < kRows * kColumns ? index : -1;
+}
+
+std::uint8_t current_attribute() {
+  return static_cast<std::uint8_t>(service.background_color * 16 + service.text_color);
+}
+
+int clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+
+}  // namespace
+
+void set_text_position(int row, int column) {
+  service.row = row;
+  service.column = column;
+}
+
+int text_row() { return service.row; }
+int text_column() { return service.column; }
+
+void output_text(const char* text) {
+  const Cell attribute = static_cast<Cell>(current_attribute() << 8);
+  for (const char* p = text; *p != '\0'; ++p) {
+    const int index = cell_index(service.row, service.column);
+    if (index >= 0) video_buffer[index] = attribute | static_cast<unsigned char>(*p);
+    ++service.column;
+  }
+}
+
+void set_text_color(int color) { service.text_color = color; }
+int get_text_color() { return service.text_color; }
+void set_background_color(std::int32_t color) { service.background_color = color; }
+std::int32_t get_background_color() { return service.background_color; }
+
+void clear_screen() {
+  const Cell blank = static_cast<Cell>((current_attribute() << 8) | ' ');
+  video_buffer.fill(blank);
+  set_text_position(1, 1);
+}
+
+int get_video_mode() { return backend().video_mode(); }
+
+void get_cursor_shape(std::uint8_t& start_line, std::uint8_t& end_line) {
+  start_line = service.cursor_start;
+  end_line = service.cursor_end;
+}
+
+void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) {
+  service.cursor_start = start_line;
+  service.cursor_end = end_line;
+}
+
+bool cursor_shown() { return (service.cursor_start & 0x20) == 0; }
+
+Cell read_cell_at_cursor() {
+  const int index = cell_index(service.row, service.column);
+  return index >= 0 ? video_buffer[index] : kBlankCell;
+}
+
+void write_cell_at_cursor(std::uint8_t character, std::uint8_t attribute) {
+  const int index = cell_index(service.row, service.column);
+  if (index >= 0) video_buffer[index] = static_cast<Cell>(attribute << 8 | character);
+}
+
+void beep() { backend().bell(); }
+
+void show_screen() {
+  backend().present(video_buffer, clamp(service.row, 1, kRows), clamp(service.column, 1, kColumns),
+                    cursor_shown());
+}
+
+void reset_text_service() {
+  service = TextService{};
+  video_buffer.fill(kBlankCell);
+}
+
+}  // namespace screen
