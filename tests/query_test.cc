@@ -1,0 +1,412 @@
+// The query line, checked against what the verse text itself says: every expected verse
+// and word below is computed from data/kjv-gospels.txt, never from the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "search/query.h"
+#include "search/verse_set.h"
+#include "store/dictionary.h"
+#include "store/highlight.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using Verses = std::vector<int>;
+using Words = std::vector<std::string>;
+
+constexpr int kLastVerse = 3779;
+
+// The verse text read independently of the data build: each verse's lower-case words,
+// the sorted list of all words, and where each chapter begins and ends.
+class Text {
+ public:
+  static const Text& get() {
+    static const Text text;
+    return text;
+  }
+
+  Verses with_word(const std::string& word) const {
+    const auto found = verses_of_.find(word);
+    return found == verses_of_.end() ? Verses{} : found->second;
+  }
+
+  Words dictionary_words_with_prefix(const std::string& prefix) const {
+    Words found;
+    for (const std::string& word : dictionary_) {
+      if (word.compare(0, prefix.size(), prefix) == 0) found.push_back(word);
+    }
+    return found;
+  }
+
+  Verses with_any_of(const Words& words) const {
+    std::set<int> hits;
+    for (const std::string& word : words) {
+      for (int v : with_word(word)) hits.insert(v);
+    }
+    return {hits.begin(), hits.end()};
+  }
+
+  int chapter_first(const std::string& book, int chapter) const {
+    return chapters_.at(book + " " + std::to_string(chapter)).first;
+  }
+  int chapter_last(const std::string& book, int chapter) const {
+    return chapters_.at(book + " " + std::to_string(chapter)).second;
+  }
+
+ private:
+  Text() {
+    const auto& lines = test_support::verse_lines();
+    for (std::size_t v = 1; v < lines.size(); ++v) {
+      std::string word;
+      for (const char c : lines[v].text + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '\'') {
+          word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!word.empty()) {
+          Verses& verses = verses_of_[word];
+          if (verses.empty() || verses.back() != static_cast<int>(v)) verses.push_back(static_cast<int>(v));
+          word.clear();
+        }
+      }
+      const std::string& reference = lines[v].reference;   // "MAT 5:3"
+      const std::string chapter = reference.substr(0, reference.find(':'));
+      auto [place, added] = chapters_.try_emplace(chapter, static_cast<int>(v), static_cast<int>(v));
+      if (!added) place->second.second = static_cast<int>(v);
+    }
+    // std::map keeps byte order with the shorter word first, as the Dictionary does.
+    for (const auto& entry : verses_of_) dictionary_.push_back(entry.first);
+  }
+
+  std::map<std::string, Verses> verses_of_;   // each word's verses, ascending
+  Words dictionary_;
+  std::map<std::string, std::pair<int, int>> chapters_;
+};
+
+Verses within(const Verses& verses, int first, int last) {
+  first = std::max(first, 1);
+  last = std::min(last, kLastVerse);
+  Verses kept;
+  for (int v : verses) {
+    if (v >= first && v <= last) kept.push_back(v);
+  }
+  return kept;
+}
+
+Verses every_verse(int first, int last) {
+  Verses all;
+  for (int v = std::max(first, 1); v <= std::min(last, kLastVerse); ++v) all.push_back(v);
+  return all;
+}
+
+Verses both(const Verses& a, const Verses& b) {
+  Verses common;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+  return common;
+}
+
+Words joined(Words a, const Words& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Words first_of(Words words, std::size_t n) {
+  if (words.size() > n) words.resize(n);
+  return words;
+}
+
+// What the program holds after a query.
+struct Result {
+  int outcome;
+  int range_first;
+  int range_last;
+  Verses verses;
+  Words highlights;
+  std::string output_name;
+};
+
+Verses current_verses() {
+  Verses verses;
+  for (int v = search::verse_set_next(1); v != 0; v = search::verse_set_next(v + 1)) verses.push_back(v);
+  return verses;
+}
+
+Words highlighted_words() {
+  Words words;
+  for (int i = 0; i < store::highlight_count; ++i) {
+    const int id = store::highlight_list[i];
+    words.emplace_back(store::word_text(id), store::word_length(id));
+  }
+  return words;
+}
+
+int run_line(const char* line, int first, int last, std::string& output_name) {
+  std::array<char, search::kQueryLineSize> name{};
+  name.fill('#');   // the query must terminate what it leaves here
+  const int outcome = search::evaluate_query(line, first, last, name);
+  output_name = std::string(name.data(), strnlen(name.data(), name.size()));
+  return outcome;
+}
+
+// The program as it starts: both sets and the highlight list empty.
+void reset_search_state() {
+  search::verse_set_clear(search::current_set);
+  search::verse_set_clear(search::saved_set);
+  store::clear_highlights();
+}
+
+struct QueryCase {
+  const char* name;
+  Words earlier;        // queries before, each over the whole text
+  const char* line;     // the query checked
+  int settings_first;
+  int settings_last;
+  std::function<Result(const Text&)> expected;
+};
+
+// gtest shows a failing case by its line rather than by its bytes.
+void PrintTo(const QueryCase& c, std::ostream* out) { *out << '"' << c.line << '"'; }
+
+constexpr int kAll = kLastVerse;
+
+Verses love(const Text& t) { return t.with_word("love"); }
+Words love_family(const Text& t) { return t.dictionary_words_with_prefix("love"); }
+
+const std::vector<QueryCase>& query_cases() {
+  static const std::vector<QueryCase> cases = {
+      {"EnterOnEmptyFieldFindsNothingAndEmptiesHighlights", {"love"}, "\r", 1, kAll,
+       [](const Text&) { return Result{search::kQueryNoResult, 1, kAll, {}, {}, ""}; }},
+      {"BlanksOnlyGiveTheWholeSettingsRange", {"love"}, "    ", 1, kAll,
+       [](const Text&) { return Result{search::kQueryResult, 1, kAll, every_verse(1, kAll), {}, ""}; }},
+      {"ExactWord", {}, "love", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"CapitalsAreFolded", {}, "LOVE", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"LeadingBlanksAreSkipped", {}, "   Love", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"PrefixAddsEveryEntryInDictionaryOrder", {}, "lov*", 1, kAll,
+       [](const Text& t) {
+         const Words words = t.dictionary_words_with_prefix("lov");
+         return Result{search::kQueryResult, 1, kAll, t.with_any_of(words), words, ""};
+       }},
+      {"PrefixThatIsAWordIncludesTheWord", {}, "love*", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_any_of(love_family(t)), love_family(t), ""};
+       }},
+      {"StarAfterABlankIsNotSeen", {}, "lov *", 1, kAll,
+       [](const Text&) { return Result{search::kQueryNoResult, 1, kAll, {}, {}, ""}; }},
+      {"WidePrefixHighlightsOnlyTheFirst99", {}, "a*", 1, kAll,
+       [](const Text& t) {
+         const Words words = t.dictionary_words_with_prefix("a");
+         return Result{search::kQueryResult, 1, kAll, t.with_any_of(words), first_of(words, 99), ""};
+       }},
+      {"PrefixPastTheLastEntry", {}, "zz*", 1, kAll,
+       [](const Text&) { return Result{search::kQueryNoResult, 1, kAll, {}, {}, ""}; }},
+      {"OutputRightAfterTheWord", {}, "love>notes", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryOutput, 1, kAll, love(t), {"love"}, "notes"}; }},
+      {"OutputNameEndsAtABlank", {}, "love>notes and more", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryOutput, 1, kAll, love(t), {"love"}, "notes"}; }},
+      {"OutputAfterABlankIsNotSeen", {}, "love >notes", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"OutputAfterStarAndBlanks", {}, "love*  >notes", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryOutput, 1, kAll, t.with_any_of(love_family(t)), love_family(t), "notes"};
+       }},
+      {"BlankAfterOutputMarkMeansTheCurrentFile", {}, "love> notes", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryOutput, 1, kAll, love(t), {"love"}, ""}; }},
+      {"OutputOfAnEmptyWord", {}, ">notes", 1, kAll,
+       [](const Text&) { return Result{search::kQueryOutput, 1, kAll, every_verse(1, kAll), {}, "notes"}; }},
+      {"OutputIgnoredWhenTheWordIsUnknown", {}, "xyzzy>notes", 1, kAll,
+       [](const Text&) { return Result{search::kQueryNoResult, 1, kAll, {}, {}, "notes"}; }},
+      {"StartReferenceOnly", {}, "[MAT 5] love", 1, kAll,
+       [](const Text& t) {
+         const int first = t.chapter_first("MAT", 5);
+         return Result{search::kQueryResult, first, kAll, within(love(t), first, kAll), {"love"}, ""};
+       }},
+      {"StartAndEndReference", {}, "[MAT 5-MAT 7] love", 1, kAll,
+       [](const Text& t) {
+         const int first = t.chapter_first("MAT", 5);
+         const int last = t.chapter_last("MAT", 7);
+         return Result{search::kQueryResult, first, last, within(love(t), first, last), {"love"}, ""};
+       }},
+      {"StarAloneIsAnEmptyWord", {}, "*", 1, kAll,
+       [](const Text&) { return Result{search::kQueryResult, 1, kAll, every_verse(1, kAll), {}, ""}; }},
+      {"RangeAloneGivesEveryVerseOfIt", {}, "[MAT 5-MAT 7]", 1, kAll,
+       [](const Text& t) {
+         const int first = t.chapter_first("MAT", 5);
+         const int last = t.chapter_last("MAT", 7);
+         return Result{search::kQueryResult, first, last, every_verse(first, last), {}, ""};
+       }},
+      {"ReferenceBeginningWithABlankIsRefused", {}, "[ MAT 5] love", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"UnclosedRangeSwallowsTheWord", {}, "[MAT 5 love", 1, kAll,
+       [](const Text& t) {
+         const int first = t.chapter_first("MAT", 5);
+         return Result{search::kQueryResult, first, kAll, every_verse(first, kAll), {}, ""};
+       }},
+      {"PlusEndsAReference", {"love"}, "[MAT 5+ love", 1, kAll,
+       [](const Text& t) {
+         const int first = t.chapter_first("MAT", 5);
+         return Result{search::kQueryResult, first, kAll, within(love(t), first, kAll),
+                       {"love", "love"}, ""};
+       }},
+      {"BackwardRangeIsEmptyButAResult", {}, "[JOH 1-MAT 1] love", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, t.chapter_first("JOH", 1), t.chapter_last("MAT", 1), {},
+                       {"love"}, ""};
+       }},
+      {"NarrowingKeepsVersesOfBothWords", {"love"}, "+ world", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, both(love(t), t.with_word("world")),
+                       {"love", "world"}, ""};
+       }},
+      {"NarrowingChainWithAPrefix", {"love", "+ world"}, "+ light*", 1, kAll,
+       [](const Text& t) {
+         const Words light = t.dictionary_words_with_prefix("light");
+         return Result{search::kQueryResult, 1, kAll,
+                       both(both(love(t), t.with_word("world")), t.with_any_of(light)),
+                       joined({"love", "world"}, light), ""};
+       }},
+      {"PlusAloneShowsThePreviousResultAgain", {"love"}, "+", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"PlusAloneKeepsOnlyTheSettingsRange", {"love"}, "+", 1072, 1749,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1072, 1749, within(love(t), 1072, 1749), {"love"}, ""};
+       }},
+      {"RangeThenPlusNarrowsToTheRange", {"love"}, "[MAT 1-MAT 28] +", 1, kAll,
+       [](const Text& t) {
+         const int last = t.chapter_last("MAT", 28);
+         return Result{search::kQueryResult, 1, last, within(love(t), 1, last), {"love"}, ""};
+       }},
+      {"FirstQueryWithPlusIsEmpty", {}, "+ love", 1, kAll,
+       [](const Text&) { return Result{search::kQueryResult, 1, kAll, {}, {"love"}, ""}; }},
+      {"NarrowingByAnUnknownWordEmptiesTheResult", {"love"}, "+ xyzzy", 1, kAll,
+       [](const Text&) { return Result{search::kQueryNoResult, 1, kAll, {}, {"love"}, ""}; }},
+      {"NarrowingAfterAnEmptyResultStaysEmpty", {"love", "+ xyzzy"}, "+ love", 1, kAll,
+       [](const Text&) { return Result{search::kQueryResult, 1, kAll, {}, {"love", "love"}, ""}; }},
+      {"RangeAfterPlusBecomesTheWord", {"love"}, "+[MAT 5] love", 1, kAll,
+       [](const Text&) { return Result{search::kQueryNoResult, 1, kAll, {}, {"love"}, ""}; }},
+      {"HighlightsBeyond99AreNotCounted", {"a*"}, "+ love", 1, kAll,
+       [](const Text& t) {
+         const Words a = t.dictionary_words_with_prefix("a");
+         return Result{search::kQueryResult, 1, kAll, both(t.with_any_of(a), love(t)), first_of(a, 99), ""};
+       }},
+      {"OnlyTheFirstWordCounts", {}, "love one another", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"SettingsRangeLimitsTheQuery", {}, "love", 91, 233,
+       [](const Text& t) { return Result{search::kQueryResult, 91, 233, within(love(t), 91, 233), {"love"}, ""}; }},
+      {"TypedEndReplacesOnlyThatEnd", {}, "[-JOH 3] love", 1750, kAll,
+       [](const Text& t) {
+         const int last = t.chapter_last("JOH", 3);
+         return Result{search::kQueryResult, 1750, last, within(love(t), 1750, last), {"love"}, ""};
+       }},
+      {"DamagedSettingsRangeIsKeptButNeverOverreached", {}, "love", -5, 9000,
+       [](const Text& t) { return Result{search::kQueryResult, -5, 9000, love(t), {"love"}, ""}; }},
+      {"DamagedSettingsRangeBelowTheFirstVerse", {}, "  ", 3000, 0,
+       [](const Text&) { return Result{search::kQueryResult, 3000, 0, {}, {}, ""}; }},
+  };
+  return cases;
+}
+
+class QueryLine : public ::testing::TestWithParam<QueryCase> {
+ protected:
+  static void SetUpTestSuite() { test_support::open_data_files(); }
+};
+
+TEST_P(QueryLine, GivesTheResultTheTextHolds) {
+  const QueryCase& c = GetParam();
+  reset_search_state();
+  std::string name;
+  for (const std::string& earlier : c.earlier) run_line(earlier.c_str(), 1, kAll, name);
+
+  Result got;
+  got.outcome = run_line(c.line, c.settings_first, c.settings_last, got.output_name);
+  got.range_first = search::current_range.first;
+  got.range_last = search::current_range.last;
+  got.verses = current_verses();
+  got.highlights = highlighted_words();
+
+  const Result want = c.expected(Text::get());
+  EXPECT_EQ(got.outcome, want.outcome);
+  EXPECT_EQ(got.range_first, want.range_first);
+  EXPECT_EQ(got.range_last, want.range_last);
+  EXPECT_EQ(got.verses.size(), want.verses.size());
+  if (!want.verses.empty() && !got.verses.empty()) {
+    EXPECT_EQ(got.verses.front(), want.verses.front());
+  }
+  EXPECT_EQ(got.verses, want.verses);
+  EXPECT_EQ(got.highlights, want.highlights);
+  EXPECT_EQ(got.output_name, want.output_name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QueryLine, ::testing::ValuesIn(query_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The expectations above lean on the text model; these are the facts it must agree with.
+TEST(QueryTextModel, AgreesWithTheKnownWordFamilies) {
+  const Text& t = Text::get();
+  EXPECT_EQ(t.dictionary_words_with_prefix("lov"),
+            (Words{"love", "loved", "lovedst", "lovest", "loveth"}));
+  EXPECT_EQ(t.dictionary_words_with_prefix("light").size(), 9u);
+  EXPECT_GT(t.dictionary_words_with_prefix("a").size(), 99u);
+  EXPECT_EQ(t.chapter_first("MAT", 5), 91);
+  EXPECT_EQ(t.chapter_last("MAT", 5), 138);
+  EXPECT_FALSE(both(t.with_word("love"), t.with_word("world")).empty());
+}
+
+struct TokenCase {
+  const char* text;
+  const char* delimiters;
+  std::size_t capacity;
+  int length;
+  const char* copied;
+};
+
+TEST(TakeToken, CopiesUpToTheFirstDelimiter) {
+  const TokenCase cases[] = {
+      {"MAT 5-MAT 7] love", "]+>-", 20, 5, "MAT 5"},
+      {"MAT 7] love", "]+>", 20, 5, "MAT 7"},
+      {"love*>x", "*> ", 20, 4, "love"},
+      {"notes and", " ", 20, 5, "notes"},
+      {"", " ", 20, 0, ""},
+      {" word", " ", 20, 0, ""},
+      {"everything", "]", 20, 10, "everything"},
+      {"longer than room", "]", 5, 16, "long"},   // cut to the buffer, length still told
+  };
+  for (const TokenCase& c : cases) {
+    std::array<char, 20> out;
+    out.fill('#');
+    EXPECT_EQ(search::take_token(c.text, out.data(), c.delimiters, c.capacity), c.length) << c.text;
+    EXPECT_STREQ(out.data(), c.copied) << c.text;
+  }
+}
+
+// Lines longer than any buffer (the editor never delivers them, other callers might):
+// nothing may be written past a buffer, which the sanitizer build would catch.
+TEST(QueryLineSafety, OverlongLinesStayInTheirBuffers) {
+  test_support::open_data_files();
+  const std::string long_word(300, 'a');
+  const std::string lines[] = {
+      "[" + long_word + "-" + long_word + "] love",
+      long_word + "*",
+      "love>" + long_word,
+      "[MAT 5-" + std::string(200, ' ') + "MAT 7]" + long_word,
+      "+ " + long_word,
+  };
+  for (const std::string& line : lines) {
+    reset_search_state();
+    std::array<char, search::kQueryLineSize> name{};
+    const int outcome = search::evaluate_query(line.c_str(), 1, kAll, name);
+    EXPECT_GE(outcome, search::kQueryNoResult) << line;
+    EXPECT_LT(strnlen(name.data(), name.size()), name.size()) << line;
+  }
+}
+
+}  // namespace
