@@ -87,12 +87,7 @@ int close_counted(std::FILE*& file) {
 int close_open_files() {
   search::set_index_file(nullptr);
   store::set_text_file(nullptr);
-  int closed = close_counted(index_file) + close_counted(text_file);
-  if (display::output_file_open != 0 || display::output_file != nullptr) {
-    closed += close_counted(display::output_file);
-    display::output_file_open = 0;
-  }
-  return closed;
+  return close_counted(index_file) + close_counted(text_file) + display::close_output_file();
 }
 
 int shut_down() {

@@ -1,0 +1,204 @@
+// The screen program as a whole on the headless screen: start-up, the main loop's
+// hand-over of lines and keys, shutdown and its exit status.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "display/output_file.h"
+#include "display/views.h"
+#include "screen/headless.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "screen/text_service.h"
+#include "search/verse_set.h"
+#include "shell/data_files.h"
+#include "shell/program.h"
+#include "shell/settings.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr int kAltE = 0x12, kAltH = 0x23;
+
+// Points the data lookup at one folder (or none) for the life of the guard.
+class DataFolderGuard {
+ public:
+  explicit DataFolderGuard(const char* folder) { ::setenv(shell::kDataDirVariable, folder, 1); }
+  ~DataFolderGuard() { ::unsetenv(shell::kDataDirVariable); }
+};
+
+std::string row_text(const screen::Grid& grid, int row, int column, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    text += static_cast<char>(grid[(row - 1) * screen::kColumns + column - 1 + i] & 0xFF);
+  }
+  return text;
+}
+
+bool holds_word(const std::string& text, const std::string& word) {
+  auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  std::string lower;
+  for (char c : text) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (std::size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
+    const bool starts = at == 0 || !is_letter(lower[at - 1]);
+    const bool ends = at + word.size() == lower.size() || !is_letter(lower[at + word.size()]);
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+int first_verse_with(const std::string& word) {
+  const auto& lines = test_support::verse_lines();
+  for (std::size_t v = 1; v < lines.size(); ++v) {
+    if (holds_word(lines[v].text, word)) return static_cast<int>(v);
+  }
+  return 0;
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen::set_backend(&backend_);
+    shell::settings = shell::Settings{};
+    display::page_start = 0;
+    display::next_page_start = 0;
+    // The colours that the program finds at start and must leave behind.
+    screen::set_background_color(2);
+    screen::set_text_color(3);
+  }
+  void keys(std::initializer_list<screen::KeyCode> codes) {
+    for (screen::KeyCode key : codes) backend_.push_key(key);
+  }
+  int run() {
+    const char* argv[] = {"torvel"};
+    return shell::run_screen_program(1, argv);
+  }
+  void expect_screen_left_cleared_in_start_colours() {
+    EXPECT_EQ(screen::get_background_color(), 2);
+    EXPECT_EQ(screen::get_text_color(), 3);
+    const screen::Cell blank = (2 * 16 + 3) << 8 | ' ';
+    for (screen::Cell cell : screen::video_buffer) ASSERT_EQ(cell, blank);
+    EXPECT_EQ(backend_.shown(), screen::video_buffer) << "the cleared screen was never shown";
+  }
+
+  test_support::ScratchDir scratch_;
+  screen::HeadlessBackend backend_;
+};
+
+TEST_F(StartupTest, MissingDataFileShowsTheMessageAndEnds) {
+  struct Case {
+    const char* name;
+    const char* copied;   // data file put in the current folder
+    int status;
+  };
+  for (const Case& c : {Case{"no data file", nullptr, 0}, Case{"only gospels.ndx", "gospels.ndx", 1},
+                        Case{"only gospels.dat", "gospels.dat", 1}}) {
+    SCOPED_TRACE(c.name);
+    DataFolderGuard no_data_folder("");
+    std::filesystem::remove("gospels.ndx");
+    std::filesystem::remove("gospels.dat");
+    if (c.copied != nullptr) {
+      std::filesystem::copy_file(test_support::build_file(c.copied), c.copied);
+    }
+    backend_ = screen::HeadlessBackend();
+    screen::set_backend(&backend_);
+    screen::set_background_color(2);
+    screen::set_text_color(3);
+    backend_.snapshot_before_key(0);
+    keys({screen::kKeySpace});   // the key that closes the message box
+    const int bells = backend_.bells();
+
+    EXPECT_EQ(run(), c.status);
+    EXPECT_EQ(backend_.keys_left(), 0u);
+    EXPECT_EQ(backend_.bells(), bells + 1);
+    // The status line of the empty screen, with the message box over it.
+    EXPECT_EQ(row_text(backend_.snapshot(), 1, 56, 7), "MAT 1:1");
+    EXPECT_EQ(row_text(backend_.snapshot(), 1, 69, 9), "JOH 21:25");
+    EXPECT_EQ(row_text(backend_.snapshot(), 4, 55, 18), "Data files missing");
+    EXPECT_EQ(shell::exit_requested, 1);
+    expect_screen_left_cleared_in_start_colours();
+  }
+}
+
+TEST_F(StartupTest, DataFolderVariableReplacesTheProgramFolder) {
+  std::filesystem::create_directory("data");
+  for (const char* name : {"gospels.ndx", "gospels.dat"}) {
+    std::filesystem::copy_file(test_support::build_file(name), std::string("data/") + name);
+  }
+  DataFolderGuard data_folder("data");
+  keys({screen::extended_key(kAltE)});
+  EXPECT_EQ(run(), 2);
+}
+
+TEST_F(StartupTest, AltEEndsANormalRunWithBothDataFilesClosed) {
+  keys({screen::extended_key(kAltE)});
+  EXPECT_EQ(run(), 2);   // the data files lie beside the test binary
+  EXPECT_EQ(backend_.keys_left(), 0u);
+  expect_screen_left_cleared_in_start_colours();
+}
+
+TEST_F(StartupTest, EscOnTheQueryLineIsIgnored) {
+  backend_.push_text("love");
+  keys({screen::kKeyEscape, screen::kKeyEnter, screen::extended_key(kAltE)});
+  EXPECT_EQ(run(), 2);
+  // Esc threw "love" away, so the Enter after it was an empty field: no result.
+  EXPECT_EQ(display::page_start, 0);
+}
+
+TEST_F(StartupTest, TwoCharactersAndEnterAreAQuery) {
+  const int first = first_verse_with("he");
+  ASSERT_NE(first, 0);
+  backend_.push_text("he");
+  keys({screen::kKeyEnter});
+  backend_.snapshot_before_key(3);
+  keys({screen::extended_key(kAltE)});
+  EXPECT_EQ(run(), 2);
+  EXPECT_EQ(display::page_start, first);
+  EXPECT_EQ(search::verse_set_next(1), first);
+  char reference[16];
+  std::snprintf(reference, sizeof reference, "%-9s", test_support::verse_lines()[first].reference.c_str());
+  EXPECT_EQ(row_text(backend_.snapshot(), 3, 1, 9), reference);
+}
+
+TEST_F(StartupTest, EnterOnAnEmptyFieldIsAQueryNotACommand) {
+  backend_.push_text("love");
+  keys({screen::kKeyEnter, screen::kKeyEnter});
+  backend_.snapshot_before_key(6);
+  keys({screen::extended_key(kAltE)});
+  EXPECT_EQ(run(), 2);
+  // The empty line is looked up as a word, finds nothing and clears the result.
+  EXPECT_EQ(display::page_start, 0);
+  EXPECT_EQ(search::verse_set_next(1), 0);
+  for (int row = 3; row <= 24; ++row) EXPECT_EQ(row_text(backend_.snapshot(), row, 1, 80), std::string(80, ' '));
+}
+
+TEST_F(StartupTest, TextThenAltHDiscardsTheTextAndShowsHelp) {
+  backend_.push_text("love");
+  keys({screen::extended_key(kAltH)});
+  backend_.snapshot_before_key(5);   // the help is up, waiting for Esc
+  keys({screen::kKeyEscape});
+  keys({screen::extended_key(kAltE)});
+  EXPECT_EQ(run(), 2);
+  EXPECT_EQ(display::page_start, 0);   // "love" was never evaluated
+  const std::string help = test_support::read_file(test_support::build_file("TORVEL.HLP"));
+  ASSERT_GE(help.size(), 80u);
+  EXPECT_EQ(row_text(backend_.snapshot(), 1, 1, 80), help.substr(0, 80));
+}
+
+TEST_F(StartupTest, OutputFileOpenAtTheEndCountsAsAThirdFile) {
+  keys({screen::extended_key(0x14)});   // Alt-T names the output text file
+  backend_.push_text("hits.txt");
+  keys({screen::kKeyEnter});
+  backend_.push_text("love> ");         // a blank after '>' means that file
+  keys({screen::kKeyEnter, screen::extended_key(kAltE)});
+  EXPECT_EQ(run(), 3);
+  EXPECT_EQ(display::output_file, nullptr);
+  const std::string written = test_support::read_file("hits.txt");
+  const int first = first_verse_with("love");
+  EXPECT_NE(written.find(test_support::verse_lines()[first].reference), std::string::npos);
+}
+
+}  // namespace
