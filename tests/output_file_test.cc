@@ -1,0 +1,355 @@
+#include "display/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/views.h"
+#include "screen/headless.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "screen/text_service.h"
+#include "search/verse_set.h"
+#include "shell/settings.h"
+#include "store/decoder.h"
+#include "store/dictionary.h"
+#include "store/highlight.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using test_support::read_file;
+using test_support::verse_lines;
+using test_support::write_file;
+
+int verse_of(const std::string& reference) {
+  const auto& lines = verse_lines();
+  for (std::size_t v = 1; v < lines.size(); ++v) {
+    if (lines[v].reference == reference) return static_cast<int>(v);
+  }
+  ADD_FAILURE() << "no verse " << reference;
+  return 0;
+}
+
+// The lines a verse text is written on: the first holds fewer than 67 characters unless it
+// is broken at a space within the first 67, every further one likewise with 79.
+std::vector<std::string> file_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  std::size_t limit = 67;
+  while (text.size() - start >= limit) {
+    const std::size_t space = text.rfind(' ', start + limit);
+    lines.push_back(text.substr(start, space - start));
+    start = space + 1;
+    limit = 79;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string without_marks(std::string text) {
+  std::erase(text, '<');
+  std::erase(text, '>');
+  return text;
+}
+
+// The block of a verse written without highlighted words.
+std::string block(int verse) {
+  const auto& line = verse_lines()[verse];
+  std::string bytes = line.reference + " ";
+  for (const std::string& text_line : file_lines(line.text)) bytes += text_line + "\r\n";
+  return bytes + "\r\n";
+}
+
+bool exists(const char* name) {
+  struct stat attributes;
+  return ::stat(name, &attributes) == 0;
+}
+
+std::string grid_text(const screen::Grid& grid, int row, int column, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    text += static_cast<char>(grid[(row - 1) * screen::kColumns + column - 1 + i] & 0xFF);
+  }
+  return text;
+}
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_support::open_data_files();
+    screen::set_backend(&backend_);
+    shell::default_settings();
+    shell::settings.use_bios = 0;
+    store::clear_highlights();
+    search::verse_set_clear(search::current_set);
+    display::page_start = 0;
+    display::next_page_start = 0;
+    display::close_output_file();
+    display::output_file_name.fill(0);
+  }
+  void TearDown() override {
+    display::close_output_file();
+    display::output_file_name.fill(0);
+  }
+
+  static void set_name(const char* name) {
+    display::output_file_name.fill(0);
+    std::snprintf(display::output_file_name.data(), display::output_file_name.size(), "%s", name);
+  }
+  static void set_result(std::initializer_list<int> verses) {
+    search::verse_set_clear(search::current_set);
+    for (int v : verses) search::verse_set_add(v);
+    display::page_start = 1;
+  }
+  // Runs action with one key scripted for each message it is expected to show; returns
+  // the text of the first message box as the user saw it.
+  std::string with_messages(int count, const std::function<void()>& action) {
+    const int bells = backend_.bells();
+    backend_.snapshot_before_key(backend_.keys_taken());
+    for (int i = 0; i < count; ++i) backend_.push_key(screen::kKeyEscape);
+    action();
+    EXPECT_EQ(backend_.keys_left(), 0u) << "fewer messages than expected";
+    EXPECT_EQ(backend_.bells() - bells, count);
+    return count == 0 ? std::string() : grid_text(backend_.snapshot(), 4, 55, 23);
+  }
+  static std::string message(const char* text) {
+    std::string padded = text;
+    padded.resize(23, ' ');
+    return padded;
+  }
+
+  test_support::ScratchDir scratch_;
+  screen::HeadlessBackend backend_;
+};
+
+TEST_F(OutputFileTest, VerseBlocksBreakLinesAtTheLimits) {
+  struct Case {
+    const char* reference;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"JOH 11:35", "JOH 11:35 Jesus wept.\r\n\r\n"},
+      // 67 characters: the appended line end lies past the limit, so the text breaks.
+      {"MAT 7:29",
+       "MAT 7:29 For he taught them as one having authority, and not as the\r\nscribes.\r\n\r\n"},
+      // After the first break exactly 79 characters remain: they are broken once more.
+      {"MAT 1:23",
+       "MAT 1:23 Behold, a virgin shall be with child, and shall bring forth a son,\r\n"
+       "and they shall call his name Emmanuel, which being interpreted is, God with\r\n"
+       "us.\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reference);
+    const std::string name = std::string("out-") + std::to_string(verse_of(c.reference));
+    set_name(name.c_str());
+    display::write_verse_to_file(verse_of(c.reference));
+    EXPECT_EQ(display::close_output_file(), 1);
+    EXPECT_EQ(read_file(name), c.expected);
+  }
+}
+
+TEST_F(OutputFileTest, SuccessiveVersesAreSeparatedByABlankLine) {
+  set_name("out.txt");
+  const int verses[] = {1, 2, verse_of("JOH 11:35"), verse_of("JOH 21:25")};
+  std::string expected;
+  for (int v : verses) {
+    display::write_verse_to_file(v);
+    expected += block(v);
+  }
+  EXPECT_EQ(display::close_output_file(), 1);
+  EXPECT_EQ(read_file("out.txt"), expected);
+}
+
+TEST_F(OutputFileTest, HighlightedWordsAreWrittenWithoutMarksButCountInTheBreaks) {
+  store::add_highlight(store::find_word("the", 0));
+  store::add_highlight(store::find_word("and", 0));
+  const int verse = verse_of("JOH 21:25");
+  store::decode_verse(verse);
+  const std::string marked = store::verse_text.data();
+  ASSERT_NE(marked.find('<'), std::string::npos);
+
+  set_name("out.txt");
+  display::write_verse_to_file(verse);
+  display::close_output_file();
+
+  std::string expected = verse_lines()[verse].reference + " ";
+  for (const std::string& line : file_lines(marked)) expected += without_marks(line) + "\r\n";
+  expected += "\r\n";
+  const std::string bytes = read_file("out.txt");
+  EXPECT_EQ(bytes, expected);
+  EXPECT_NE(bytes, block(verse)) << "the marks should move the breaks of this verse";
+  EXPECT_EQ(bytes.find_first_of("<>"), std::string::npos);
+
+  std::size_t start = 0;
+  std::size_t limit = 9 + 1 + 67;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    EXPECT_LE(end - start, limit);
+    limit = 79;
+  }
+}
+
+TEST_F(OutputFileTest, NoNameMeansTextFileNotDefined) {
+  EXPECT_EQ(with_messages(1, [] { display::write_verse_to_file(1); }),
+            message("Text file not defined"));
+  EXPECT_EQ(display::output_file_open, 0);
+
+  set_result({1, 2});
+  EXPECT_EQ(with_messages(1, [] { display::output_hits_to_file(""); }),
+            message("Text file not defined"));
+  EXPECT_EQ(display::output_file_open, 0);
+}
+
+TEST_F(OutputFileTest, FileThatAppearsBeforeTheFirstVerseIsNeverEmptied) {
+  // The name was checked when it was taken; the file turns up afterwards.
+  set_name("race.txt");
+  write_file("race.txt", "precious\r\n");
+  EXPECT_EQ(with_messages(1, [] { display::write_verse_to_file(1); }),
+            message("File already exists"));
+  EXPECT_EQ(display::output_file_open, 0);
+  EXPECT_EQ(read_file("race.txt"), "precious\r\n");
+
+  set_result({1, 2});
+  with_messages(2, [] { display::output_hits_to_file(""); });
+  EXPECT_EQ(read_file("race.txt"), "precious\r\n");
+}
+
+TEST_F(OutputFileTest, FileThatCannotBeCreatedIsReportedForEveryVerse) {
+  set_name("missing-folder/out.txt");
+  EXPECT_EQ(with_messages(1, [] { display::write_verse_to_file(1); }), message("File error"));
+  EXPECT_EQ(display::output_file_open, 0);
+  // Nothing was kept open, so the next verse tries again.
+  EXPECT_EQ(with_messages(1, [] { display::write_verse_to_file(2); }), message("File error"));
+
+  // A new name after '>' whose folder is missing: one message per hit, then the page.
+  set_name("cur.txt");
+  set_result({1, 5, 9});
+  with_messages(3, [] { display::output_hits_to_file("missing-folder/new.txt"); });
+  EXPECT_EQ(grid_text(backend_.snapshot(), 4, 5, 22), "Scripture being output");
+  EXPECT_STREQ(display::output_file_name.data(), "cur.txt");
+  EXPECT_EQ(display::output_file_open, 0);
+  EXPECT_FALSE(exists("cur.txt"));
+  EXPECT_EQ(display::page_start, 1);   // redrawn: the first hit heads the page
+  EXPECT_EQ(display::row_map.count, 3);
+}
+
+TEST_F(OutputFileTest, NewNameAfterTheQueryTakesTheResultAndLeavesTheOutputFileAsItWas) {
+  set_name("cur.txt");
+  display::write_verse_to_file(3);
+  set_result({1, verse_of("JOH 11:35"), verse_of("JOH 21:25")});
+  with_messages(0, [] { display::output_hits_to_file("new.txt"); });
+  EXPECT_EQ(read_file("new.txt"),
+            block(1) + block(verse_of("JOH 11:35")) + block(verse_of("JOH 21:25")));
+  EXPECT_STREQ(display::output_file_name.data(), "cur.txt");
+  ASSERT_EQ(display::output_file_open, 1);
+  display::write_verse_to_file(4);
+  display::close_output_file();
+  EXPECT_EQ(read_file("cur.txt"), block(3) + block(4));
+}
+
+TEST_F(OutputFileTest, NewNameWithAnEmptyResultCreatesNoFile) {
+  set_name("cur.txt");
+  display::write_verse_to_file(3);
+  set_result({});
+  with_messages(0, [] { display::output_hits_to_file("new.txt"); });
+  EXPECT_FALSE(exists("new.txt"));
+  ASSERT_EQ(display::output_file_open, 1);
+  display::write_verse_to_file(4);
+  display::close_output_file();
+  EXPECT_EQ(read_file("cur.txt"), block(3) + block(4));
+}
+
+TEST_F(OutputFileTest, CurrentNameOrNoNameAppendsToTheOutputFile) {
+  struct Case {
+    const char* after_arrow;
+    bool open_before;
+  };
+  const Case cases[] = {{"", true}, {"", false}, {"CUR.TXT", true}, {"Cur.Txt", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.after_arrow + "'" + (c.open_before ? " open" : " closed"));
+    ::unlink("cur.txt");
+    set_name("cur.txt");
+    std::string expected;
+    if (c.open_before) {
+      display::write_verse_to_file(3);
+      expected = block(3);
+    }
+    set_result({1, 2});
+    with_messages(0, [&] { display::output_hits_to_file(c.after_arrow); });
+    EXPECT_FALSE(exists("CUR.TXT"));
+    EXPECT_FALSE(exists("Cur.Txt"));
+    EXPECT_EQ(display::output_file_open, 1);
+    // Written out at the end of the command, while the file stays open.
+    EXPECT_EQ(read_file("cur.txt"), expected + block(1) + block(2));
+    display::close_output_file();
+  }
+}
+
+TEST_F(OutputFileTest, ExistingFileAfterTheArrowIsLeftUntouched) {
+  write_file("old.txt", "kept");
+  set_name("cur.txt");
+  set_result({1, 2});
+  EXPECT_EQ(with_messages(1, [] { display::output_hits_to_file("old.txt"); }),
+            message("File already exists"));
+  EXPECT_EQ(read_file("old.txt"), "kept");
+  EXPECT_STREQ(display::output_file_name.data(), "cur.txt");
+  EXPECT_FALSE(exists("cur.txt"));
+  EXPECT_EQ(display::row_map.count, 2);   // the page is drawn after the message
+}
+
+TEST_F(OutputFileTest, NameThatCannotBeLookedUpIsAFileError) {
+  write_file("plain", "x");
+  set_result({1});
+  EXPECT_EQ(with_messages(1, [] { display::output_hits_to_file("plain/new.txt"); }),
+            message("File error"));
+  EXPECT_EQ(display::output_file_name[0], 0);
+}
+
+TEST_F(OutputFileTest, NameLongerThanTheOutputNameIsRefused) {
+  const std::string longest(29, 'n');
+  const std::string too_long = longest + "x";
+  set_name("cur.txt");
+  set_result({1});
+  EXPECT_EQ(with_messages(1, [&] { display::output_hits_to_file(too_long.c_str()); }),
+            message("File error"));
+  EXPECT_FALSE(exists(too_long.c_str()));
+  EXPECT_FALSE(exists(longest.c_str()));
+  EXPECT_STREQ(display::output_file_name.data(), "cur.txt");
+
+  with_messages(0, [&] { display::output_hits_to_file(longest.c_str()); });
+  EXPECT_EQ(read_file(longest), block(1));
+}
+
+TEST_F(OutputFileTest, CloseReportsWhetherAFileWasClosed) {
+  EXPECT_EQ(display::close_output_file(), 0);
+  set_name("out.txt");
+  display::write_verse_to_file(1);
+  EXPECT_EQ(display::close_output_file(), 1);
+  EXPECT_EQ(display::output_file_open, 0);
+  EXPECT_EQ(display::output_file, nullptr);
+  EXPECT_EQ(display::close_output_file(), 0);
+}
+
+TEST(NamesEqual, FoldsOnlyTheLettersAToZ) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int equal;
+  };
+  const Case cases[] = {
+      {"notes.txt", "NOTES.TXT", 1}, {"Notes", "nOTES", 1}, {"", "", 1},
+      {"notes", "notes.txt", 0},     {"notes.txt", "notes", 0}, {"[a]", "{a}", 0},
+      {"\xC4", "\xE4", 0},           {"@", "`", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(display::names_equal(c.a, c.b), c.equal) << c.a << " / " << c.b;
+  }
+}
+
+}  // namespace
