@@ -6,7 +6,6 @@
 #include "display/output_file.h"
 #include "display/views.h"
 #include "screen/line_editor.h"
-#include "screen/platform.h"
 #include "screen/screen.h"
 #include "screen/text_service.h"
 #include "search/word_index.h"
@@ -96,8 +95,7 @@ int shut_down() {
   screen::set_text_color(start_text_color);
   screen::clear_screen();
   // The last picture must reach the terminal before the program lets it go.
-  screen::backend().present(screen::video_buffer, screen::text_row(), screen::text_column(),
-                            true);
+  screen::show_screen();
   return close_open_files();
 }
 
