@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The whole program in a real terminal: tmux runs it at 80x25, keys go in with send-keys
+# and the screen comes back with capture-pane.
+# Usage: bash program_e2e_test.sh <torvel binary> <build dir> <source dir>
+set -u
+
+binary=$1
+build_dir=$2
+source_dir=$3
+
+work=$(mktemp -d /tmp/torvel-e2e-XXXXXX)
+socket="torvel-e2e-$$"
+failures=0
+
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  screen_text
+  echo "--------------"
+  failures=$((failures + 1))
+}
+
+screen_text() { tmux -L "$socket" capture-pane -p -t e2e 2>/dev/null; }
+
+# Waits up to 10 seconds for the screen to show the pattern (grep -E).
+wait_for() {
+  local pattern=$1
+  for _ in $(seq 1 100); do
+    if screen_text | grep -qE -- "$pattern"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the screen differs from the text given.
+wait_for_change() {
+  local before=$1
+  for _ in $(seq 1 100); do
+    if [ "$(screen_text)" != "$before" ]; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+keys() { tmux -L "$socket" send-keys -t e2e "$@"; }
+
+# Starts the program in a fresh session; the wrapper reports its exit status and whether
+# the terminal modes came back as they were.
+start() {
+  local environment=$1
+  cat >"$work/run.sh" <<EOF
+cd "$work"
+$environment
+before=\$(stty -g)
+"$binary"
+status=\$?
+after=\$(stty -g)
+[ "\$before" = "\$after" ] && echo "TTY=same" || echo "TTY=changed"
+echo "EXIT=\$status"
+sleep 60
+EOF
+  tmux -L "$socket" kill-server 2>/dev/null
+  tmux -L "$socket" -f /dev/null new-session -d -s e2e -x 80 -y 25 "bash $work/run.sh"
+}
+
+# The verse references that hold the word, in order, from the verse text itself.
+references_with() {
+  awk -F'\t' -v word="$1" '{
+    text = tolower($2); gsub(/[^a-z]+/, " ", text); text = " " text " "
+    if (index(text, " " word " ") > 0) print $1
+  }' "$source_dir/data/kjv-gospels.txt"
+}
+
+# --- a query, paging, and leaving with Alt-E
+start ""
+wait_for 'MAT 1:1 +JOH 21:25' || fail "status line with the whole range not shown at start"
+if ! screen_text | head -1 | grep -qE '^ {55}MAT 1:1 {6}JOH 21:25 *$'; then
+  fail "status line not at columns 56 and 69 of row 1"
+fi
+
+mapfile -t love < <(references_with love)
+[ "${#love[@]}" -gt 30 ] || fail "the verse text gives too few verses with love (${#love[@]})"
+first_hit=${love[0]}
+keys love Enter
+wait_for "^$first_hit " || fail "first hit $first_hit not at the start of row 3"
+if ! screen_text | sed -n 3p | grep -qE "^$first_hit "; then
+  fail "row 3 does not begin with $first_hit"
+fi
+page_one=$(screen_text)
+
+keys NPage
+wait_for_change "$page_one" || fail "PgDn did not change the page"
+page_two=$(screen_text)
+second_first=$(echo "$page_two" | sed -n 3p | awk '{print $1" "$2}')
+found=0
+for ((i = 1; i < ${#love[@]}; i++)); do
+  [ "${love[$i]}" = "$second_first" ] && found=1
+done
+[ "$found" = 1 ] || fail "page two begins with '$second_first', not a later hit"
+echo "$page_two" | head -1 | grep -q 'MAT 1:1 *JOH 21:25' || fail "status line lost on page two"
+
+keys PPage
+wait_for "^$first_hit " || fail "PgUp did not go back to the first hit"
+
+keys M-e
+wait_for 'EXIT=' || fail "Alt-E did not end the program"
+wait_for 'EXIT=2$' || fail "exit status after a plain run is not 2"
+wait_for 'TTY=same' || fail "terminal modes not restored"
+screen_text | grep -q 'JOH 21:25' && fail "the program's screen was left behind"
+
+# --- a data file that cannot be found
+mkdir -p "$work/only-index"
+cp "$build_dir/gospels.ndx" "$work/only-index/"
+start "export TORVEL_DATA_DIR=$work/only-index"
+wait_for 'Data files missing' || fail "no \"Data files missing\" message"
+keys Enter
+wait_for 'EXIT=' || fail "the program did not end after the message"
+wait_for 'EXIT=1$' || fail "exit status with only gospels.ndx open is not 1"
+wait_for 'TTY=same' || fail "terminal modes not restored after the message"
+
+if [ "$failures" -eq 0 ]; then
+  echo "program e2e: 1 passed, 0 failed"
+  exit 0
+fi
+echo "program e2e: 0 passed, 1 failed ($failures checks)"
+exit 1
