@@ -1,0 +1,383 @@
+// The text screen layer on the headless backend, in both output modes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/headless.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "screen/text_service.h"
+#include "shell/settings.h"
+
+namespace {
+
+using screen::Cell;
+using screen::Grid;
+using screen::KeyCode;
+
+enum class Mode { kRam, kBios };
+
+std::string mode_name(const testing::TestParamInfo<Mode>& info) {
+  return info.param == Mode::kRam ? "ram" : "bios";
+}
+
+Cell cell(int row, int column) { return screen::video_buffer[(row - 1) * 80 + (column - 1)]; }
+int char_at(int row, int column) { return cell(row, column) & 0xFF; }
+int attr_at(int row, int column) { return cell(row, column) >> 8; }
+
+// A screen where every Cell differs from its neighbours, so a misplaced copy shows.
+void fill_pattern() {
+  for (int i = 0; i < 80 * 25; ++i) {
+    screen::video_buffer[i] = static_cast<Cell>(((i * 7 + 1) & 0xFF) << 8 | (33 + i % 90));
+  }
+}
+
+class ScreenTest : public testing::TestWithParam<Mode> {
+ protected:
+  void SetUp() override {
+    kept_settings_ = shell::settings;
+    shell::settings.use_bios = GetParam() == Mode::kBios ? 1 : 0;
+    screen::set_backend(&backend_);
+    screen::reset_text_service();
+    screen::reset_keyboard();
+    screen::color_display = 1;
+  }
+  void TearDown() override {
+    screen::set_backend(nullptr);
+    shell::settings = kept_settings_;
+  }
+  bool bios() const { return GetParam() == Mode::kBios; }
+
+  screen::HeadlessBackend backend_;
+  shell::Settings kept_settings_{};
+};
+
+INSTANTIATE_TEST_SUITE_P(BothModes, ScreenTest, testing::Values(Mode::kRam, Mode::kBios), mode_name);
+
+TEST_P(ScreenTest, WriteTextPutsAttributeAndLeavesPositionAfterText) {
+  struct Case {
+    int foreground;
+    std::int32_t background;
+    int attribute;
+  };
+  const Case cases[] = {{14, 1, 0x1E}, {7, 7, 0x77}, {7, 0, 0x07}, {15, 4, 0x4F},
+                        {3, 0x12345671, 0x13}};   // only the low bits of a wide background count
+  for (const Case& c : cases) {
+    screen::reset_text_service();
+    screen::set_text_color(2);
+    screen::set_background_color(5);
+    screen::write_text("Hello", 5, 10, c.foreground, c.background);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(char_at(5, 10 + i), "Hello"[i]);
+      EXPECT_EQ(attr_at(5, 10 + i), c.attribute) << "fg " << c.foreground << " bg " << c.background;
+    }
+    EXPECT_EQ(cell(5, 9), 0x0720);
+    EXPECT_EQ(cell(5, 15), 0x0720);
+    EXPECT_EQ(screen::text_row(), 5);
+    EXPECT_EQ(screen::text_column(), 15);
+    EXPECT_EQ(screen::get_text_color(), 2);
+    EXPECT_EQ(screen::get_background_color(), 5);
+  }
+}
+
+TEST_P(ScreenTest, WriteTextOfEmptyStringOnlyMovesThePosition) {
+  const Grid before = screen::video_buffer;
+  screen::write_text("", 7, 33, 14, 1);
+  EXPECT_EQ(screen::video_buffer, before);
+  EXPECT_EQ(screen::text_row(), 7);
+  EXPECT_EQ(screen::text_column(), 33);
+}
+
+TEST_P(ScreenTest, WriteTextKeepsCodePage437Bytes) {
+  const char text[] = {static_cast<char>(0xFB), static_cast<char>(0xCD), static_cast<char>(0x80), 0};
+  screen::write_text(text, 2, 1, 7, 0);
+  EXPECT_EQ(char_at(2, 1), 0xFB);
+  EXPECT_EQ(char_at(2, 2), 0xCD);
+  EXPECT_EQ(char_at(2, 3), 0x80);
+}
+
+TEST_P(ScreenTest, WriteAttrTextUsesRawAttributeAndKeepsServiceColours) {
+  screen::set_text_color(11);
+  screen::set_background_color(2);
+  screen::write_attr_text(12, 70, "Menu", 0x70);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(char_at(12, 70 + i), "Menu"[i]);
+    EXPECT_EQ(attr_at(12, 70 + i), 0x70);
+  }
+  EXPECT_EQ(screen::get_text_color(), 11);
+  EXPECT_EQ(screen::get_background_color(), 2);
+}
+
+TEST_P(ScreenTest, TextRunningOffTheLastRowIsDropped) {
+  screen::write_text("abcdef", 25, 78, 7, 0);
+  EXPECT_EQ(char_at(25, 78), 'a');
+  EXPECT_EQ(char_at(25, 80), 'c');
+  screen::write_attr_text(25, 80, "xyz", 0x1F);
+  EXPECT_EQ(char_at(25, 80), 'x');
+  screen::set_text_position(26, 1);
+  screen::output_text("beyond");
+  screen::write_cell_at_cursor('q', 7);
+  EXPECT_EQ(screen::read_cell_at_cursor(), 0x0720);
+}
+
+TEST_P(ScreenTest, SaveAreaBlanksTheRectangleAndRestoreGivesItBack) {
+  fill_pattern();
+  const Grid before = screen::video_buffer;
+  std::array<std::uint8_t, 450 * 2> buffer{};
+  // rows 4..8, columns 20..31
+  screen::save_area(4, 9, 20, 32, buffer);
+  const int blank_attribute = bios() ? 7 : 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const bool inside = row >= 4 && row <= 8 && column >= 20 && column <= 31;
+      if (inside) {
+        ASSERT_EQ(cell(row, column), blank_attribute << 8 | ' ') << row << "," << column;
+      } else {
+        ASSERT_EQ(cell(row, column), before[(row - 1) * 80 + column - 1]) << row << "," << column;
+      }
+    }
+  }
+  // Column by column, character byte first.
+  const auto saved = [&](int row, int column) { return before[(row - 1) * 80 + column - 1]; };
+  EXPECT_EQ(buffer[0], saved(4, 20) & 0xFF);
+  EXPECT_EQ(buffer[1], saved(4, 20) >> 8);
+  EXPECT_EQ(buffer[2], saved(5, 20) & 0xFF);
+  EXPECT_EQ(buffer[10], saved(4, 21) & 0xFF);
+  EXPECT_EQ(buffer[11], saved(4, 21) >> 8);
+  screen::restore_area(4, 9, 20, 32, buffer);
+  EXPECT_EQ(screen::video_buffer, before);
+}
+
+TEST_P(ScreenTest, RectanglesOffScreenOrTooLargeAreLeftAlone) {
+  fill_pattern();
+  const Grid before = screen::video_buffer;
+  struct Rect {
+    int first_row, end_row, first_column, end_column;
+  };
+  // message_save_buffer holds 110 Cells.
+  const Rect refused[] = {
+      {1, 4, 1, 38},    // 3 x 37 = 111 Cells
+      {0, 2, 1, 2},     // row 0
+      {25, 27, 1, 2},   // row 26
+      {1, 2, 80, 82},   // column 81
+      {-3, 2, 1, 2},
+  };
+  for (const Rect& r : refused) {
+    screen::message_save_buffer.fill(0xAA);
+    screen::save_area(r.first_row, r.end_row, r.first_column, r.end_column,
+                      screen::message_save_buffer);
+    EXPECT_EQ(screen::video_buffer, before) << r.first_row << " " << r.end_row;
+    for (std::uint8_t byte : screen::message_save_buffer) ASSERT_EQ(byte, 0xAA);
+    screen::restore_area(r.first_row, r.end_row, r.first_column, r.end_column,
+                         screen::message_save_buffer);
+    EXPECT_EQ(screen::video_buffer, before);
+  }
+  // Exactly 110 Cells fit, and the bottom-right corner of the screen is reachable.
+  screen::save_area(15, 26, 71, 81, screen::message_save_buffer);
+  EXPECT_EQ(cell(25, 80), (bios() ? 7 : 0) << 8 | ' ');
+  screen::restore_area(15, 26, 71, 81, screen::message_save_buffer);
+  EXPECT_EQ(screen::video_buffer, before);
+}
+
+// The expected frame character at (row, column) for the box 3,53 .. 5,78, or 0 inside/outside.
+int frame_char(int row, int column) {
+  const bool top = row == 3, bottom = row == 5, left = column == 53, right = column == 78;
+  if (top && left) return 213;
+  if (top && right) return 184;
+  if (bottom && left) return 212;
+  if (bottom && right) return 190;
+  if ((top || bottom) && column > 53 && column < 78) return 205;
+  if ((left || right) && row == 4) return 179;
+  return 0;
+}
+
+TEST_P(ScreenTest, DrawBoxPutsTheFrameOnTheBorderOnly) {
+  fill_pattern();
+  const Grid before = screen::video_buffer;
+  screen::draw_box(3, 53, 5, 78);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const int expected = frame_char(row, column);
+      if (expected != 0) {
+        ASSERT_EQ(cell(row, column), 0x0700 | expected) << row << "," << column;
+      } else {
+        ASSERT_EQ(cell(row, column), before[(row - 1) * 80 + column - 1]) << row << "," << column;
+      }
+    }
+  }
+}
+
+TEST_P(ScreenTest, ShowMessageTakesAnyKeyAndRestoresTheScreen) {
+  const KeyCode keys[] = {'a' | 0x1E00, screen::kKeyEnter, screen::kKeyEscape,
+                          screen::extended_key(0x2D) /* Alt-X */, screen::extended_key(screen::kScanUp),
+                          screen::extended_key(screen::kScanF1)};
+  for (KeyCode key : keys) {
+    screen::HeadlessBackend script;
+    screen::set_backend(&script);
+    screen::reset_keyboard();
+    fill_pattern();
+    const Grid before = screen::video_buffer;
+    script.push_key(key);
+    script.push_key('z' | 0x2C00);
+    script.snapshot_before_key(0);
+    screen::show_message("File error");
+    EXPECT_EQ(screen::video_buffer, before) << std::hex << key;
+    EXPECT_EQ(script.bells(), 1);
+    EXPECT_EQ(script.keys_taken(), 1u);
+    // What the user saw while the message waited.
+    const Grid& seen = script.snapshot();
+    const auto seen_char = [&](int row, int column) { return seen[(row - 1) * 80 + column - 1] & 0xFF; };
+    for (int column = 53; column <= 78; ++column) {
+      for (int row = 3; row <= 5; ++row) {
+        const int expected = frame_char(row, column);
+        if (expected != 0) {
+          ASSERT_EQ(seen_char(row, column), expected);
+        }
+      }
+    }
+    EXPECT_EQ(std::string(1, static_cast<char>(seen_char(4, 54))), " ");
+    std::string text;
+    for (int column = 55; column < 65; ++column) text += static_cast<char>(seen_char(4, column));
+    EXPECT_EQ(text, "File error");
+    // The key went to the message, the next one reaches the caller.
+    EXPECT_EQ(screen::read_key(), 'z' | 0x2C00);
+  }
+}
+
+TEST_P(ScreenTest, ShowMessageKeepsLongTextInsideTheFrame) {
+  backend_.push_key(screen::kKeyEnter);
+  backend_.snapshot_before_key(0);
+  screen::show_message("A message far longer than the box allows");
+  const Grid& seen = backend_.snapshot();
+  EXPECT_EQ(seen[(4 - 1) * 80 + 78 - 1] & 0xFF, 179);
+  EXPECT_EQ(seen[(4 - 1) * 80 + 77 - 1] & 0xFF, 'h');   // the 23rd character
+}
+
+TEST_P(ScreenTest, ShowMessageWorksWhileADialogHoldsItsBuffer) {
+  fill_pattern();
+  const Grid before = screen::video_buffer;
+  screen::save_area(3, 13, 10, 40, screen::dialog_save_buffer);
+  screen::draw_box(3, 10, 12, 39);
+  const Grid with_dialog = screen::video_buffer;
+  backend_.push_key(screen::kKeyEscape);
+  screen::show_message("File already exists");
+  EXPECT_EQ(screen::video_buffer, with_dialog);
+  screen::restore_area(3, 13, 10, 40, screen::dialog_save_buffer);
+  EXPECT_EQ(screen::video_buffer, before);
+}
+
+TEST(DisplayTest, VideoModeSetsColourFlagAndBlockCursor) {
+  struct Case {
+    int mode;
+    int color_display;
+    int block_end_line;
+  };
+  const Case cases[] = {{7, 0, 14}, {3, 1, 7}, {2, 1, 7}};
+  for (const Case& c : cases) {
+    screen::HeadlessBackend display(c.mode);
+    screen::set_backend(&display);
+    screen::reset_text_service();
+    screen::detect_display();
+    EXPECT_EQ(screen::color_display, c.color_display) << "mode " << c.mode;
+    screen::save_cursor_shape();
+    screen::set_cursor_visible(true);
+    std::uint8_t start = 99, end = 99;
+    screen::get_cursor_shape(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, c.block_end_line);
+    EXPECT_TRUE(screen::cursor_shown());
+    screen::set_cursor_visible(false);
+    screen::get_cursor_shape(start, end);
+    EXPECT_EQ(start & 0x20, 0x20);
+    EXPECT_FALSE(screen::cursor_shown());
+    screen::show_screen();
+    EXPECT_FALSE(display.cursor_visible());
+    screen::restore_cursor_shape();
+    screen::get_cursor_shape(start, end);
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(end, 7);
+    screen::set_backend(nullptr);
+  }
+  screen::color_display = 1;
+}
+
+TEST(TextServiceTest, ClearScreenUsesCurrentColoursAndHomesTheCursor) {
+  screen::reset_text_service();
+  screen::set_text_color(14);
+  screen::set_background_color(1);
+  screen::set_text_position(10, 10);
+  screen::clear_screen();
+  for (Cell c : screen::video_buffer) ASSERT_EQ(c, 0x1E20);
+  EXPECT_EQ(screen::text_row(), 1);
+  EXPECT_EQ(screen::text_column(), 1);
+  screen::output_text("ok");
+  EXPECT_EQ(screen::video_buffer[0], 0x1E00 | 'o');
+  EXPECT_EQ(screen::text_column(), 3);
+}
+
+TEST(TextServiceTest, OutputTextRunsOnIntoTheNextRow) {
+  screen::reset_text_service();
+  screen::set_text_position(3, 79);
+  screen::output_text("abc");
+  EXPECT_EQ(screen::video_buffer[2 * 80 + 78] & 0xFF, 'a');
+  EXPECT_EQ(screen::video_buffer[2 * 80 + 79] & 0xFF, 'b');
+  EXPECT_EQ(screen::video_buffer[3 * 80 + 0] & 0xFF, 'c');
+}
+
+class KeyboardTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    screen::set_backend(&backend_);
+    screen::reset_keyboard();
+    screen::reset_text_service();
+  }
+  void TearDown() override { screen::set_backend(nullptr); }
+  screen::HeadlessBackend backend_;
+};
+
+TEST_F(KeyboardTest, KeyReadyShowsTheScreenAndKeepsTheKeyForReadKey) {
+  backend_.push_key(screen::kKeyEnter);
+  backend_.push_key(screen::kKeyEscape);
+  screen::write_text("shown", 2, 3, 7, 0);
+  EXPECT_EQ(screen::key_ready(), screen::kKeyEnter);
+  EXPECT_EQ(backend_.shown()[80 + 2] & 0xFF, 's');
+  EXPECT_EQ(backend_.cursor_row(), 2);
+  EXPECT_EQ(backend_.cursor_column(), 8);
+  EXPECT_EQ(screen::key_ready(), screen::kKeyEnter);   // still waiting, not taken
+  EXPECT_EQ(screen::read_key(), screen::kKeyEnter);
+  EXPECT_EQ(screen::read_key(), screen::kKeyEscape);
+  EXPECT_EQ(backend_.keys_left(), 0u);
+}
+
+TEST_F(KeyboardTest, ConsoleCharactersSplitExtendedKeys) {
+  backend_.push_text("y");
+  backend_.push_key(screen::extended_key(screen::kScanPageDown));
+  backend_.push_key(screen::kKeyEnter);
+  EXPECT_EQ(screen::read_console_char(), 'y');
+  EXPECT_EQ(screen::read_console_char(), 0);
+  EXPECT_EQ(screen::read_console_char(), screen::kScanPageDown);
+  EXPECT_EQ(screen::read_console_char(), 13);
+}
+
+TEST_F(KeyboardTest, PushTextGivesUsKeyboardScanCodes) {
+  backend_.push_text("aZ1 >\r");
+  const KeyCode expected[] = {0x1E61, 0x2C5A, 0x0231, 0x3920, 0x343E, screen::kKeyEnter};
+  for (KeyCode key : expected) EXPECT_EQ(screen::read_key(), key);
+}
+
+TEST(HeadlessTest, EmptyScriptAnswersTimedWaitsAndAbortsWhenStarved) {
+  screen::HeadlessBackend script;
+  EXPECT_EQ(script.wait_key(0), 0);
+  EXPECT_EQ(script.wait_key(100), 0);
+  EXPECT_DEATH(
+      {
+        screen::set_backend(&script);
+        screen::reset_keyboard();
+        while (screen::key_ready() == 0) {
+        }
+      },
+      "missing keys");
+}
+
+}  // namespace
