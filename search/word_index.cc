@@ -13,7 +13,6 @@ namespace {
 std::FILE* index_file = nullptr;
 
 constexpr int kBitmapUnits = kSetWords;  // an entry of 237 units is a bitmap of all verses
-constexpr int kLastVerse = 3779;
 
 // Reads up to units big-endian units of the entry at unit position (from 1) into
 // buffer; returns how many arrived whole.
@@ -44,8 +43,8 @@ void add_word_verses(int word_id) {
     const std::uint16_t unit = unit_at(buffer, k);
     if (bitmap) {
       verse_set_merge_bitmap(k, unit);
-    } else if (unit >= 1 && unit <= kLastVerse) {
-      verse_set_add(unit);
+    } else {
+      verse_set_add(unit);  // a unit naming no verse (0, above 3779) is ignored there
     }
   }
 }

@@ -1,0 +1,301 @@
+// The verse decoder against the verse text itself, with highlighting and damaged data.
+#include "store/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "store/highlight.h"
+#include "store/tables/tables.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using test_support::verse_lines;
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; }
+
+std::string lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+// The sorted distinct lower-case words of the text; a word's WordId is 9 + its place.
+const std::vector<std::string>& text_words() {
+  static const std::vector<std::string> words = [] {
+    std::set<std::string> distinct;
+    for (const auto& line : verse_lines()) {
+      const std::string& t = line.text;
+      for (std::size_t i = 0; i < t.size();) {
+        if (!is_letter(t[i])) {
+          ++i;
+          continue;
+        }
+        std::size_t end = i;
+        while (end < t.size() && is_letter(t[end])) ++end;
+        distinct.insert(lower(t.substr(i, end - i)));
+        i = end;
+      }
+    }
+    return std::vector<std::string>(distinct.begin(), distinct.end());
+  }();
+  return words;
+}
+
+int id_of(const std::string& word) {
+  const auto& words = text_words();
+  const auto it = std::lower_bound(words.begin(), words.end(), word);
+  if (it == words.end() || *it != word) ADD_FAILURE() << "no word " << word << " in the text";
+  return store::kFirstWordId + static_cast<int>(it - words.begin());
+}
+
+// The text with every word of marked (case ignored) enclosed in < and >.
+std::string with_marks(const std::string& text, const std::set<std::string>& marked) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!is_letter(text[i])) {
+      out += text[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && is_letter(text[end])) ++end;
+    const std::string word = text.substr(i, end - i);
+    out += marked.count(lower(word)) ? "<" + word + ">" : word;
+    i = end;
+  }
+  return out;
+}
+
+std::string decoded(int verse) {
+  const int length = store::decode_verse(verse);
+  const std::string text(store::verse_text.data());
+  EXPECT_EQ(length, static_cast<int>(text.size())) << "verse " << verse;
+  return text;
+}
+
+std::uint32_t stream_offset(int verse) { return store::position24(store::verse_start[verse]) - 1; }
+
+std::string two_bytes(unsigned code) {
+  return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+std::string plain(const std::string& word) { return two_bytes(32767 + id_of(word)); }
+std::string capitalised(const std::string& word) { return two_bytes(46000 + id_of(word)); }
+
+class DecoderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_support::open_data_files();
+    store::clear_highlights();
+  }
+  void TearDown() override {
+    store::clear_highlights();
+    if (own_file_ != nullptr) std::fclose(own_file_);
+    test_support::open_data_files();
+  }
+  // Hands the decoder a file of the given bytes in place of gospels.dat.
+  void use_text_file(const std::string& bytes) {
+    if (own_file_ != nullptr) std::fclose(own_file_);
+    test_support::write_file(scratch_.path() + "/gospels.dat", bytes);
+    own_file_ = std::fopen((scratch_.path() + "/gospels.dat").c_str(), "rb");
+    ASSERT_NE(own_file_, nullptr);
+    store::set_text_file(own_file_);
+  }
+  void highlight(const std::vector<std::string>& words) {
+    for (const auto& w : words) store::add_highlight(id_of(w));
+  }
+  std::string original() { return test_support::read_file(test_support::build_file("gospels.dat")); }
+
+  test_support::ScratchDir scratch_;
+  std::FILE* own_file_ = nullptr;
+};
+
+TEST_F(DecoderTest, EveryVerseDecodesToItsLine) {
+  ASSERT_EQ(verse_lines().size(), static_cast<std::size_t>(store::kVerseCount + 1));
+  for (int v = 1; v <= store::kVerseCount; ++v) EXPECT_EQ(decoded(v), verse_lines()[v].text) << "verse " << v;
+}
+
+TEST_F(DecoderTest, HighlightedWordsAreMarkedInEveryVerseWhateverTheirCase) {
+  // jesus and the also stand in capitals, lord capitalised and in capitals; the is listed twice.
+  const std::vector<std::string> words{"jesus", "the", "lord", "and", "a", "the", "zebedee's", "widows'"};
+  highlight(words);
+  const std::set<std::string> marked(words.begin(), words.end());
+  for (int v = 1; v <= store::kVerseCount; ++v) {
+    EXPECT_EQ(decoded(v), with_marks(verse_lines()[v].text, marked)) << "verse " << v;
+  }
+}
+
+TEST_F(DecoderTest, CapitalsAreMarkedOnTheWordNotItsLetters) {
+  const auto it = std::find_if(verse_lines().begin(), verse_lines().end(), [](const auto& line) {
+    return line.text.find("THIS IS JESUS THE KING OF THE JEWS") != std::string::npos;
+  });
+  ASSERT_NE(it, verse_lines().end());
+  highlight({"jesus", "the", "jesus"});
+  const std::string text = decoded(static_cast<int>(it - verse_lines().begin()));
+  EXPECT_NE(text.find("THIS IS <JESUS> <THE> KING OF <THE> JEWS."), std::string::npos) << text;
+}
+
+TEST_F(DecoderTest, OnlyTheFirst99HighlightedWordsAreMarked) {
+  for (int i = 0; i < 99; ++i) store::add_highlight(id_of("zorobabel"));
+  highlight({"jesus"});  // the 100th word lands in the uncounted slot
+  EXPECT_EQ(store::highlight_count, 99);
+  for (int v = 1; v <= 50; ++v) EXPECT_EQ(decoded(v), with_marks(verse_lines()[v].text, {"zorobabel"}));
+}
+
+struct CraftedCase {
+  const char* name;
+  std::string stream;
+  std::vector<std::string> marked;
+  const char* text;
+};
+
+TEST_F(DecoderTest, SpacingCapitalsAndMarksFollowTheTokens) {
+  const std::string open = two_bytes(32767 + 2);
+  const std::string close = two_bytes(32767 + 3);
+  const std::vector<CraftedCase> cases{
+      {"plain and capitalised", plain("jesus") + capitalised("wept") + two_bytes(32767 + 5), {}, "jesus Wept."},
+      {"no space after an opening parenthesis", plain("for") + open + plain("he") + close + plain("was"), {},
+       "for (he) was"},
+      {"a verse may begin with a parenthesis", open + capitalised("for") + close, {}, "(For)"},
+      {"a verse may begin with a mark", two_bytes(32767 + 4) + plain("and"), {}, ", and"},
+      {"a capitalised mark stays as it is", capitalised("and") + two_bytes(46000 + 8), {}, "And?"},
+      {"one-byte codes of the marks and the commonest words", std::string("\x06\x01\x02", 3), {}, "a,."},
+      {"marks go around the capital", capitalised("jesus") + plain("wept") + plain("jesus"), {"jesus"},
+       "<Jesus> wept <jesus>"},
+      {"the space stands before the mark", plain("and") + open + plain("jesus"), {"jesus", "and"},
+       "<and> (<jesus>"},
+      {"upper-case codes",
+       two_bytes(60001) + two_bytes(60002) + two_bytes(60003) + two_bytes(60004) + two_bytes(60005) +
+           two_bytes(60006) + two_bytes(60007) + two_bytes(60008) + two_bytes(60009) + two_bytes(60010) +
+           two_bytes(60011) + two_bytes(60012),
+       {},
+       "JESUS THIS IS THE KING OF JEWS LORD NAZARETH STRONGER PIECES STRONGER"},
+  };
+  for (const auto& c : cases) {
+    store::clear_highlights();
+    highlight(c.marked);
+    use_text_file(c.stream + std::string(1, '\0'));
+    EXPECT_EQ(decoded(1), c.text) << c.name;
+  }
+}
+
+TEST_F(DecoderTest, TheCapitalsOfTheTextAreUpperCaseCodes) {
+  const int verse = 3700;  // JOH 19:19: JESUS OF NAZARETH THE KING OF THE JEWS
+  ASSERT_NE(verse_lines()[verse].text.find("NAZARETH"), std::string::npos);
+  const std::string bytes = original();
+  int upper_codes = 0;
+  for (std::uint32_t i = stream_offset(verse); i < stream_offset(verse + 1);) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    if (first < 0x80) {
+      ++i;
+      continue;
+    }
+    const unsigned code = first * 256u + static_cast<unsigned char>(bytes[i + 1]);
+    if (code > 60000) ++upper_codes;
+    i += 2;
+  }
+  EXPECT_GE(upper_codes, 5);
+}
+
+TEST_F(DecoderTest, NoVerseOrNoFileGivesAnEmptyText) {
+  for (const int verse : {0, -1, store::kVerseCount + 1, 40000}) {
+    store::verse_text[0] = 'x';
+    EXPECT_EQ(store::decode_verse(verse), 0) << verse;
+    EXPECT_EQ(store::verse_text[0], '\0') << verse;
+  }
+  store::set_text_file(nullptr);
+  EXPECT_EQ(store::decode_verse(1), 0);
+  EXPECT_EQ(store::verse_text[0], '\0');
+}
+
+TEST_F(DecoderTest, ATruncatedFileEndsTheVerseAtTheCut) {
+  const std::string bytes = original();
+  for (const int verse : {1000, store::kVerseCount}) {
+    const std::uint32_t begin = stream_offset(verse);
+    const std::uint32_t end = verse == store::kVerseCount ? bytes.size() : stream_offset(verse + 1);
+    const std::string& full = verse_lines()[verse].text;
+    for (std::uint32_t cut = begin; cut < end; ++cut) {
+      use_text_file(bytes.substr(0, cut));
+      const std::string text = decoded(verse);
+      EXPECT_EQ(full.compare(0, text.size(), text), 0) << "verse " << verse << " cut at " << cut << ": " << text;
+      if (cut + 1 == end) {
+        EXPECT_EQ(text, full) << "only the end code is missing";
+      } else {
+        EXPECT_LT(text.size(), full.size());
+      }
+      if (verse > 1) {
+        EXPECT_EQ(decoded(verse - 1), verse_lines()[verse - 1].text);
+      }
+      if (verse < store::kVerseCount) {
+        EXPECT_EQ(decoded(verse + 1), "");
+      }
+    }
+  }
+}
+
+TEST_F(DecoderTest, ACodeNamingNoWordEndsTheVerse) {
+  const std::string bytes = original();
+  const int verse = 2044;  // a long verse
+  // The second two-byte code of the verse, and the text of the codes before it.
+  std::uint32_t at = 0;
+  int seen = 0;
+  for (std::uint32_t i = stream_offset(verse); i < stream_offset(verse + 1);) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    if (++seen == 2) {
+      at = i;
+      break;
+    }
+    i += 2;
+  }
+  ASSERT_NE(at, 0u);
+  const std::string& full = verse_lines()[verse].text;
+  const unsigned last = store::kLastWordId;
+  for (const unsigned code : {32767 + last + 1, 36000 + last, 46000u, 46000 + last + 1, 60000u, 60013u, 65535u}) {
+    std::string patched = bytes;
+    patched.replace(at, 2, two_bytes(code));
+    use_text_file(patched);
+    const std::string text = decoded(verse);
+    EXPECT_EQ(full.compare(0, text.size(), text), 0) << code << ": " << text;
+    EXPECT_FALSE(text.empty()) << code;
+    EXPECT_LT(text.size() + 3, full.size()) << code;
+    EXPECT_EQ(decoded(verse + 1), verse_lines()[verse + 1].text) << code;
+  }
+}
+
+TEST_F(DecoderTest, AStreamWithoutEndStaysWithinTheVerseText) {
+  const auto& words = text_words();
+  const auto longest = *std::max_element(words.begin(), words.end(),
+                                         [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  struct Case {
+    const char* name;
+    std::string unit;
+    std::vector<std::string> marked;
+    std::size_t widest;  // the most one token adds
+  };
+  const std::vector<Case> cases{
+      {"one-byte marks", std::string(1, '\x01'), {}, 1},
+      {"one-byte words", std::string(1, '\x06'), {"a"}, 4},
+      {"longest word capitalised and marked", capitalised(longest), {longest}, longest.size() + 3},
+      {"parentheses", two_bytes(32767 + 2), {}, 2},
+  };
+  for (const auto& c : cases) {
+    store::clear_highlights();
+    highlight(c.marked);
+    std::string stream;
+    while (stream.size() < 100000) stream += c.unit;
+    use_text_file(stream);
+    const std::string text = decoded(1);
+    EXPECT_LT(text.size(), static_cast<std::size_t>(store::kVerseTextSize)) << c.name;
+    EXPECT_GT(text.size() + c.widest, static_cast<std::size_t>(store::kVerseTextSize - 1)) << c.name;
+  }
+}
+
+}  // namespace

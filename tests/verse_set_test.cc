@@ -1,0 +1,160 @@
+// The verse set: ranges, clipping and walking, also with ranges that lie outside the verses.
+#include "search/verse_set.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using search::current_set;
+using search::kSetWords;
+using search::VerseSet;
+
+constexpr int kLastVerse = 3779;
+
+// The set of the verses first..last, built bit by bit.
+VerseSet range_set(int first, int last) {
+  VerseSet set{};
+  for (int v = first; v <= last; ++v) set.words[(v - 1) / 16] |= static_cast<std::uint16_t>(0x8000 >> ((v - 1) % 16));
+  return set;
+}
+
+VerseSet set_of(const std::vector<int>& verses) {
+  VerseSet set{};
+  for (const int v : verses) set.words[(v - 1) / 16] |= static_cast<std::uint16_t>(0x8000 >> ((v - 1) % 16));
+  return set;
+}
+
+VerseSet full_set() {
+  VerseSet set;
+  set.words.fill(0xFFFF);
+  return set;
+}
+
+class VerseSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    search::verse_set_clear(current_set);
+    search::saved_set.words.fill(0x5A5A);  // neighbour of current_set: must stay untouched
+  }
+  void TearDown() override {
+    for (const auto word : search::saved_set.words) ASSERT_EQ(word, 0x5A5A);
+    search::verse_set_clear(current_set);
+    search::verse_set_clear(search::saved_set);
+  }
+};
+
+struct RangeCase {
+  int first;
+  int last;
+  int expected_first;  // the verses that must be in the set afterwards
+  int expected_last;
+};
+
+TEST_F(VerseSetTest, FillRangeHoldsExactlyTheRange) {
+  const RangeCase cases[] = {
+      {1, 3779, 1, 3779},   {5, 5, 5, 5},         {17, 32, 17, 32},     {16, 17, 16, 17},
+      {3779, 3779, 3779, 3779}, {3777, 3779, 3777, 3779}, {10, 5, 1, 0}, {100, 50, 1, 0},
+      {0, 10, 1, 10},       {-5, 3, 1, 3},        {3770, 5000, 3770, 3779}, {5000, 6000, 1, 0},
+      {0, 0, 1, 0},         {-5, -1, 1, 0},       {-32768, 32767, 1, 3779}, {3780, 3792, 1, 0},
+  };
+  for (const auto& c : cases) {
+    search::verse_set_clear(current_set);
+    search::verse_set_fill_range(c.first, c.last);
+    EXPECT_EQ(current_set.words, range_set(c.expected_first, c.expected_last).words) << c.first << ".." << c.last;
+  }
+  search::verse_set_clear(current_set);
+  search::verse_set_fill_range(1, kLastVerse);
+  EXPECT_EQ(current_set.words[235], 0xFFFF);
+  EXPECT_EQ(current_set.words[236], 0xE000);
+  search::verse_set_clear(current_set);
+  search::verse_set_fill_range(5, 5);
+  EXPECT_EQ(current_set.words[0], 0x0800);
+}
+
+TEST_F(VerseSetTest, ClipKeepsOnlyTheMembersInRange) {
+  const RangeCase cases[] = {
+      {3, 14, 3, 14},      {1, 3779, 1, 3779},   {10, 5, 1, 0},      {8, 3, 1, 0},
+      {100, 50, 1, 0},     {0, 5000, 1, 3779},   {-5, 0, 1, 0},      {5000, 6000, 1, 0},
+      {3779, 3779, 3779, 3779}, {16, 17, 16, 17}, {-32768, 32767, 1, 3779}, {1, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    current_set = full_set();
+    search::verse_set_clip(c.first, c.last);
+    EXPECT_EQ(current_set.words, range_set(c.expected_first, c.expected_last).words) << c.first << ".." << c.last;
+  }
+  current_set = full_set();
+  search::verse_set_clip(3, 14);
+  EXPECT_EQ(current_set.words[0], 0x3FFC);
+  current_set = full_set();
+  search::verse_set_clip(1, kLastVerse);
+  EXPECT_EQ(current_set.words[236], 0xE000);
+}
+
+TEST_F(VerseSetTest, ClipLeavesMembersOutsideTheBoundaryWordsAlone) {
+  for (const int v : {1, 40, 41, 900, 3779}) search::verse_set_add(v);
+  search::verse_set_clip(40, 900);
+  EXPECT_EQ(current_set.words, set_of({40, 41, 900}).words);
+}
+
+struct NextCase {
+  std::vector<int> members;
+  int from;
+  int expected;
+};
+
+TEST_F(VerseSetTest, NextFindsTheSmallestMemberFromAVerse) {
+  const NextCase cases[] = {
+      {{}, 1, 0},           {{1}, 1, 1},         {{1}, 2, 0},          {{16}, 1, 16},
+      {{17}, 16, 17},       {{3779}, 3779, 3779}, {{3779}, 3780, 0},   {{3779}, 3792, 0},
+      {{5}, 0, 5},          {{5}, -3, 5},        {{100, 2000}, 101, 2000}, {{100, 2000}, 100, 100},
+      {{3761, 3779}, 3762, 3779}, {{1, 3779}, 3793, 0}, {{1}, 32767, 0},
+  };
+  for (const auto& c : cases) {
+    search::verse_set_clear(current_set);
+    for (const int v : c.members) search::verse_set_add(v);
+    EXPECT_EQ(search::verse_set_next(c.from), c.expected) << "from " << c.from;
+  }
+  current_set = full_set();  // even the spare bits of word 236 set
+  EXPECT_EQ(search::verse_set_next(3793), 0);
+  EXPECT_EQ(search::verse_set_next(3780), 3780);
+}
+
+TEST_F(VerseSetTest, WalkingASetVisitsEveryMemberOnce) {
+  std::vector<int> expected;
+  for (int v = 3; v <= kLastVerse; v += 7) expected.push_back(v);
+  expected.push_back(kLastVerse);
+  for (const int v : expected) search::verse_set_add(v);
+  std::vector<int> walked;
+  for (int v = search::verse_set_next(1); v != 0; v = search::verse_set_next(v + 1)) walked.push_back(v);
+  EXPECT_EQ(walked, expected);
+  EXPECT_EQ(search::verse_set_count(), static_cast<int>(expected.size()));
+}
+
+TEST_F(VerseSetTest, AddAndMergeIgnoreWhatLiesOutsideTheSet) {
+  for (const int v : {0, -1, 3780, 3792, 5000, -32768}) search::verse_set_add(v);
+  search::verse_set_merge_bitmap(-1, 0xFFFF);
+  search::verse_set_merge_bitmap(kSetWords, 0xFFFF);
+  EXPECT_EQ(current_set.words, VerseSet{}.words);
+  search::verse_set_add(3779);
+  search::verse_set_add(1);
+  search::verse_set_merge_bitmap(1, 0x8001);
+  search::verse_set_merge_bitmap(1, 0x0100);
+  EXPECT_EQ(current_set.words[0], 0x8000);
+  EXPECT_EQ(current_set.words[1], 0x8101);
+  EXPECT_EQ(current_set.words[236], 0x2000);
+  EXPECT_EQ(search::verse_set_count(), 5);
+}
+
+TEST_F(VerseSetTest, CopyAndIntersectWorkWordByWord) {
+  VerseSet a = range_set(10, 2000);
+  const VerseSet b = range_set(1500, 3779);
+  search::verse_set_intersect(a, b);
+  EXPECT_EQ(a.words, range_set(1500, 2000).words);
+  VerseSet c{};
+  search::verse_set_copy(c, b);
+  EXPECT_EQ(c.words, b.words);
+}
+
+}  // namespace
