@@ -249,15 +249,17 @@ ParseResult parse_options(int argc, const char* const* argv, Options& options, i
 
 // Writes text[begin, end) without its marks; with colour, the marks become the escape
 // sequences of grep's match colour.
+// text is terminated at or after end, so strpbrk cannot run past the buffer.
 void write_marked(const char* text, int begin, int end, bool colour) {
-  int chunk = begin;
-  for (int i = begin; i < end; ++i) {
-    if (text[i] != '<' && text[i] != '>') continue;
-    std::fwrite(text + chunk, 1, static_cast<std::size_t>(i - chunk), stdout);
-    if (colour) std::fputs(text[i] == '<' ? mark_start.data() : kMarkEnd, stdout);
-    chunk = i + 1;
+  const char* chunk = text + begin;
+  const char* stop = text + end;
+  for (const char* mark = std::strpbrk(chunk, "<>"); mark != nullptr && mark < stop;
+       mark = std::strpbrk(chunk, "<>")) {
+    std::fwrite(chunk, 1, static_cast<std::size_t>(mark - chunk), stdout);
+    if (colour) std::fputs(*mark == '<' ? mark_start.data() : kMarkEnd, stdout);
+    chunk = mark + 1;
   }
-  std::fwrite(text + chunk, 1, static_cast<std::size_t>(end - chunk), stdout);
+  std::fwrite(chunk, 1, static_cast<std::size_t>(stop - chunk), stdout);
 }
 
 void write_verse(int verse, Method method, bool colour) {

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs into a temporary prefix and runs the installed program from an empty folder:
+# it must find its data in <prefix>/share/torvel, also after the tree is moved.
+# Called as: install_test.sh <torvel binary> <build dir> <source dir>
+set -u
+build_dir=$2
+source_dir=$3
+unset TORVEL_DATA_DIR
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+passed=0
+failed=0
+check() {
+  local name=$1
+  shift
+  if "$@"; then passed=$((passed + 1)); else
+    failed=$((failed + 1))
+    echo "FAIL: $name"
+  fi
+}
+
+if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  echo "install: 0 passed, 1 failed"
+  exit 1
+fi
+
+for file in bin/torvel share/torvel/gospels.dat share/torvel/gospels.ndx share/torvel/TORVEL.HLP \
+  share/man/man1/torvel.1; do
+  check "installed $file" test -s "$prefix/$file"
+done
+check "installed binary is executable" test -x "$prefix/bin/torvel"
+check "man page has its sections" \
+  bash -c 'for s in NAME SYNOPSIS DESCRIPTION OPTIONS FILES "EXIT STATUS" EXAMPLES; do
+             grep -q "^\.SH \"\{0,1\}$s" "$1" || exit 1; done' _ "$prefix/share/man/man1/torvel.1"
+if command -v man >/dev/null; then
+  check "man page renders" bash -c 'LC_ALL=C MANWIDTH=100 man -l "$1" 2>/dev/null | grep -q "torvel -q love"' _ \
+    "$prefix/share/man/man1/torvel.1"
+fi
+
+# Verses with the word love, from the verse text: words are runs of letters and apostrophes.
+want=$(awk -F'\t' '{ n = split(tolower($2), w, /[^a-z'\'']+/)
+                     for (i = 1; i <= n; i++) if (w[i] == "love") { c++; break } }
+                   END { print c }' "$source_dir/data/kjv-gospels.txt")
+
+elsewhere=$work/elsewhere
+mkdir "$elsewhere"
+got=$(cd "$elsewhere" && "$prefix/bin/torvel" --count -q love 2>&1)
+check "installed torvel run from an empty folder counts $want verses (got: $got)" test "$got" = "$want"
+got=$(cd "$elsewhere" && "$prefix/bin/torvel" --method refs -q 'Jesus' -q '+ wept' 2>&1)
+check "installed torvel decodes the text (got: $got)" test "$got" = "JOH 11:35"
+
+mv "$prefix" "$work/moved"
+got=$(cd "$elsewhere" && "$work/moved/bin/torvel" --count -q love 2>&1)
+check "a moved install still finds its data (got: $got)" test "$got" = "$want"
+
+echo "install: $passed passed, $failed failed"
+[ "$failed" = 0 ]
