@@ -210,6 +210,11 @@ EOF
 { echo love; echo "$long"; } | "$torvel" --count -q - >out.txt 2>err.txt
 status_is "too long a line on standard input" 2 $?
 grep -q "line 2" err.txt && pass || fail "message names the line: $(cat err.txt)"
+if [ -w /dev/full ]; then
+  "$torvel" -q love >/dev/full 2>err.txt
+  status_is "a failed write" 2 $?
+  grep -q "standard output" err.txt && pass || fail "failed write message: $(cat err.txt)"
+fi
 mkdir empty
 (cd empty && TORVEL_DATA_DIR= "$torvel" -q love >../out.txt 2>../err.txt)
 status_is "missing data files" 2 $?
