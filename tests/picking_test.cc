@@ -13,6 +13,7 @@
 #include "screen/keyboard.h"
 #include "screen/text_service.h"
 #include "search/query.h"
+#include "shell/program.h"
 #include "search/verse_set.h"
 #include "shell/settings.h"
 #include "store/highlight.h"
@@ -282,6 +283,39 @@ TEST_F(PickingTest, OWithoutATextFileShowsTheMessageAndGoesOn) {
   // The Enter went to the message, not to a reading view; the page and cursor are back.
   EXPECT_EQ(row_text(backend_.shown(), 4), row_text(page_, 4));
   EXPECT_EQ(backend_.cursor_row(), display::row_map.row[2]);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road from the query line: Alt-T names the file, Down picks, O writes, and the
+// file stays open to the end, where it is counted among the files closed.
+TEST(PickingProgramTest, PickedVerseGoesToTheFileNamedWithAltT) {
+  test_support::ScratchDir scratch;
+  screen::HeadlessBackend backend;
+  screen::set_backend(&backend);
+  const screen::KeyCode alt_t = screen::extended_key(0x14), alt_e = screen::extended_key(0x12);
+  backend.push_key(alt_t);
+  backend.push_text("picked.txt");
+  backend.push_key(screen::kKeyEnter);
+  backend.push_text("wept");
+  backend.push_key(screen::kKeyEnter);
+  backend.push_key(kDown);
+  backend.push_key(kDown);
+  backend.push_key(static_cast<screen::KeyCode>('O'));
+  backend.push_key(screen::kKeyEscape);
+  backend.push_key(alt_e);
+  const char* argv[] = {"torvel"};
+  const int status = shell::run_screen_program(1, argv);
+  screen::set_backend(nullptr);
+
+  EXPECT_EQ(backend.keys_left(), 0u);
+  EXPECT_EQ(status, 3);   // the two data files and the output text file
+  // The second hit; its word marks lie past the first break, so they move nothing.
+  EXPECT_EQ(test_support::read_file("picked.txt"),
+            "MAR 5:38 And he cometh to the house of the ruler of the synagogue, and seeth\r\n"
+            "the tumult, and them that wept and wailed greatly.\r\n\r\n");
 }
 
 }  // namespace
