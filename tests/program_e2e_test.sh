@@ -69,10 +69,11 @@ EOF
   tmux -L "$socket" -f /dev/null new-session -d -s e2e -x 80 -y 25 "bash $work/run.sh"
 }
 
-# The verse references that hold the word, in order, from the verse text itself.
+# The verse references that hold the word, in order, from the verse text itself; words
+# are runs of letters and apostrophes.
 references_with() {
   awk -F'\t' -v word="$1" '{
-    text = tolower($2); gsub(/[^a-z]+/, " ", text); text = " " text " "
+    text = tolower($2); gsub(/[^a-z'\'']+/, " ", text); text = " " text " "
     if (index(text, " " word " ") > 0) print $1
   }' "$source_dir/data/kjv-gospels.txt"
 }

@@ -39,7 +39,8 @@ std::string row_text(const screen::Grid& grid, int row, int column, int length) 
 }
 
 bool holds_word(const std::string& text, const std::string& word) {
-  auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  // Words are runs of letters and apostrophes, as the dictionary holds them.
+  auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; };
   std::string lower;
   for (char c : text) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   for (std::size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
