@@ -1,0 +1,402 @@
+// The result views: typed keys in, grid out. Each screen is compared with a golden
+// fixture tests/golden/views_*.txt (format in tests/golden/README; the views show only
+// printable ASCII, and a test fails on anything else). TORVEL_UPDATE_GOLDEN=1 rewrites
+// the fixtures from what the program draws; read every rewritten one before committing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/views.h"
+#include "screen/headless.h"
+#include "screen/keyboard.h"
+#include "screen/text_service.h"
+#include "search/query.h"
+#include "search/verse_set.h"
+#include "shell/program.h"
+#include "shell/settings.h"
+#include "store/decoder.h"
+#include "store/highlight.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using screen::Grid;
+using screen::KeyCode;
+
+constexpr KeyCode kAltB = 0x3000;
+constexpr KeyCode kAltE = 0x1200;
+constexpr KeyCode kAltF = 0x2100;
+constexpr KeyCode kAltR = 0x1300;
+
+// A key script written as text: letters as typed, and {Enter}, {PgDn}, {PgUp}, {Alt-B},
+// {Alt-F}, {Alt-R} for the keys. Alt-E is added at the end of every script.
+std::vector<KeyCode> keys_of(const std::string& script) {
+  struct Named { const char* name; KeyCode key; };
+  static const Named named[] = {
+      {"{Enter}", screen::kKeyEnter},
+      {"{PgDn}", screen::extended_key(screen::kScanPageDown)},
+      {"{PgUp}", screen::extended_key(screen::kScanPageUp)},
+      {"{Alt-B}", kAltB}, {"{Alt-F}", kAltF}, {"{Alt-R}", kAltR},
+  };
+  std::vector<KeyCode> keys;
+  for (std::size_t i = 0; i < script.size();) {
+    bool found = false;
+    for (const Named& n : named) {
+      if (script.compare(i, std::strlen(n.name), n.name) == 0) {
+        keys.push_back(n.key);
+        i += std::strlen(n.name);
+        found = true;
+        break;
+      }
+    }
+    if (found) continue;
+    screen::HeadlessBackend typed;   // only to learn the key of one character
+    const char one[2] = {script[i], '\0'};
+    typed.push_text(one);
+    keys.push_back(typed.wait_key(0));
+    ++i;
+  }
+  return keys;
+}
+
+// The state of a freshly started program, which run_screen_program takes as given.
+void start_fresh() {
+  screen::reset_text_service();
+  screen::reset_keyboard();
+  display::page_start = 0;
+  display::next_page_start = 0;
+  display::row_map.count = 0;
+  search::verse_set_clear(search::current_set);
+  search::verse_set_clear(search::saved_set);
+  store::clear_highlights();
+}
+
+// Colours in which every kind of text differs: text 7, references 14, words 12 on blue.
+void write_coloured_config() {
+  shell::Settings record{};
+  record.text_color = 7;
+  record.background_color = 1;
+  record.reference_color = 14;
+  record.word_color = 12;
+  record.display_method = 0;
+  record.first_verse = 1;
+  record.last_verse = 3779;
+  record.use_bios = 0;
+  const shell::SettingsBytes bytes = shell::settings_to_bytes(record);
+  test_support::write_file("TORVEL.CFG", std::string(bytes.begin(), bytes.end()));
+}
+
+// Runs the screen program on script in the given output mode and returns the grid that
+// the user saw when the closing Alt-E was pressed.
+Grid run_script(const std::string& script, const char* mode, bool coloured) {
+  test_support::ScratchDir scratch;
+  if (coloured) write_coloured_config();
+  start_fresh();
+  screen::HeadlessBackend backend;
+  const std::vector<KeyCode> keys = keys_of(script);
+  for (const KeyCode key : keys) backend.push_key(key);
+  backend.push_key(kAltE);
+  backend.snapshot_before_key(keys.size());
+  screen::set_backend(&backend);
+  const char* argv[] = {"torvel", mode, nullptr};
+  shell::run_screen_program(2, argv);
+  screen::set_backend(nullptr);
+  return backend.snapshot();
+}
+
+char hex_digit(int value) { return "0123456789ABCDEF"[value & 0xF]; }
+
+// The body of a fixture: the characters, then the foreground and background of every Cell.
+std::string render(const Grid& grid) {
+  std::ostringstream out;
+  const auto block = [&](const char* title, auto cell_text) {
+    out << "== " << title << "\n";
+    for (int row = 0; row < screen::kRows; ++row) {
+      out << '|';
+      for (int column = 0; column < screen::kColumns; ++column) {
+        out << cell_text(grid[row * screen::kColumns + column]);
+      }
+      out << "|\n";
+    }
+  };
+  block("text", [](screen::Cell cell) {
+    const int c = cell & 0xFF;
+    EXPECT_TRUE(c >= 32 && c < 127) << "a Cell holds character " << c << ", which fixtures cannot show";
+    return static_cast<char>(c >= 32 && c < 127 ? c : '?');
+  });
+  block("foreground", [](screen::Cell cell) { return hex_digit(cell >> 8); });
+  block("background", [](screen::Cell cell) { return hex_digit(cell >> 12); });
+  return out.str();
+}
+
+std::string body_of(const std::string& fixture) {
+  const std::size_t start = fixture.find("== text\n");
+  return start == std::string::npos ? std::string() : fixture.substr(start);
+}
+
+bool updating_goldens() {
+  const char* update = std::getenv("TORVEL_UPDATE_GOLDEN");
+  return update != nullptr && std::strcmp(update, "1") == 0;
+}
+
+std::string fixture_path(const std::string& name) {
+  return test_support::source_file(("tests/golden/" + name + ".txt").c_str());
+}
+
+// Compares grid with the fixture's body; on a difference writes what was drawn beside
+// the build for a diff. With TORVEL_UPDATE_GOLDEN=1 an owned fixture is rewritten instead.
+void expect_fixture(const Grid& grid, const std::string& name, const std::string& header, bool owner,
+                    const char* mode) {
+  const std::string drawn = render(grid);
+  if (updating_goldens() && owner) {
+    test_support::write_file(fixture_path(name), header + drawn);
+    return;
+  }
+  const std::string expected = body_of(test_support::read_file(fixture_path(name)));
+  ASSERT_FALSE(expected.empty()) << "no fixture " << fixture_path(name);
+  if (drawn == expected) return;
+  const std::string actual = test_support::build_file((name + "." + mode + ".actual.txt").c_str());
+  test_support::write_file(actual, header + drawn);
+  ADD_FAILURE() << "screen differs from " << fixture_path(name) << " in \"" << mode
+                << "\" mode; drawn: " << actual;
+}
+
+struct Screen {
+  const char* fixture;   // tests/golden/<fixture>.txt
+  const char* about;
+  const char* script;
+  bool coloured;         // TORVEL.CFG with distinct colours, else the defaults
+  bool owner = true;     // false: the screen must equal a fixture that another case writes
+};
+
+void PrintTo(const Screen& s, std::ostream* out) { *out << s.fixture << ": " << s.script; }
+
+const Screen kScreens[] = {
+    {"views_start", "the start screen: the status line and nothing else", "", false},
+    {"views_love_full", "love in Full text", "love{Enter}", false},
+    {"views_love_brief", "love in Brief text", "love{Enter}{Alt-B}", false},
+    {"views_love_references", "love in References", "love{Enter}{Alt-R}", false},
+    {"views_love_full_page2", "Full text, second page: it begins with the verse cut at row 24",
+     "love{Enter}{PgDn}", false},
+    {"views_love_full_page3", "Full text, third page: LUK 6:35, cut at row 24 of page 2, in full at the top",
+     "love{Enter}{PgDn}{PgDn}", false},
+    {"views_love_full_last", "Full text, sixth and last page", "love{Enter}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}",
+     false},
+    {"views_love_full_last", "Full text, PgDn on the last page changes nothing",
+     "love{Enter}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}", false, false},
+    {"views_love_full", "Full text, PgUp returns to the first page", "love{Enter}{PgDn}{PgDn}{PgUp}", false,
+     false},
+    {"views_love_brief_page2", "Brief text, second and last page", "love{Enter}{Alt-B}{PgDn}", false},
+    {"views_love_brief_page2", "Brief text, PgDn on the last page changes nothing",
+     "love{Enter}{Alt-B}{PgDn}{PgDn}", false, false},
+    {"views_love_brief", "Brief text, PgUp returns to the first page", "love{Enter}{Alt-B}{PgDn}{PgUp}",
+     false, false},
+    {"views_heaven_references", "References, first page of 110", "heaven{Enter}{Alt-R}", false},
+    {"views_heaven_references_page2", "References, second page", "heaven{Enter}{Alt-R}{PgDn}", false},
+    {"views_heaven_references", "References, PgUp returns to the first page",
+     "heaven{Enter}{Alt-R}{PgDn}{PgUp}", false, false},
+    {"views_range_love_full", "a range query: love in Matthew 5 to 7",
+     "[MAT 5-MAT 7] love{Enter}", true},
+    {"views_range_brief", "a range alone in Brief text: no search word, so each long verse shows its end",
+     "[MAT 5-MAT 7]{Enter}{Alt-B}", true},
+    {"views_chain_full", "a narrowing chain: world, then + light*; both families in the word colour",
+     "world{Enter}+ light*{Enter}", true},
+    {"views_chain_brief", "the same chain in Brief text", "world{Enter}+ light*{Enter}{Alt-B}", true},
+    {"views_chain_references", "the same chain in References", "world{Enter}+ light*{Enter}{Alt-R}", true},
+    {"views_nothing_found", "a word not in the Dictionary: only the status line", "love{Enter}xyzzy{Enter}",
+     true},
+};
+
+class ViewScreen : public ::testing::TestWithParam<Screen> {};
+
+// Both output modes must draw the same grid, and that grid is the fixture.
+TEST_P(ViewScreen, MatchesItsFixtureInBothOutputModes) {
+  const Screen& s = GetParam();
+  const std::string header = std::string(s.fixture) + ": " + s.about + "\nkeys: " + s.script +
+                             "{Alt-E}\ncolours: " +
+                             (s.coloured ? "text 7, references 14, words 12 on background 1"
+                                         : "the defaults (text 7, references 15, words 15 on 0)") +
+                             "\nformat: tests/golden/README\n";
+  const Grid ram = run_script(s.script, "ram", s.coloured);
+  const Grid bios = run_script(s.script, "bios", s.coloured);
+  EXPECT_TRUE(ram == bios) << "\"ram\" and \"bios\" mode drew different grids";
+  expect_fixture(ram, s.fixture, header, s.owner, "ram");
+  if (!updating_goldens()) expect_fixture(bios, s.fixture, header, s.owner, "bios");
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, ViewScreen, ::testing::ValuesIn(kScreens), [](const auto& info) {
+  std::string name = info.param.fixture;
+  name += info.param.owner ? "" : "_again" + std::to_string(info.index);
+  return name;
+});
+
+// What paging rests on, read after each run.
+struct Paging {
+  int page_start;
+  int next_page_start;
+  int count;
+  int first_verse;
+  int last_verse;
+};
+
+Paging paging_after(const std::string& script) {
+  run_script(script, "ram", false);
+  const int count = display::row_map.count;
+  return {display::page_start, display::next_page_start, count, count > 0 ? display::row_map.verse[1] : 0,
+          count > 0 ? display::row_map.verse[count] : 0};
+}
+
+// Page 1 of love ends with a verse whose last line is row 24, page 2 with one cut off
+// there (views_love_full*.txt show both); each comes again at the top of the next page.
+TEST(ViewPaging, FullTextShowsTheLastVerseBegunAgainOnTheNextPage) {
+  const char* pages[] = {"love{Enter}", "love{Enter}{PgDn}", "love{Enter}{PgDn}{PgDn}"};
+  for (int i = 0; i + 1 < 3; ++i) {
+    const Paging page = paging_after(pages[i]);
+    const Paging next = paging_after(pages[i + 1]);
+    EXPECT_NE(page.next_page_start, 0) << pages[i];
+    EXPECT_EQ(page.next_page_start, page.last_verse) << pages[i];
+    EXPECT_EQ(next.page_start, page.last_verse) << pages[i];
+    EXPECT_EQ(next.first_verse, page.last_verse) << pages[i];
+  }
+  const Paging last = paging_after("love{Enter}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}");
+  EXPECT_EQ(last.next_page_start, 0);
+  EXPECT_EQ(last.count, 1);
+}
+
+TEST(ViewPaging, BriefTextAndReferencesBeginTheNextPageAfterThisOne) {
+  const Paging brief = paging_after("love{Enter}{Alt-B}");
+  EXPECT_EQ(brief.count, 22);
+  EXPECT_EQ(brief.next_page_start, search::verse_set_next(brief.last_verse + 1));
+  const Paging brief_last = paging_after("love{Enter}{Alt-B}{PgDn}");
+  EXPECT_EQ(brief_last.first_verse, brief.next_page_start);
+  EXPECT_EQ(brief_last.next_page_start, 0);
+
+  const Paging references = paging_after("heaven{Enter}{Alt-R}");
+  EXPECT_EQ(references.count, 110);
+  EXPECT_EQ(references.next_page_start, search::verse_set_next(references.last_verse + 1));
+  EXPECT_NE(references.next_page_start, 0);
+}
+
+TEST(ViewPaging, ReferencesRecordTheirCursorColumns) {
+  paging_after("heaven{Enter}{Alt-R}");
+  const int columns[] = {1, 17, 33, 49, 65};
+  for (int i = 0; i < 110; ++i) {
+    EXPECT_EQ(display::row_map.row[i + 1], 3 + i % 22) << i;
+    EXPECT_EQ(display::row_map.column[i + 1], columns[i / 22]) << i;
+  }
+}
+
+// --- the layout rules themselves, on texts made to show them
+
+struct WindowCase {
+  const char* about;
+  std::string text;
+  int start;
+  int end;
+};
+
+std::string words_of_length(int total, char letter = 'w') {
+  std::string text;
+  while (static_cast<int>(text.size()) < total) {
+    if (!text.empty()) text += ' ';
+    text += std::string(4, letter);   // "wwww wwww ...": a space every fifth position
+  }
+  text.resize(static_cast<std::size_t>(total));
+  return text;
+}
+
+TEST(BriefWindow, PlacesTheWindowAroundTheFirstSearchWord) {
+  std::string late_mark = words_of_length(121);
+  late_mark.replace(50, 6, "<wwww>");   // first '<' at 50
+  std::string end_mark = words_of_length(121);
+  end_mark.replace(100, 6, "<wwww>");   // within the last 36 characters
+  std::string early_mark = words_of_length(121);
+  early_mark.replace(10, 6, "<wwww>");
+  const WindowCase cases[] = {
+      {"66 characters: whole", words_of_length(66), 0, 66},
+      {"67 characters, no mark: from after its first space to the end",
+       words_of_length(67), 5, 67},
+      {"no mark: placed as if the mark stood at the end", words_of_length(121), 55, 121},
+      {"mark before 30: from the beginning", early_mark, 0, 64},
+      {"mark at 50: from after the space at or after 20", late_mark, 25, 89},
+      {"mark within the last 36: after the first space of the last 68", end_mark, 55, 121},
+      {"one long word: shown from its start, cut to 67", std::string(100, 'x'), 0, 67},
+  };
+  for (const WindowCase& c : cases) {
+    std::vector<char> text(c.text.begin(), c.text.end());
+    text.push_back('\0');
+    int start = -1;
+    int end = -1;
+    display::brief_window(text.data(), static_cast<int>(c.text.size()), start, end);
+    EXPECT_EQ(start, c.start) << c.about;
+    EXPECT_EQ(end, c.end) << c.about;
+    EXPECT_LE(end - start, 67) << c.about;
+  }
+}
+
+TEST(FullTextLines, BreaksAtTheLastSpaceWithinEach66Characters) {
+  struct Case {
+    const char* about;
+    std::string text;
+    std::vector<int> breaks;
+  };
+  std::string spaced = words_of_length(201);
+  const Case cases[] = {
+      {"66 characters: no break", words_of_length(66), {}},
+      {"67 characters: one break at the last space at or before 66", words_of_length(67), {64}},
+      {"201 characters", spaced, {64, 129, 194}},
+      {"no space at all: left whole", std::string(150, 'x'), {}},
+      {"a space only far behind: left whole after it", "ab " + std::string(140, 'x'), {2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> text(c.text.begin(), c.text.end());
+    text.push_back('\0');
+    display::break_full_text_lines(text.data(), static_cast<int>(c.text.size()));
+    std::vector<int> breaks;
+    for (std::size_t i = 0; i < c.text.size(); ++i) {
+      if (text[i] == '\n') breaks.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(breaks, c.breaks) << c.about;
+  }
+}
+
+// Every verse of the text laid out as Full text: each line within 66 characters, and as
+// Brief text: a window of at most 67 that neither starts nor ends inside a word.
+TEST(ViewLayout, HoldsForEveryVerse) {
+  test_support::open_data_files();
+  store::clear_highlights();
+  for (int verse = 1; verse <= 3779; ++verse) {
+    const int length = store::decode_verse(verse);
+    const char* text = store::verse_text.data();
+    int start = 0;
+    int end = 0;
+    display::brief_window(text, length, start, end);
+    ASSERT_LE(end - start, 67) << verse;
+    ASSERT_TRUE(start == 0 || text[start - 1] == ' ') << verse;
+    ASSERT_TRUE(end == length || text[end] == ' ') << verse;
+    display::break_full_text_lines(store::verse_text.data(), length);
+    int line = 0;
+    for (int i = 0; i < length; ++i) {
+      line = text[i] == '\n' ? 0 : line + 1;
+      ASSERT_LE(line, 66) << verse;
+    }
+  }
+}
+
+// A damaged TORVEL.CFG can bring any 16-bit range; the sanitizer build catches a read
+// outside the reference table.
+TEST(StatusLine, ShowsAnyRangeWithoutReadingPastTheTable) {
+  shell::default_settings();
+  const search::VerseRange ranges[] = {{1, 3779}, {-5, 9999}, {0, 0}, {32767, -32768}};
+  for (const search::VerseRange range : ranges) {
+    search::current_range = range;
+    display::draw_status_line();
+  }
+  search::current_range = {1, 3779};
+}
+
+}  // namespace
