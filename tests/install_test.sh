@@ -50,8 +50,9 @@ elsewhere=$work/elsewhere
 mkdir "$elsewhere"
 got=$(cd "$elsewhere" && "$prefix/bin/torvel" --count -q love 2>&1)
 check "installed torvel run from an empty folder counts $want verses (got: $got)" test "$got" = "$want"
-got=$(cd "$elsewhere" && "$prefix/bin/torvel" --method refs -q 'Jesus' -q '+ wept' 2>&1)
-check "installed torvel decodes the text (got: $got)" test "$got" = "JOH 11:35"
+want_text=$(awk -F'\t' '$1 == "JOH 11:35"' "$source_dir/data/kjv-gospels.txt")
+got=$(cd "$elsewhere" && "$prefix/bin/torvel" -q '[JOH 11:35-JOH 11:35]' 2>&1)
+check "installed torvel decodes the text (got: $got)" test "$got" = "$want_text"
 
 mv "$prefix" "$work/moved"
 got=$(cd "$elsewhere" && "$work/moved/bin/torvel" --count -q love 2>&1)
