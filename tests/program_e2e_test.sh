@@ -9,11 +9,18 @@ build_dir=$2
 source_dir=$3
 
 work=$(mktemp -d /tmp/torvel-e2e-XXXXXX)
-socket="torvel-e2e-$$"
+# Each run gets a server of its own: a new session on a server still going down fails.
+socket_base="torvel-e2e-$$"
+socket=""
+sessions=0
 failures=0
 
 cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null
+  local n
+  for ((n = 1; n <= sessions; n++)); do
+    tmux -L "$socket_base-$n" kill-server 2>/dev/null
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket_base-$n"
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -65,7 +72,9 @@ after=\$(stty -g)
 echo "EXIT=\$status"
 sleep 60
 EOF
-  tmux -L "$socket" kill-server 2>/dev/null
+  [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
+  sessions=$((sessions + 1))
+  socket="$socket_base-$sessions"
   tmux -L "$socket" -f /dev/null new-session -d -s e2e -x 80 -y 25 "bash $work/run.sh"
 }
 
