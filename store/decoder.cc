@@ -1,6 +1,7 @@
 #include "store/decoder.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "store/dictionary.h"
 #include "store/highlight.h"
@@ -18,6 +19,10 @@ constexpr int kOpenParenthesis = 2;
 constexpr unsigned kUpperCaseBase = 59872;   // codes above 60000 name token_table entries
 constexpr unsigned kCapitalisedBase = 46000;
 constexpr unsigned kPlainBase = 32767;
+// A verse that lies this little ahead of the stream is reached by reading on: every fseek
+// costs a system call, even when the bytes are already in the stream's buffer.
+constexpr long kReadOnLimit = 1024;
+constexpr std::size_t kBlockSize = 128;  // longer than any verse's stream
 
 enum class Style { as_stored, capitalised, upper_case };
 
@@ -41,15 +46,15 @@ class StreamReader {
 
  private:
   bool refill() {
-    const std::size_t request = next_request_ < block_.size() ? next_request_ : block_.size();
-    next_request_ = block_.size();
-    filled_ = std::fread(block_.data(), 1, request == 0 ? block_.size() : request, file_);
+    const std::size_t request = (next_request_ == 0 || next_request_ > kBlockSize) ? kBlockSize : next_request_;
+    next_request_ = kBlockSize;
+    filled_ = std::fread(block_.data(), 1, request, file_);
     position_ = 0;
     return filled_ != 0;
   }
 
   std::FILE* file_;
-  std::array<unsigned char, 128> block_{};
+  std::array<unsigned char, kBlockSize> block_;
   std::size_t next_request_;
   std::size_t filled_ = 0;
   std::size_t position_ = 0;
@@ -84,46 +89,63 @@ Token token_of(unsigned code) {
 
 char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool is_highlighted(int id) {
-  const int count = highlight_count < 0               ? 0
-                    : highlight_count > kHighlightSlots ? kHighlightSlots
-                                                        : highlight_count;
-  for (int i = 0; i < count; ++i) {
-    if (highlight_list[i] == id) return true;
+// The words to mark, taken once per verse.
+struct Marks {
+  const std::uint16_t* ids;
+  int count;
+
+  bool contain(int id) const {
+    for (int i = 0; i < count; ++i) {
+      if (ids[i] == id) return true;
+    }
+    return false;
   }
-  return false;
+};
+
+Marks current_marks() {
+  const int count = highlight_count < 0 ? 0 : highlight_count > kHighlightSlots ? kHighlightSlots : highlight_count;
+  return {highlight_list.data(), count};
 }
 
+// Builds the text in a buffer of its own, which nothing else can alias, and hands it to
+// verse_text at the end.
 class VerseWriter {
  public:
+  explicit VerseWriter(Marks marks) : marks_(marks) {}
+
   // Appends one token; false when it would not fit with the terminator.
   bool append(const Token& token) {
-    const int length = word_length(token.word_id);
-    const bool space = length_ > 0 && (token.word_id >= kFirstWordId || token.word_id == kOpenParenthesis) &&
-                       !after_parenthesis_;
-    const bool marked = is_highlighted(token.word_id);
+    const int id = token.word_id;
+    const int length = word_length(id);
+    const bool space = length_ > 0 && (id >= kFirstWordId || id == kOpenParenthesis) && !after_parenthesis_;
+    const bool marked = marks_.contain(id);
     const int needed = (space ? 1 : 0) + (marked ? 2 : 0) + length;
     if (length_ + needed + 1 > kVerseTextSize) return false;
-    after_parenthesis_ = token.word_id == kOpenParenthesis;
-    if (space) put(' ');
-    if (marked) put('<');
-    const char* letters = word_text(token.word_id);
-    for (int i = 0; i < length; ++i) {
-      const bool capital = token.style == Style::upper_case || (token.style == Style::capitalised && i == 0);
-      put(capital ? to_upper(letters[i]) : letters[i]);
+    after_parenthesis_ = id == kOpenParenthesis;
+    char* out = text_.data() + length_;
+    if (space) *out++ = ' ';
+    if (marked) *out++ = '<';
+    std::memcpy(out, word_text(id), static_cast<std::size_t>(length));
+    if (token.style == Style::upper_case) {
+      for (int i = 0; i < length; ++i) out[i] = to_upper(out[i]);
+    } else if (token.style == Style::capitalised && length > 0) {
+      out[0] = to_upper(out[0]);
     }
-    if (marked) put('>');
+    out += length;
+    if (marked) *out++ = '>';
+    length_ += needed;
     return true;
   }
 
   int finish() {
-    verse_text[static_cast<std::size_t>(length_)] = '\0';
+    text_[static_cast<std::size_t>(length_)] = '\0';
+    std::memcpy(verse_text.data(), text_.data(), static_cast<std::size_t>(length_) + 1);
     return length_;
   }
 
  private:
-  void put(char c) { verse_text[static_cast<std::size_t>(length_++)] = c; }
-
+  Marks marks_;
+  std::array<char, kVerseTextSize> text_;
   int length_ = 0;
   bool after_parenthesis_ = false;
 };
@@ -136,17 +158,37 @@ std::size_t stream_length(int verse) {
   return end > begin ? end - begin : 0;
 }
 
+// Reads and drops count bytes; false when the stream ends first.
+bool read_past(long count) {
+  std::array<unsigned char, 256> scratch;
+  while (count > 0) {
+    const std::size_t want = count < static_cast<long>(scratch.size()) ? static_cast<std::size_t>(count) : scratch.size();
+    if (std::fread(scratch.data(), 1, want, text_file) != want) return false;
+    count -= static_cast<long>(want);
+  }
+  return true;
+}
+
+// Puts the stream at byte offset: where it already stands or a little ahead of it, by
+// reading on; otherwise by seeking.
+bool move_to(long offset) {
+  if (!std::feof(text_file) && !std::ferror(text_file)) {
+    const long here = std::ftell(text_file);
+    if (here == offset) return true;
+    if (here >= 0 && offset > here && offset - here <= kReadOnLimit && read_past(offset - here)) return true;
+  }
+  return std::fseek(text_file, offset, SEEK_SET) == 0;
+}
+
 }  // namespace
 
 void set_text_file(std::FILE* file) { text_file = file; }
 
 int decode_verse(int verse) {
-  VerseWriter writer;
+  VerseWriter writer(current_marks());
   if (text_file == nullptr || verse < 1 || verse > kVerseCount) return writer.finish();
   const std::uint32_t start = position24(verse_start[static_cast<std::size_t>(verse)]);
-  if (start == 0 || std::fseek(text_file, static_cast<long>(start - 1), SEEK_SET) != 0) {
-    return writer.finish();
-  }
+  if (start == 0 || !move_to(static_cast<long>(start) - 1)) return writer.finish();
   StreamReader reader(text_file, stream_length(verse));
   unsigned code = 0;
   while (read_code(reader, code) && code != 0) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,6 +119,25 @@ class DecoderTest : public ::testing::Test {
 TEST_F(DecoderTest, EveryVerseDecodesToItsLine) {
   ASSERT_EQ(verse_lines().size(), static_cast<std::size_t>(store::kVerseCount + 1));
   for (int v = 1; v <= store::kVerseCount; ++v) EXPECT_EQ(decoded(v), verse_lines()[v].text) << "verse " << v;
+}
+
+TEST_F(DecoderTest, VersesDecodeInAnyOrderWhereverTheStreamWasLeft) {
+  std::vector<int> order{3779, 3779, 1, 3, 2, 10, 60, 3000, 3001, 2999, 3779, 1};
+  for (int v = 1; v <= store::kVerseCount; ++v) order.push_back(v);
+  std::mt19937 shuffle(7);
+  std::shuffle(order.begin() + 12, order.end(), shuffle);
+  use_text_file(original());
+  std::FILE* text = own_file_;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    // Someone else may move the stream between two verses.
+    if (i % 97 == 5) std::fseek(text, static_cast<long>(i), SEEK_SET);
+    if (i % 89 == 7) std::fgetc(text);
+    if (i % 83 == 9) {
+      std::fseek(text, 0, SEEK_END);
+      std::fgetc(text);  // leaves the stream at its end
+    }
+    ASSERT_EQ(decoded(order[i]), verse_lines()[order[i]].text) << "verse " << order[i] << " at " << i;
+  }
 }
 
 TEST_F(DecoderTest, HighlightedWordsAreMarkedInEveryVerseWhateverTheirCase) {

@@ -1,0 +1,150 @@
+// Speed of the scripture readers: decoding verses, dictionary lookup, index reads.
+//
+// Reads gospels.dat and gospels.ndx from the folder named by TORVEL_DATA_DIR, or from the
+// current folder:  cd build/bench && ./store_bench
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "search/verse_set.h"
+#include "search/word_index.h"
+#include "store/decoder.h"
+#include "store/dictionary.h"
+#include "store/highlight.h"
+
+namespace {
+
+std::FILE* open_data_file(const char* name) {
+  const char* folder = std::getenv("TORVEL_DATA_DIR");
+  const std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : ".") + "/" + name;
+  return std::fopen(path.c_str(), "rb");
+}
+
+std::FILE* const text_file = open_data_file("gospels.dat");
+std::FILE* const index_file = open_data_file("gospels.ndx");
+
+// A second stream on gospels.ndx whose buffer holds the whole file, to show what the
+// buffer size of the stream costs the index reads.
+std::FILE* whole_index_file() {
+  static std::array<char, 1 << 17> buffer;
+  static std::FILE* file = [] {
+    std::FILE* f = open_data_file("gospels.ndx");
+    if (f != nullptr) std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+    return f;
+  }();
+  return file;
+}
+
+// Hands the readers the two data files; false when one is missing.
+bool ready(benchmark::State& state) {
+  store::set_text_file(text_file);
+  search::set_index_file(index_file);
+  if (text_file != nullptr && index_file != nullptr) return true;
+  state.SkipWithError("gospels.dat or gospels.ndx not found: set TORVEL_DATA_DIR to the build folder");
+  return false;
+}
+
+void decode_all_verses(benchmark::State& state) {
+  if (!ready(state)) return;
+  store::clear_highlights();
+  store::add_highlight(store::find_word("jesus", 0));
+  store::add_highlight(store::find_word("the", 0));
+  for (auto _ : state) {
+    int characters = 0;
+    for (int v = 1; v <= store::kVerseCount; ++v) characters += store::decode_verse(v);
+    benchmark::DoNotOptimize(characters);
+  }
+  state.counters["verses"] = benchmark::Counter(static_cast<double>(store::kVerseCount) * state.iterations(),
+                                                benchmark::Counter::kIsRate);
+}
+BENCHMARK(decode_all_verses)->Unit(benchmark::kMillisecond);
+
+void decode_one_page(benchmark::State& state) {
+  if (!ready(state)) return;
+  store::clear_highlights();
+  for (auto _ : state) {
+    int characters = 0;
+    for (int v = 2000; v < 2022; ++v) characters += store::decode_verse(v);
+    benchmark::DoNotOptimize(characters);
+  }
+}
+BENCHMARK(decode_one_page)->Unit(benchmark::kMicrosecond);
+
+void find_every_word(benchmark::State& state) {
+  // Every word of the dictionary, looked up by its own letters.
+  static char words[store::kWordEntries][32];
+  for (int id = store::kFirstWordId; id <= store::kLastWordId; ++id) {
+    std::memcpy(words[id], store::word_text(id), static_cast<std::size_t>(store::word_length(id)));
+    words[id][store::word_length(id)] = '\0';
+  }
+  const int mode = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    int sum = 0;
+    for (int id = store::kFirstWordId; id <= store::kLastWordId; ++id) sum += store::find_word(words[id], mode);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["lookups"] = benchmark::Counter(
+      static_cast<double>(store::kLastWordId - store::kFirstWordId + 1) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(find_every_word)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The union of every word that begins with the letters: what the query "a*" reads.
+void union_of_prefix(benchmark::State& state, const char* prefix, bool whole_file_buffer) {
+  if (!ready(state)) return;
+  if (whole_file_buffer) search::set_index_file(whole_index_file());
+  const int first = store::find_word(prefix, 1);
+  const int length = static_cast<int>(std::strlen(prefix));
+  int last = first;
+  while (last <= store::kLastWordId && store::word_length(last) >= length &&
+         std::memcmp(store::word_text(last), prefix, static_cast<std::size_t>(length)) == 0) {
+    ++last;
+  }
+  for (auto _ : state) {
+    search::verse_set_clear(search::current_set);
+    for (int id = first; id < last; ++id) search::add_word_verses(id);
+    benchmark::DoNotOptimize(search::current_set);
+  }
+  state.counters["words"] = last - first;
+  state.counters["verses"] = search::verse_set_count();
+}
+BENCHMARK_CAPTURE(union_of_prefix, a, "a", false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(union_of_prefix, a_whole_file_buffer, "a", true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(union_of_prefix, the, "the", false)->Unit(benchmark::kMicrosecond);
+
+// A result page: the first 22 hits of a word, scattered over the text.
+void decode_page_of_hits(benchmark::State& state, const char* word) {
+  if (!ready(state)) return;
+  search::verse_set_clear(search::current_set);
+  search::add_word_verses(store::find_word(word, 0));
+  store::clear_highlights();
+  store::add_highlight(store::find_word(word, 0));
+  for (auto _ : state) {
+    int characters = 0;
+    int shown = 0;
+    for (int v = search::verse_set_next(1); v != 0 && shown < 22; v = search::verse_set_next(v + 1), ++shown) {
+      characters += store::decode_verse(v);
+    }
+    benchmark::DoNotOptimize(characters);
+  }
+}
+BENCHMARK_CAPTURE(decode_page_of_hits, love, "love")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(decode_page_of_hits, lazarus, "lazarus")->Unit(benchmark::kMicrosecond);
+
+void walk_full_set(benchmark::State& state) {
+  search::verse_set_clear(search::current_set);
+  search::verse_set_fill_range(1, store::kVerseCount);
+  for (auto _ : state) {
+    int members = 0;
+    for (int v = search::verse_set_next(1); v != 0; v = search::verse_set_next(v + 1)) ++members;
+    benchmark::DoNotOptimize(members);
+  }
+}
+BENCHMARK(walk_full_set)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
