@@ -1,0 +1,123 @@
+// One query and the page drawn from it, as a user's Enter costs: evaluate_query, then
+// redraw_screen on the headless backend (no key waits happen in a draw).
+// Data files: TORVEL_DATA_DIR, or the current folder.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "display/views.h"
+#include "screen/headless.h"
+#include "search/query.h"
+#include "search/word_index.h"
+#include "shell/settings.h"
+#include "store/decoder.h"
+
+namespace {
+
+std::FILE* open_data(const char* name) {
+  const char* folder = std::getenv("TORVEL_DATA_DIR");
+  const std::string path = folder != nullptr ? std::string(folder) + "/" + name : std::string(name);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "cannot open %s (set TORVEL_DATA_DIR to the build folder)\n", path.c_str());
+    std::exit(2);
+  }
+  return file;
+}
+
+screen::HeadlessBackend headless;
+
+struct DataStreams {
+  std::FILE* text;
+  std::FILE* index;
+};
+
+// The streams as the program opens them (the C library's own buffer size) and, to show
+// what the seeks cost, streams whose buffer holds a whole data file.
+DataStreams streams(bool whole_file_buffers) {
+  static const DataStreams plain = {open_data("gospels.dat"), open_data("gospels.ndx")};
+  static const DataStreams buffered = [] {
+    static std::array<char, 1 << 18> text_buffer;
+    static std::array<char, 1 << 18> index_buffer;
+    DataStreams made = {open_data("gospels.dat"), open_data("gospels.ndx")};
+    std::setvbuf(made.text, text_buffer.data(), _IOFBF, text_buffer.size());
+    std::setvbuf(made.index, index_buffer.data(), _IOFBF, index_buffer.size());
+    return made;
+  }();
+  return whole_file_buffers ? buffered : plain;
+}
+
+void set_up(bool whole_file_buffers = false) {
+  const DataStreams chosen = streams(whole_file_buffers);
+  store::set_text_file(chosen.text);
+  search::set_index_file(chosen.index);
+  screen::set_backend(&headless);
+  static const bool defaults = [] {
+    shell::default_settings();
+    return true;
+  }();
+  (void)defaults;
+}
+
+const char* const kLines[] = {"love", "a*", " "};
+const char* const kMethods[] = {"Full", "Brief", "References"};
+
+// Arguments: the query line (0 love, 1 a*, 2 an empty word) and the display method.
+void BM_QueryAndPage(benchmark::State& state) {
+  set_up();
+  const char* line = kLines[state.range(0)];
+  shell::settings.display_method = static_cast<std::int8_t>(state.range(1));
+  std::array<char, search::kQueryLineSize> name{};
+  for (auto _ : state) {
+    display::page_start = 0;
+    display::next_page_start = 0;
+    const int outcome = search::evaluate_query(line, 1, 3779, name);
+    display::page_start = outcome != search::kQueryNoResult ? 1 : 0;
+    display::redraw_screen();
+    benchmark::DoNotOptimize(display::next_page_start);
+  }
+  state.SetLabel(std::string("\"") + line + "\" " + kMethods[state.range(1)]);
+}
+BENCHMARK(BM_QueryAndPage)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
+// The same through the text service, one positioning and one cell call per character.
+void BM_QueryAndPageBios(benchmark::State& state) {
+  set_up();
+  shell::settings.use_bios = 1;
+  shell::settings.display_method = static_cast<std::int8_t>(state.range(0));
+  std::array<char, search::kQueryLineSize> name{};
+  for (auto _ : state) {
+    display::page_start = 0;
+    const int outcome = search::evaluate_query("love", 1, 3779, name);
+    display::page_start = outcome != search::kQueryNoResult ? 1 : 0;
+    display::redraw_screen();
+    benchmark::DoNotOptimize(display::next_page_start);
+  }
+  shell::settings.use_bios = 0;
+  state.SetLabel(std::string("\"love\" ") + kMethods[state.range(0)]);
+}
+BENCHMARK(BM_QueryAndPageBios)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// As BM_QueryAndPage in Full text, over streams that never refill on a seek.
+void BM_QueryAndPageWholeFileBuffers(benchmark::State& state) {
+  set_up(true);
+  const char* line = kLines[state.range(0)];
+  shell::settings.display_method = 0;
+  std::array<char, search::kQueryLineSize> name{};
+  for (auto _ : state) {
+    display::page_start = 0;
+    const int outcome = search::evaluate_query(line, 1, 3779, name);
+    display::page_start = outcome != search::kQueryNoResult ? 1 : 0;
+    display::redraw_screen();
+    benchmark::DoNotOptimize(display::next_page_start);
+  }
+  state.SetLabel(std::string("\"") + line + "\" Full");
+}
+BENCHMARK(BM_QueryAndPageWholeFileBuffers)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
