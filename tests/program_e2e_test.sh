@@ -55,6 +55,19 @@ wait_for_change() {
   return 1
 }
 
+# Waits until two captures a moment apart agree, so that a picture is not read half drawn.
+settle() {
+  local last now
+  last=$(screen_text)
+  for _ in $(seq 1 50); do
+    sleep 0.1
+    now=$(screen_text)
+    [ "$now" = "$last" ] && return 0
+    last=$now
+  done
+  return 1
+}
+
 keys() { tmux -L "$socket" send-keys -t e2e "$@"; }
 
 # Starts the program in a fresh session; the wrapper reports its exit status and whether
@@ -102,10 +115,12 @@ wait_for "^$first_hit " || fail "first hit $first_hit not at the start of row 3"
 if ! screen_text | sed -n 3p | grep -qE "^$first_hit "; then
   fail "row 3 does not begin with $first_hit"
 fi
+settle
 page_one=$(screen_text)
 
 keys NPage
 wait_for_change "$page_one" || fail "PgDn did not change the page"
+settle
 page_two=$(screen_text)
 second_first=$(echo "$page_two" | sed -n 3p | awk '{print $1" "$2}')
 found=0
