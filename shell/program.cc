@@ -45,7 +45,7 @@ bool word_is(const char* word, const char* lower_case) {
   return *word == '\0' && *lower_case == '\0';
 }
 
-// Only the first word counts; anything else is ignored without a word.
+// Only the first word counts; any other word, and every word after it, is ignored silently.
 void apply_output_mode_word(int argc, const char* const* argv) {
   if (argc < 2 || argv[1] == nullptr) return;
   if (word_is(argv[1], "ram")) settings.use_bios = 0;
