@@ -22,7 +22,7 @@ constexpr unsigned kPlainBase = 32767;
 // A verse that lies this little ahead of the stream is reached by reading on: every fseek
 // costs a system call, even when the bytes are already in the stream's buffer.
 constexpr long kReadOnLimit = 1024;
-constexpr std::size_t kBlockSize = 128;  // longer than any verse's stream
+constexpr std::size_t kBlockSize = 128;  // the longest verse stream fits in one read
 
 enum class Style { as_stored, capitalised, upper_case };
 
