@@ -1,46 +1,41 @@
 #include "search/word_index.h"
 
-#include <array>
 #include <cstdint>
 
 #include "search/verse_set.h"
 #include "store/dictionary.h"
+#include "store/mapped_file.h"
 
 namespace search {
 
 namespace {
 
-std::FILE* index_file = nullptr;
+store::MappedBytes index_bytes;
 
 constexpr int kBitmapUnits = kSetWords;  // an entry of 237 units is a bitmap of all verses
 
-// Reads up to units big-endian units of the entry at unit position (from 1) into
-// buffer; returns how many arrived whole.
-int read_units(std::uint32_t position, int units, std::array<std::uint8_t, 2 * kBitmapUnits>& buffer) {
-  const long offset = 2 * (static_cast<long>(position) - 1);
-  if (std::fseek(index_file, offset, SEEK_SET) != 0) return 0;
-  const std::size_t bytes = std::fread(buffer.data(), 1, 2 * static_cast<std::size_t>(units), index_file);
-  return static_cast<int>(bytes / 2);
-}
-
-std::uint16_t unit_at(const std::array<std::uint8_t, 2 * kBitmapUnits>& buffer, int k) {
-  return static_cast<std::uint16_t>((buffer[2 * k] << 8) | buffer[2 * k + 1]);
+// The big-endian unit at number position (from 1), if the file holds it whole.
+bool unit_at(std::uint32_t position, std::uint16_t& unit) {
+  const std::size_t offset = 2 * (static_cast<std::size_t>(position) - 1);
+  if (offset + 1 >= index_bytes.size) return false;
+  unit = static_cast<std::uint16_t>((index_bytes.data[offset] << 8) | index_bytes.data[offset + 1]);
+  return true;
 }
 
 }  // namespace
 
-void set_index_file(std::FILE* file) { index_file = file; }
+void set_index_file(std::FILE* file) { store::map_file(file, index_bytes); }
 
 void add_word_verses(int word_id) {
-  if (index_file == nullptr || word_id < store::kFirstWordId || word_id > store::kLastWordId) return;
+  if (word_id < store::kFirstWordId || word_id > store::kLastWordId) return;
   const std::uint32_t position = store::index_position(word_id);
   const int count = store::verse_count(word_id);
   if (position == 0 || count == 0) return;
   const bool bitmap = count >= kBitmapUnits;
-  std::array<std::uint8_t, 2 * kBitmapUnits> buffer;
-  const int units = read_units(position, bitmap ? kBitmapUnits : count, buffer);
-  for (int k = 0; k < units; ++k) {
-    const std::uint16_t unit = unit_at(buffer, k);
+  const int units = bitmap ? kBitmapUnits : count;
+  std::uint16_t unit = 0;
+  // A short file ends the entry where it ends.
+  for (int k = 0; k < units && unit_at(position + static_cast<std::uint32_t>(k), unit); ++k) {
     if (bitmap) {
       verse_set_merge_bitmap(k, unit);
     } else {

@@ -5,7 +5,8 @@
 
 namespace search {
 
-// The open gospels.ndx stream (binary read); nullptr when none. Not owned.
+// The open gospels.ndx stream (binary read); nullptr when none. Not owned: the file is
+// mapped read-only, so the stream may be closed afterwards.
 void set_index_file(std::FILE* file);
 
 // Adds every verse of word_id (9..last WordId) to current_set. Stops at a short read,

@@ -5,6 +5,7 @@
 
 #include "store/dictionary.h"
 #include "store/highlight.h"
+#include "store/mapped_file.h"
 #include "store/tables/tables.h"
 
 namespace store {
@@ -13,16 +14,12 @@ std::array<char, kVerseTextSize> verse_text{};
 
 namespace {
 
-std::FILE* text_file = nullptr;
+MappedBytes text_bytes;
 
 constexpr int kOpenParenthesis = 2;
 constexpr unsigned kUpperCaseBase = 59872;   // codes above 60000 name token_table entries
 constexpr unsigned kCapitalisedBase = 46000;
 constexpr unsigned kPlainBase = 32767;
-// A verse that lies this little ahead of the stream is reached by reading on: every fseek
-// costs a system call, even when the bytes are already in the stream's buffer.
-constexpr long kReadOnLimit = 1024;
-constexpr std::size_t kBlockSize = 128;  // the longest verse stream fits in one read
 
 enum class Style { as_stored, capitalised, upper_case };
 
@@ -31,33 +28,19 @@ struct Token {
   Style style;
 };
 
-// Reads a verse's stream a block at a time: the first block is the verse's own length,
-// so a well-formed verse costs one read; a stream that runs on past it keeps being read
-// exactly as byte by byte would, and end of file or a failed read ends it.
+// Walks the bytes of the mapped file from one offset; the end of the file ends the walk.
 class StreamReader {
  public:
-  StreamReader(std::FILE* file, std::size_t expected) : file_(file), next_request_(expected) {}
+  explicit StreamReader(std::size_t offset) : position_(offset) {}
 
   bool next(unsigned& byte) {
-    if (position_ == filled_ && !refill()) return false;
-    byte = block_[position_++];
+    if (position_ >= text_bytes.size) return false;
+    byte = text_bytes.data[position_++];
     return true;
   }
 
  private:
-  bool refill() {
-    const std::size_t request = (next_request_ == 0 || next_request_ > kBlockSize) ? kBlockSize : next_request_;
-    next_request_ = kBlockSize;
-    filled_ = std::fread(block_.data(), 1, request, file_);
-    position_ = 0;
-    return filled_ != 0;
-  }
-
-  std::FILE* file_;
-  std::array<unsigned char, kBlockSize> block_;
-  std::size_t next_request_;
-  std::size_t filled_ = 0;
-  std::size_t position_ = 0;
+  std::size_t position_;
 };
 
 // The next code of the stream; false at end of file or a failed read.
@@ -150,46 +133,16 @@ class VerseWriter {
   bool after_parenthesis_ = false;
 };
 
-// Bytes from the start of verse to the start of the next; 0 for the last verse.
-std::size_t stream_length(int verse) {
-  if (verse >= kVerseCount) return 0;
-  const std::uint32_t begin = position24(verse_start[static_cast<std::size_t>(verse)]);
-  const std::uint32_t end = position24(verse_start[static_cast<std::size_t>(verse) + 1]);
-  return end > begin ? end - begin : 0;
-}
-
-// Reads and drops count bytes; false when the stream ends first.
-bool read_past(long count) {
-  std::array<unsigned char, 256> scratch;
-  while (count > 0) {
-    const std::size_t want = count < static_cast<long>(scratch.size()) ? static_cast<std::size_t>(count) : scratch.size();
-    if (std::fread(scratch.data(), 1, want, text_file) != want) return false;
-    count -= static_cast<long>(want);
-  }
-  return true;
-}
-
-// Puts the stream at byte offset: where it already stands or a little ahead of it, by
-// reading on; otherwise by seeking.
-bool move_to(long offset) {
-  if (!std::feof(text_file) && !std::ferror(text_file)) {
-    const long here = std::ftell(text_file);
-    if (here == offset) return true;
-    if (here >= 0 && offset > here && offset - here <= kReadOnLimit && read_past(offset - here)) return true;
-  }
-  return std::fseek(text_file, offset, SEEK_SET) == 0;
-}
-
 }  // namespace
 
-void set_text_file(std::FILE* file) { text_file = file; }
+void set_text_file(std::FILE* file) { map_file(file, text_bytes); }
 
 int decode_verse(int verse) {
   VerseWriter writer(current_marks());
-  if (text_file == nullptr || verse < 1 || verse > kVerseCount) return writer.finish();
+  if (verse < 1 || verse > kVerseCount) return writer.finish();
   const std::uint32_t start = position24(verse_start[static_cast<std::size_t>(verse)]);
-  if (start == 0 || !move_to(static_cast<long>(start) - 1)) return writer.finish();
-  StreamReader reader(text_file, stream_length(verse));
+  if (start == 0) return writer.finish();
+  StreamReader reader(start - 1);
   unsigned code = 0;
   while (read_code(reader, code) && code != 0) {
     const Token token = token_of(code);

@@ -9,7 +9,8 @@ namespace store {
 inline constexpr int kVerseTextSize = 700;
 extern std::array<char, kVerseTextSize> verse_text;  // the verse decoded last, terminated
 
-// The open gospels.dat stream (binary read); nullptr when none. Not owned.
+// The open gospels.dat stream (binary read); nullptr when none. Not owned: the file is
+// mapped read-only, so the stream may be closed afterwards.
 void set_text_file(std::FILE* file);
 
 // Fills verse_text with verse (1..kVerseCount), marks around highlighted words;
