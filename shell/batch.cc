@@ -30,30 +30,31 @@ constexpr int kLongestLine = search::kQueryLineSize - 2;   // what the line edit
 constexpr const char* kUsage =
     "Usage: torvel [ram|bios]                 the screen program\n"
     "       torvel [OPTION]... -q LINE [-q LINE]...\n"
-    "Search the four Gospels (KJV) with the query language of the screen program and\n"
-    "print the verses found in verse order. The whole text is searched (TORVEL.CFG is\n"
-    "not read).\n"
+    "Search the four Gospels (KJV) with the query language of the screen program\n"
+    "and print the verses found, in verse order. The whole text is searched\n"
+    "(TORVEL.CFG is not read).\n"
     "\n"
     "  -q, --query LINE     evaluate one query line: [range] [+] word[*]\n"
     "                       e.g. love   lov*   '[MAT 5-MAT 7] love'   '+ world'\n"
-    "                       Several -q run in order, so '+' narrows the line before;\n"
-    "                       only the result of the last -q LINE is printed.\n"
+    "                       Several -q run in order, so '+' narrows the line\n"
+    "                       before; only the result of the last -q LINE is printed.\n"
     "  -q -                 read query lines from standard input, one per line, and\n"
     "                       print the result of each, followed by an empty line\n"
-    "                       (with --count: one number per line); empty lines are skipped\n"
-    "      --method=METHOD  full: REFERENCE<TAB>text (default); brief: the text window\n"
-    "                       around the first search word; refs: references only\n"
+    "                       (with --count: one number a line); empty lines skipped\n"
+    "      --method=METHOD  full: REFERENCE<TAB>text (default); brief: the text\n"
+    "                       window around the first search word; refs: references\n"
     "      --count          print only the number of verses found\n"
-    "      --color[=WHEN]   mark search words as grep does; WHEN is auto (the default:\n"
-    "                       only on a terminal, and not when NO_COLOR is set), always\n"
-    "                       or never; GREP_COLORS ms=/mt= or GREP_COLOR set the colour\n"
+    "      --color[=WHEN]   mark search words as grep does; WHEN is auto (the\n"
+    "                       default: only on a terminal, and not when NO_COLOR is\n"
+    "                       set), always or never; GREP_COLORS ms=/mt= or\n"
+    "                       GREP_COLOR choose the colour\n"
     "      --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "\n"
-    "A query line holds at most 54 characters. A '>' file name, which writes the hits\n"
-    "to a text file in the screen program, is refused here: redirect standard output.\n"
-    "Exit status: 0 when a verse was printed or counted, 1 when none, 2 on a usage\n"
-    "error, a refused line or missing data files.\n";
+    "A query line holds at most 54 characters. A '>' file name, which writes the\n"
+    "hits to a text file in the screen program, is refused: redirect standard\n"
+    "output instead. Exit status: 0 when a verse was printed or counted, 1 when\n"
+    "none, 2 on a usage error, a refused line or missing data files.\n";
 
 enum Method { kFull, kBrief, kRefs };
 enum ColorWhen { kAuto, kAlways, kNever };
@@ -87,14 +88,14 @@ bool is_sgr_text(const char* text, std::size_t length) {
   return true;
 }
 
-// The value of capability name ("ms", "mt") in a GREP_COLORS text; the last one counts.
-bool grep_colors_value(const char* colors, const char* name, const char*& value,
-                       std::size_t& length) {
+// The value of the last ms= or mt= capability (the colour of a matched word) in a
+// GREP_COLORS text, as grep reads it: a later one overrides an earlier one.
+bool grep_colors_match(const char* colors, const char*& value, std::size_t& length) {
   bool found = false;
   for (const char* p = colors; *p != '\0';) {
     const char* end = std::strchr(p, ':');
     if (end == nullptr) end = p + std::strlen(p);
-    if (end - p > 3 && p[0] == name[0] && p[1] == name[1] && p[2] == '=') {
+    if (end - p > 3 && p[0] == 'm' && (p[1] == 's' || p[1] == 't') && p[2] == '=') {
       value = p + 3;
       length = static_cast<std::size_t>(end - value);
       found = true;
@@ -107,27 +108,17 @@ bool grep_colors_value(const char* colors, const char* name, const char*& value,
 void choose_mark_colour() {
   const char* sgr = "01;31";
   std::size_t length = 5;
-  const char* value = nullptr;
-  std::size_t value_length = 0;
-  const char* old_style = std::getenv("GREP_COLOR");
-  if (old_style != nullptr && is_sgr_text(old_style, std::strlen(old_style))) {
-    sgr = old_style;
-    length = std::strlen(old_style);
+  const char* value = std::getenv("GREP_COLOR");
+  std::size_t value_length = value != nullptr ? std::strlen(value) : 0;
+  if (value != nullptr && is_sgr_text(value, value_length)) {
+    sgr = value;
+    length = value_length;
   }
   const char* colors = std::getenv("GREP_COLORS");
-  if (colors != nullptr) {
-    bool found = grep_colors_value(colors, "mt", value, value_length);
-    const char* ms_value = nullptr;
-    std::size_t ms_length = 0;
-    if (grep_colors_value(colors, "ms", ms_value, ms_length)) {
-      value = ms_value;
-      value_length = ms_length;
-      found = true;
-    }
-    if (found && is_sgr_text(value, value_length)) {
-      sgr = value;
-      length = value_length;
-    }
+  if (colors != nullptr && grep_colors_match(colors, value, value_length) &&
+      is_sgr_text(value, value_length)) {
+    sgr = value;
+    length = value_length;
   }
   std::snprintf(mark_start.data(), mark_start.size(), "\33[%.*sm", static_cast<int>(length),
                 sgr);
@@ -140,7 +131,7 @@ bool colour_wanted(ColorWhen when) {
   return isatty(STDOUT_FILENO) == 1;
 }
 
-// Takes "--name" or "--name=value"; returns the value (nullptr when none) or sets matched.
+// Matches "--name" (value nullptr) or "--name=value".
 bool long_option(const char* argument, const char* name, const char*& value) {
   std::size_t length = std::strlen(name);
   if (std::strncmp(argument, name, length) != 0) return false;
