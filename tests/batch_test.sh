@@ -154,9 +154,9 @@ for run in "--color=never" "--color=auto" "--color" ""; do
 done
 if command -v script >/dev/null; then
   # On a terminal auto colours, unless NO_COLOR is set.
-  script -qec "'$torvel' -q wept" /dev/null | grep -q "$esc\[01;31mwept$esc\[m" && pass ||
+  script -qec "'$torvel' -q wept" /dev/null </dev/null | grep -q "$esc\[01;31mwept$esc\[m" && pass ||
     fail "colour auto on a terminal"
-  NO_COLOR=1 script -qec "'$torvel' -q wept" /dev/null | grep -q "$esc" && fail "NO_COLOR on a terminal" ||
+  NO_COLOR=1 script -qec "'$torvel' -q wept" /dev/null </dev/null | grep -q "$esc" && fail "NO_COLOR on a terminal" ||
     pass
 fi
 
