@@ -1,0 +1,416 @@
+#include "screen/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "screen/key_decoder.h"
+#include "screen/terminal_paint.h"
+#include "screen/curses_api.h"
+
+namespace screen {
+
+namespace {
+
+// A lone Esc and the start of a key's byte sequence look alike; a sequence's bytes arrive
+// together, so this long a pause after Esc means the user pressed Esc.
+constexpr int kEscapeWaitMs = 25;
+
+class TerminalBackend : public Backend {
+ public:
+  int video_mode() override;
+  void present(const Grid& cells, int row, int column, bool cursor_visible) override;
+  KeyCode wait_key(int timeout_ms) override;
+  void bell() override;
+};
+
+TerminalBackend terminal_backend;
+
+struct TerminalState {
+  bool open = false;
+  SCREEN* curses_screen = nullptr;
+  FILE* input = nullptr;
+  FILE* output = nullptr;
+  int input_fd = -1;
+  int output_fd = -1;
+  int video_mode = 3;
+  bool too_small = false;
+  // What the program last asked to show, for repaints after a resize or suspension.
+  Grid wanted{};
+  int wanted_row = 1, wanted_column = 1;
+  bool wanted_cursor = true;
+  bool have_wanted = false;
+  std::array<unsigned char, 256> pending{};   // input bytes not yet decoded
+  int pending_count = 0;
+};
+
+TerminalState terminal;
+
+// --- what the signal handlers may touch: plain flags, one pipe, bytes prepared beforehand
+volatile std::sig_atomic_t ending_signal = 0;
+volatile std::sig_atomic_t resize_requested = 0;
+volatile std::sig_atomic_t suspend_requested = 0;
+volatile std::sig_atomic_t repaint_requested = 0;
+volatile std::sig_atomic_t handlers_armed = 0;
+int wake_pipe[2] = {-1, -1};
+int signal_output_fd = -1;
+int signal_input_fd = -1;
+struct termios shell_modes {};
+std::array<char, 512> reset_bytes{};   // leaves the alternate screen, shows the cursor, plain colours
+std::size_t reset_length = 0;
+
+constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+constexpr std::array<int, 3> kScreenSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kHandledSignals = 10;
+std::array<int, kHandledSignals> handled_numbers{};
+std::array<struct sigaction, kHandledSignals> previous_actions{};
+int handled_count = 0;
+
+void wake_up() {
+  const int saved_errno = errno;
+  if (wake_pipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_pipe[1], &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+void on_ending_signal(int number) {
+  ending_signal = number;
+  wake_up();
+}
+
+void on_screen_signal(int number) {
+  if (number == SIGTSTP) suspend_requested = 1;
+  if (number == SIGCONT) repaint_requested = 1;
+  if (number == SIGWINCH) resize_requested = 1;
+  wake_up();
+}
+
+// Only async-signal-safe calls: the terminal modes back, the prepared reset bytes, then the
+// signal again with its default action (the handler was reset on entry).
+void on_fatal_signal(int number) {
+  if (handlers_armed != 0) {
+    if (signal_input_fd >= 0) tcsetattr(signal_input_fd, TCSANOW, &shell_modes);
+    if (signal_output_fd >= 0 && reset_length > 0) {
+      [[maybe_unused]] const ssize_t written = write(signal_output_fd, reset_bytes.data(), reset_length);
+    }
+  }
+  std::signal(number, SIG_DFL);
+  std::raise(number);
+}
+
+void install_handler(int number, void (*handler)(int), int flags) {
+  struct sigaction previous {};
+  sigaction(number, nullptr, &previous);
+  // A signal the caller chose to ignore (nohup, a background job) stays ignored.
+  if (previous.sa_handler == SIG_IGN && number != SIGCONT && number != SIGWINCH) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  if (sigaction(number, &action, &previous) != 0) return;
+  handled_numbers[handled_count] = number;
+  previous_actions[handled_count] = previous;
+  ++handled_count;
+}
+
+void install_handlers() {
+  handled_count = 0;
+  for (int number : kEndingSignals) install_handler(number, on_ending_signal, SA_RESTART);
+  for (int number : kScreenSignals) install_handler(number, on_screen_signal, SA_RESTART);
+  for (int number : kFatalSignals) install_handler(number, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+}
+
+void restore_handlers() {
+  for (int i = handled_count - 1; i >= 0; --i) sigaction(handled_numbers[i], &previous_actions[i], nullptr);
+  handled_count = 0;
+}
+
+void append_capability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  const std::size_t length = std::strlen(value);
+  if (reset_length + length > reset_bytes.size()) return;
+  std::memcpy(reset_bytes.data() + reset_length, value, length);
+  reset_length += length;
+}
+
+void prepare_reset_bytes() {
+  reset_length = 0;
+  for (const char* name : {"sgr0", "op", "oc", "cnorm", "rmcup"}) append_capability(name);
+}
+
+bool locale_is_utf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+bool large_enough() { return LINES >= kRows && COLS >= kColumns; }
+
+void show_wanted() {
+  if (!large_enough()) {
+    terminal.too_small = true;
+    paint_size_notice(LINES, COLS);
+    return;
+  }
+  if (terminal.too_small) {
+    terminal.too_small = false;
+    paint_forget();
+  }
+  if (terminal.have_wanted) {
+    paint_grid(terminal.wanted, terminal.wanted_row, terminal.wanted_column, terminal.wanted_cursor);
+  }
+}
+
+void repaint_all() {
+  paint_forget();
+  show_wanted();
+}
+
+void follow_resize() {
+  struct winsize size {};
+  if (ioctl(terminal.output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  werase(stdscr);
+  repaint_all();
+}
+
+// Leaves the screen to the shell, stops, and takes it back once continued.
+void suspend() {
+  endwin();
+  struct sigaction own {};
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &own);
+  std::raise(SIGTSTP);
+  sigaction(SIGTSTP, &own, nullptr);
+  reset_prog_mode();
+  follow_resize();   // the size may have changed while we were stopped
+}
+
+[[noreturn]] void end_by_signal(int number) {
+  terminal_close();
+  std::fflush(nullptr);
+  std::signal(number, SIG_DFL);
+  std::raise(number);
+  std::_Exit(128 + number);
+}
+
+void drain_wake_pipe() {
+  std::array<char, 64> bytes{};
+  while (read(wake_pipe[0], bytes.data(), bytes.size()) > 0) {
+  }
+}
+
+void handle_signals() {
+  drain_wake_pipe();
+  if (ending_signal != 0) end_by_signal(ending_signal);
+  if (suspend_requested != 0) {
+    suspend_requested = 0;
+    repaint_requested = 0;
+    suspend();
+  }
+  if (resize_requested != 0) {
+    resize_requested = 0;
+    repaint_requested = 0;
+    follow_resize();
+  }
+  if (repaint_requested != 0) {
+    repaint_requested = 0;
+    repaint_all();
+  }
+}
+
+long now_ms() {
+  timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Reads what the terminal has sent; false when it is gone (hang-up, end of input).
+bool read_input() {
+  const int room = static_cast<int>(terminal.pending.size()) - terminal.pending_count;
+  if (room <= 0) return true;
+  const ssize_t got = read(terminal.input_fd, terminal.pending.data() + terminal.pending_count,
+                           static_cast<std::size_t>(room));
+  if (got > 0) {
+    terminal.pending_count += static_cast<int>(got);
+    return true;
+  }
+  return got < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+// Waits for input or a signal; returns true when input may be there.
+bool wait_for_input(int timeout_ms) {
+  std::array<pollfd, 2> watched = {{{terminal.input_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}}};
+  const int ready = poll(watched.data(), watched.size(), timeout_ms);
+  if (ready <= 0) return false;
+  if ((watched[1].revents & POLLIN) != 0) handle_signals();
+  if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    if (!read_input()) end_by_signal(SIGHUP);
+    return true;
+  }
+  return false;
+}
+
+void consume_pending(int length) {
+  terminal.pending_count -= length;
+  std::memmove(terminal.pending.data(), terminal.pending.data() + length,
+               static_cast<std::size_t>(terminal.pending_count));
+}
+
+// The next whole key from the bytes read so far, waiting the short Esc pause when a sequence
+// may be cut short. 0 when the bytes held no key.
+KeyCode take_key() {
+  DecodedKey decoded = decode_key(terminal.pending.data(), terminal.pending_count, true);
+  while (decoded.status == DecodeStatus::kNeedMore) {
+    if (!wait_for_input(kEscapeWaitMs)) {
+      decoded = decode_key(terminal.pending.data(), terminal.pending_count, false);
+      break;
+    }
+    decoded = decode_key(terminal.pending.data(), terminal.pending_count, true);
+  }
+  if (decoded.length <= 0) return 0;
+  consume_pending(decoded.length);
+  return decoded.status == DecodeStatus::kKey ? decoded.key : 0;
+}
+
+int TerminalBackend::video_mode() { return terminal.video_mode; }
+
+void TerminalBackend::present(const Grid& cells, int row, int column, bool cursor_visible) {
+  terminal.wanted = cells;
+  terminal.wanted_row = row;
+  terminal.wanted_column = column;
+  terminal.wanted_cursor = cursor_visible;
+  terminal.have_wanted = true;
+  if (terminal.open) show_wanted();
+}
+
+KeyCode TerminalBackend::wait_key(int timeout_ms) {
+  if (!terminal.open) return 0;
+  const long deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : 0;
+  for (;;) {
+    handle_signals();
+    while (terminal.pending_count > 0) {
+      const KeyCode key = take_key();
+      // Keys typed while the screen cannot be shown would act unseen.
+      if (key != 0 && !terminal.too_small) return key;
+    }
+    int wait_ms = -1;
+    if (timeout_ms >= 0) {
+      wait_ms = static_cast<int>(deadline - now_ms());
+      if (wait_ms < 0) return 0;
+    }
+    wait_for_input(wait_ms);
+  }
+}
+
+void TerminalBackend::bell() {
+  if (terminal.open) beep();
+}
+
+void close_at_exit() { terminal_close(); }
+
+}  // namespace
+
+int terminal_open() { return terminal_open_on(STDIN_FILENO, STDOUT_FILENO, nullptr); }
+
+int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
+  if (terminal.open) return kTerminalAlreadyOpen;
+  if (isatty(input_fd) == 0 || isatty(output_fd) == 0) return kTerminalNotATerminal;
+  std::setlocale(LC_ALL, "");
+  tcgetattr(input_fd, &shell_modes);
+  if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return kTerminalNotATerminal;
+  ending_signal = 0;
+  resize_requested = 0;
+  suspend_requested = 0;
+  repaint_requested = 0;
+  // Our handlers go in before ncurses starts, so that it leaves these signals to us.
+  install_handlers();
+  terminal.input_fd = input_fd;
+  terminal.output_fd = output_fd;
+  terminal.input = fdopen(dup(input_fd), "r");
+  terminal.output = fdopen(dup(output_fd), "w");
+  terminal.curses_screen = terminal.input != nullptr && terminal.output != nullptr
+                               ? newterm(terminal_type, terminal.output, terminal.input)
+                               : nullptr;
+  if (terminal.curses_screen == nullptr) {
+    if (terminal.input != nullptr) std::fclose(terminal.input);
+    if (terminal.output != nullptr) std::fclose(terminal.output);
+    terminal.input = terminal.output = nullptr;
+    restore_handlers();
+    close(wake_pipe[0]);
+    close(wake_pipe[1]);
+    wake_pipe[0] = wake_pipe[1] = -1;
+    return kTerminalUnknownType;
+  }
+  set_term(terminal.curses_screen);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  typeahead(-1);   // draw every picture whole even while keys are waiting
+  terminal.video_mode = paint_start(locale_is_utf8());
+  prepare_reset_bytes();
+  signal_input_fd = input_fd;
+  signal_output_fd = output_fd;
+  terminal.pending_count = 0;
+  terminal.too_small = false;
+  terminal.open = true;
+  handlers_armed = 1;
+  static bool registered = false;
+  if (!registered) registered = std::atexit(close_at_exit) == 0;
+  set_backend(&terminal_backend);
+  repaint_all();
+  return kTerminalOpened;
+}
+
+void terminal_close() {
+  if (!terminal.open) return;
+  terminal.open = false;
+  paint_finish();
+  curs_set(1);
+  endwin();
+  handlers_armed = 0;
+  tcsetattr(terminal.input_fd, TCSANOW, &shell_modes);
+  delscreen(terminal.curses_screen);
+  terminal.curses_screen = nullptr;
+  std::fclose(terminal.input);
+  std::fclose(terminal.output);
+  terminal.input = terminal.output = nullptr;
+  restore_handlers();
+  close(wake_pipe[0]);
+  close(wake_pipe[1]);
+  wake_pipe[0] = wake_pipe[1] = -1;
+  set_backend(nullptr);
+}
+
+bool terminal_is_open() { return terminal.open; }
+
+const char* terminal_error_text(int result) {
+  switch (result) {
+    case kTerminalOpened: return "terminal opened";
+    case kTerminalNotATerminal: return "standard input and output must be a terminal";
+    case kTerminalUnknownType: return "the terminal type (TERM) is not known to terminfo";
+    case kTerminalAlreadyOpen: return "the terminal is already open";
+    default: return "the terminal could not be opened";
+  }
+}
+
+}  // namespace screen

@@ -1,0 +1,29 @@
+// The terminal backend: the grid on a real terminal through ncursesw, keys from its input.
+//
+//   if (screen::terminal_open() != 0) { /* say so on stderr, exit non-zero */ }
+//   ... the program draws and reads keys through screen/ ...
+//   screen::terminal_close();
+//
+// terminal_open makes the terminal the current backend. The terminal is given back as it was
+// by terminal_close, at exit (terminal_close is registered with atexit), on SIGINT, SIGTERM
+// and SIGHUP (the program then ends by that signal at its next key wait), and on a fatal
+// signal. Ctrl-Z suspends; a resize repaints.
+#pragma once
+
+namespace screen {
+
+inline constexpr int kTerminalOpened = 0;
+inline constexpr int kTerminalNotATerminal = 1;   // standard input or output is no tty
+inline constexpr int kTerminalUnknownType = 2;    // TERM names no terminal that terminfo knows
+inline constexpr int kTerminalAlreadyOpen = 3;
+
+int terminal_open();
+// The same on other descriptors and a terminal type of one's choice (nullptr: TERM);
+// the benchmark uses it with a pseudo-terminal.
+int terminal_open_on(int input_fd, int output_fd, const char* terminal_type);
+void terminal_close();
+bool terminal_is_open();
+// The words for a terminal_open result, for the message on standard error.
+const char* terminal_error_text(int result);
+
+}  // namespace screen

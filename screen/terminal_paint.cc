@@ -1,0 +1,254 @@
+#include "screen/terminal_paint.h"
+
+
+#include <array>
+#include <cstdio>
+
+#include "screen/cp437.h"
+#include "screen/curses_api.h"
+
+namespace screen {
+
+namespace {
+
+enum class Palette {
+  kNone,        // no colours: reverse, bold and underline as on a monochrome card
+  kEight,       // eight colours; bright foregrounds become bold
+  kSixteen,     // the terminal's sixteen standard colours
+  kRedefined,   // sixteen colour slots set to the VGA colours with init_color
+  kDirect,      // colour numbers are RGB values
+};
+
+// How far attributes are folded to fit the colour pairs the terminal has.
+enum class Fold {
+  kAll,            // 256 pairs: every attribute as it is
+  kDarkBackground, // 128 pairs: backgrounds 8..15 shown as 0..7
+  kEightByEight,   // 64 pairs: both colours 0..7, bright foreground as bold
+};
+
+struct Rgb {
+  int red, green, blue;
+};
+
+constexpr std::array<Rgb, 16> kVgaColours = {{{0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA},
+                                              {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+                                              {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA},
+                                              {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+                                              {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF},
+                                              {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+                                              {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF},
+                                              {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}}};
+
+// DOS colour order (blue, green, cyan, red, ...) to the terminal's ANSI order.
+constexpr std::array<int, 16> kAnsiOfDos = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+constexpr int kSlotCount = 16;
+
+struct PaintState {
+  Palette palette = Palette::kNone;
+  Fold fold = Fold::kAll;
+  bool utf8 = true;
+  int first_slot = 0;   // the redefined slots are first_slot .. first_slot + 15
+  std::array<Rgb, kSlotCount> saved_slots{};   // in ncurses' 0..1000 scale
+  std::array<bool, 256> pair_ready{};
+  Grid shown{};
+  bool shown_valid = false;
+  int cursor_mode = -1;   // last curs_set value
+};
+
+PaintState state;
+
+int colour_number(int dos_colour) {
+  switch (state.palette) {
+    case Palette::kDirect: {
+      const Rgb& c = kVgaColours[dos_colour];
+      return c.red << 16 | c.green << 8 | c.blue;
+    }
+    case Palette::kRedefined: return state.first_slot + dos_colour;
+    default: return kAnsiOfDos[dos_colour];
+  }
+}
+
+// The colour pair (0 for none) and the video attributes that show a DOS attribute.
+void attribute_look(std::uint8_t attribute, attr_t& look, int& pair) {
+  int foreground = attribute & 0x0F;
+  int background = attribute >> 4;
+  look = A_NORMAL;
+  pair = 0;
+  if (state.palette == Palette::kNone) {
+    if ((background & 7) != 0) look |= A_REVERSE;
+    if ((foreground & 7) == 1 && (background & 7) == 0) look |= A_UNDERLINE;
+    if ((foreground & 8) != 0) look |= A_BOLD;
+    return;
+  }
+  int key = attribute;
+  if (state.fold == Fold::kDarkBackground) {
+    background &= 7;
+    key = background << 4 | foreground;
+  } else if (state.fold == Fold::kEightByEight) {
+    if ((foreground & 8) != 0) look |= A_BOLD;
+    foreground &= 7;
+    background &= 7;
+    key = background << 3 | foreground;
+  }
+  pair = key + 1;
+  if (!state.pair_ready[key]) {
+    init_extended_pair(pair, colour_number(foreground), colour_number(background));
+    state.pair_ready[key] = true;
+  }
+}
+
+// Stand-ins from the terminal's line-drawing set where the locale cannot show Unicode.
+const cchar_t* line_drawing_for(std::uint8_t code) {
+  switch (code) {
+    case 179: case 186: return WACS_VLINE;
+    case 196: case 205: return WACS_HLINE;
+    case 213: case 218: case 201: return WACS_ULCORNER;
+    case 184: case 191: case 187: return WACS_URCORNER;
+    case 212: case 192: case 200: return WACS_LLCORNER;
+    case 190: case 217: case 188: return WACS_LRCORNER;
+    case 195: return WACS_LTEE;
+    case 180: return WACS_RTEE;
+    case 194: return WACS_TTEE;
+    case 193: return WACS_BTEE;
+    case 197: return WACS_PLUS;
+    case 176: case 177: case 178: return WACS_CKBOARD;
+    case 219: return WACS_BLOCK;
+    case 248: return WACS_DEGREE;
+    case 241: return WACS_PLMINUS;
+    case 7: case 249: case 250: return WACS_BULLET;
+    case 24: return WACS_UARROW;
+    case 25: return WACS_DARROW;
+    case 26: return WACS_RARROW;
+    case 27: return WACS_LARROW;
+    default: return nullptr;
+  }
+}
+
+void glyph_of(std::uint8_t code, std::array<wchar_t, 2>& text, attr_t& look) {
+  text[1] = L'\0';
+  if (state.utf8) {
+    text[0] = static_cast<wchar_t>(cp437_to_unicode(code));
+    return;
+  }
+  if (code >= 32 && code < 127) {
+    text[0] = static_cast<wchar_t>(code);
+    return;
+  }
+  if (const cchar_t* line = line_drawing_for(code); line != nullptr) {
+    attr_t line_look = 0;
+    short unused_pair = 0;
+    std::array<wchar_t, CCHARW_MAX + 1> line_text{};
+    if (getcchar(line, line_text.data(), &line_look, &unused_pair, nullptr) != ERR) {
+      text[0] = line_text[0];
+      look |= line_look & A_ALTCHARSET;
+      return;
+    }
+  }
+  text[0] = code == 0 || code == 255 ? L' ' : (code == 251 ? L'*' : L'?');
+}
+
+void put_cell(int index, Cell cell) {
+  attr_t look = A_NORMAL;
+  int pair = 0;
+  attribute_look(static_cast<std::uint8_t>(cell >> 8), look, pair);
+  std::array<wchar_t, 2> text{};
+  glyph_of(static_cast<std::uint8_t>(cell & 0xFF), text, look);
+  cchar_t shown{};
+  setcchar(&shown, text.data(), look, 0, &pair);
+  // The bottom-right Cell reports an error because the cursor cannot move past it; it is drawn.
+  mvwadd_wch(stdscr, index / kColumns, index % kColumns, &shown);
+}
+
+void set_cursor_mode(bool visible) {
+  int mode = visible ? 2 : 0;
+  if (mode == state.cursor_mode) return;
+  if (curs_set(mode) == ERR && visible) {
+    mode = 1;
+    curs_set(mode);
+  }
+  state.cursor_mode = visible ? 2 : 0;
+}
+
+void choose_fold() {
+  if (state.palette == Palette::kEight || COLOR_PAIRS <= 128) {
+    state.fold = Fold::kEightByEight;
+  } else if (COLOR_PAIRS <= 256) {
+    state.fold = Fold::kDarkBackground;
+  } else {
+    state.fold = Fold::kAll;
+  }
+}
+
+void redefine_slots() {
+  state.first_slot = COLORS >= 2 * kSlotCount ? kSlotCount : 0;
+  for (int i = 0; i < kSlotCount; ++i) {
+    Rgb& saved = state.saved_slots[i];
+    extended_color_content(state.first_slot + i, &saved.red, &saved.green, &saved.blue);
+    const Rgb& vga = kVgaColours[i];
+    init_extended_color(state.first_slot + i, vga.red * 1000 / 255, vga.green * 1000 / 255,
+                        vga.blue * 1000 / 255);
+  }
+}
+
+}  // namespace
+
+int paint_start(bool utf8_locale) {
+  state = PaintState{};
+  state.utf8 = utf8_locale;
+  if (has_colors() && start_color() != ERR && COLOR_PAIRS > 64) {
+    if (COLORS >= 0x1000000) {
+      state.palette = Palette::kDirect;
+    } else if (COLORS >= 16 && can_change_color()) {
+      state.palette = Palette::kRedefined;
+      redefine_slots();
+    } else if (COLORS >= 16) {
+      state.palette = Palette::kSixteen;
+    } else if (COLORS >= 8) {
+      state.palette = Palette::kEight;
+    }
+    choose_fold();
+  }
+  return state.palette == Palette::kNone ? 7 : 3;
+}
+
+void paint_finish() {
+  if (state.palette == Palette::kRedefined) {
+    for (int i = 0; i < kSlotCount; ++i) {
+      const Rgb& saved = state.saved_slots[i];
+      init_extended_color(state.first_slot + i, saved.red, saved.green, saved.blue);
+    }
+    state.palette = Palette::kSixteen;
+  }
+}
+
+void paint_grid(const Grid& cells, int row, int column, bool cursor_visible) {
+  for (int i = 0; i < kRows * kColumns; ++i) {
+    if (!state.shown_valid || cells[i] != state.shown[i]) put_cell(i, cells[i]);
+  }
+  state.shown = cells;
+  state.shown_valid = true;
+  set_cursor_mode(cursor_visible);
+  wmove(stdscr, row - 1, column - 1);
+  wrefresh(stdscr);
+}
+
+void paint_size_notice(int lines, int columns) {
+  std::array<char, 128> notice{};
+  std::snprintf(notice.data(), notice.size(),
+                "torvel needs a terminal of at least %d x %d; this one is %d x %d", kColumns, kRows,
+                columns, lines);
+  werase(stdscr);
+  wattrset(stdscr, A_NORMAL);
+  mvwaddnstr(stdscr, 0, 0, notice.data(), columns);
+  set_cursor_mode(false);
+  wrefresh(stdscr);
+  state.shown_valid = false;
+}
+
+void paint_forget() {
+  state.shown_valid = false;
+  clearok(curscr, TRUE);
+}
+
+}  // namespace screen

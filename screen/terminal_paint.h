@@ -1,0 +1,23 @@
+// Drawing the grid on an ncursesw screen: code page 437 glyphs, DOS colours, changed cells only.
+// Used by the terminal backend while its screen is the current one.
+#pragma once
+
+#include <cstddef>
+
+#include "screen/platform.h"
+
+namespace screen {
+
+// Picks the colour scheme the terminal allows; returns the video mode it amounts to
+// (3 colour, 7 when the terminal has no colours).
+int paint_start(bool utf8_locale);
+// Puts back terminal colours that paint_start redefined.
+void paint_finish();
+// Shows the grid and cursor, sending only Cells that changed since the last call, one refresh.
+void paint_grid(const Grid& cells, int row, int column, bool cursor_visible);
+// The terminal is too small for the grid: one line telling the size it needs.
+void paint_size_notice(int lines, int columns);
+// The terminal's picture is lost (resize, return from suspension): the next paint sends all.
+void paint_forget();
+
+}  // namespace screen
