@@ -1,0 +1,214 @@
+// What the terminal backend sends and what it costs: bytes written for a full repaint and for
+// a change of one row, measured on a pseudo-terminal, and the CPU used while waiting for a key.
+// TORVEL_BENCH_TERM picks the terminal type (default xterm-256color).
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "screen/platform.h"
+#include "screen/terminal.h"
+#include "screen/text_service.h"
+
+namespace {
+
+// The master side of the pseudo-terminal, read continuously so the program never blocks.
+struct PtyReader {
+  int master = -1;
+  int slave = -1;
+  std::atomic<long> bytes{0};
+  std::atomic<bool> stop{false};
+  std::thread thread;
+};
+
+PtyReader pty;
+
+bool open_terminal_on_pty() {
+  static bool opened = false;
+  if (opened) return true;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  if (openpty(&pty.master, &pty.slave, nullptr, nullptr, &size) != 0) return false;
+  pty.thread = std::thread([] {
+    char chunk[4096];
+    while (!pty.stop.load()) {
+      pollfd watched{pty.master, POLLIN, 0};
+      if (poll(&watched, 1, 50) <= 0) continue;
+      const ssize_t got = read(pty.master, chunk, sizeof chunk);
+      if (got > 0) pty.bytes += got;
+    }
+  });
+  const char* type = std::getenv("TORVEL_BENCH_TERM");
+  opened = screen::terminal_open_on(pty.slave, pty.slave, type != nullptr ? type : "xterm-256color") ==
+           screen::kTerminalOpened;
+  return opened;
+}
+
+// Bytes that reached the master once the output has stopped flowing.
+long settled_bytes() {
+  long last = pty.bytes.load();
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const long now = pty.bytes.load();
+    if (now == last) return now;
+    last = now;
+  }
+}
+
+// A page like a result view: references in one colour, text in another, marked words.
+void draw_page(int variant) {
+  screen::set_text_color(7);
+  screen::set_background_color(1);
+  screen::clear_screen();
+  static const char* const words[] = {"love", "thy", "neighbour", "as", "thyself", "and", "the",
+                                      "Lord", "God", "with", "all", "heart", "soul", "mind"};
+  for (int row = 3; row <= 24; ++row) {
+    screen::set_text_position(row, 1);
+    screen::set_text_color(14);
+    screen::output_text(variant == 0 ? "MAT 22:37   " : "JOH 3:16    ");
+    int column = 13;
+    for (int w = (row + variant) % 14; column < 75; w = (w + 1) % 14) {
+      screen::set_text_color(w == variant % 14 ? 12 : 7);
+      screen::output_text(words[w]);
+      screen::output_text(" ");
+      column = screen::text_column();
+    }
+  }
+}
+
+void report_bytes(benchmark::State& state, long total, const char* name) {
+  state.counters[name] = benchmark::Counter(static_cast<double>(total) / static_cast<double>(state.iterations()));
+}
+
+void BM_FullPageChange(benchmark::State& state) {
+  if (!open_terminal_on_pty()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  long total = 0;
+  int variant = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    draw_page(variant ^= 1);
+    const long before = settled_bytes();
+    state.ResumeTiming();
+    screen::show_screen();
+    state.PauseTiming();
+    total += settled_bytes() - before;
+    state.ResumeTiming();
+  }
+  report_bytes(state, total, "bytes_per_page");
+}
+BENCHMARK(BM_FullPageChange)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
+// Everything again, as after a resize or a return from Ctrl-Z.
+void BM_RepaintAfterResize(benchmark::State& state) {
+  if (!open_terminal_on_pty()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  draw_page(0);
+  screen::show_screen();
+  long total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const long before = settled_bytes();
+    state.ResumeTiming();
+    std::raise(SIGWINCH);
+    screen::backend().wait_key(0);
+    state.PauseTiming();
+    total += settled_bytes() - before;
+    state.ResumeTiming();
+  }
+  report_bytes(state, total, "bytes_per_repaint");
+}
+BENCHMARK(BM_RepaintAfterResize)->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+void BM_OneRowChange(benchmark::State& state) {
+  if (!open_terminal_on_pty()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  draw_page(0);
+  screen::show_screen();
+  settled_bytes();
+  long total = 0;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    char line[81];
+    std::snprintf(line, sizeof line, "%-80.80s",
+                  (++round % 2) != 0 ? "[mat 5] love* >out.txt" : "[joh 3:16] world");
+    screen::set_text_color(15);
+    screen::set_background_color(0);
+    screen::set_text_position(1, 1);
+    screen::output_text(line);
+    const long before = settled_bytes();
+    state.ResumeTiming();
+    screen::show_screen();
+    state.PauseTiming();
+    total += settled_bytes() - before;
+    state.ResumeTiming();
+  }
+  report_bytes(state, total, "bytes_per_row");
+}
+BENCHMARK(BM_OneRowChange)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
+void BM_NothingChanged(benchmark::State& state) {
+  if (!open_terminal_on_pty()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  screen::show_screen();
+  settled_bytes();
+  long total = 0;
+  for (auto _ : state) {
+    const long before = pty.bytes.load();
+    screen::show_screen();
+    state.PauseTiming();
+    total += settled_bytes() - before;
+    state.ResumeTiming();
+  }
+  report_bytes(state, total, "bytes_per_present");
+}
+BENCHMARK(BM_NothingChanged)->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+// Waiting two seconds for a key that does not come: the CPU time the process used meanwhile.
+void BM_IdleKeyWait(benchmark::State& state) {
+  if (!open_terminal_on_pty()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  double cpu_ms = 0;
+  for (auto _ : state) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_THREAD, &before);
+    screen::backend().wait_key(2000);
+    getrusage(RUSAGE_THREAD, &after);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    cpu_ms += ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
+  }
+  state.counters["cpu_ms_per_2s_idle"] = cpu_ms / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IdleKeyWait)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  screen::terminal_close();
+  pty.stop = true;
+  if (pty.thread.joinable()) pty.thread.join();
+  benchmark::Shutdown();
+  return 0;
+}
