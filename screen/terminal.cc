@@ -154,6 +154,16 @@ void prepare_reset_bytes() {
   for (const char* name : {"sgr0", "op", "oc", "cnorm", "rmcup"}) append_capability(name);
 }
 
+// Ctrl-S and Ctrl-Q reach the program as keys instead of stopping the output; Ctrl-C and
+// Ctrl-Z keep their signals.
+void allow_control_keys(int input_fd) {
+  struct termios modes {};
+  if (tcgetattr(input_fd, &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  tcsetattr(input_fd, TCSANOW, &modes);
+  def_prog_mode();
+}
+
 bool locale_is_utf8() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
@@ -223,8 +233,8 @@ void handle_signals() {
   if (ending_signal != 0) end_by_signal(ending_signal);
   if (suspend_requested != 0) {
     suspend_requested = 0;
-    repaint_requested = 0;
     suspend();
+    repaint_requested = 0;   // the SIGCONT that woke us; suspend has repainted already
   }
   if (resize_requested != 0) {
     resize_requested = 0;
@@ -364,6 +374,7 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   cbreak();
   noecho();
   nonl();
+  allow_control_keys(input_fd);
   intrflush(stdscr, FALSE);
   typeahead(-1);   // draw every picture whole even while keys are waiting
   terminal.video_mode = paint_start(locale_is_utf8());

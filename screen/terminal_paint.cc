@@ -69,7 +69,17 @@ int colour_number(int dos_colour) {
   }
 }
 
-// The colour pair (0 for none) and the video attributes that show a DOS attribute.
+// With 64 pairs, pair 0 (set to light grey on black, the commonest attribute) has to serve
+// as one of the 64 combinations.
+constexpr int kPairZeroKey = 7;
+
+int pair_number(int key) {
+  if (state.fold != Fold::kEightByEight) return key + 1;
+  if (key == kPairZeroKey) return 0;
+  return key < kPairZeroKey ? key + 1 : key;
+}
+
+// The colour pair and the video attributes that show a DOS attribute.
 void attribute_look(std::uint8_t attribute, attr_t& look, int& pair) {
   int foreground = attribute & 0x0F;
   int background = attribute >> 4;
@@ -91,8 +101,8 @@ void attribute_look(std::uint8_t attribute, attr_t& look, int& pair) {
     background &= 7;
     key = background << 3 | foreground;
   }
-  pair = key + 1;
-  if (!state.pair_ready[key]) {
+  pair = pair_number(key);
+  if (pair != 0 && !state.pair_ready[key]) {
     init_extended_pair(pair, colour_number(foreground), colour_number(background));
     state.pair_ready[key] = true;
   }
@@ -171,7 +181,7 @@ void set_cursor_mode(bool visible) {
 }
 
 void choose_fold() {
-  if (state.palette == Palette::kEight || COLOR_PAIRS <= 128) {
+  if (state.palette == Palette::kEight || COLOR_PAIRS <= 128) {   // pairs 1..COLOR_PAIRS-1
     state.fold = Fold::kEightByEight;
   } else if (COLOR_PAIRS <= 256) {
     state.fold = Fold::kDarkBackground;
@@ -196,7 +206,7 @@ void redefine_slots() {
 int paint_start(bool utf8_locale) {
   state = PaintState{};
   state.utf8 = utf8_locale;
-  if (has_colors() && start_color() != ERR && COLOR_PAIRS > 64) {
+  if (has_colors() && start_color() != ERR && COLOR_PAIRS >= 64) {
     if (COLORS >= 0x1000000) {
       state.palette = Palette::kDirect;
     } else if (COLORS >= 16 && can_change_color()) {
@@ -208,6 +218,7 @@ int paint_start(bool utf8_locale) {
       state.palette = Palette::kEight;
     }
     choose_fold();
+    if (state.fold == Fold::kEightByEight) assume_default_colors(colour_number(7), colour_number(0));
   }
   return state.palette == Palette::kNone ? 7 : 3;
 }
