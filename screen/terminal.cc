@@ -18,6 +18,7 @@
 
 #include "screen/key_decoder.h"
 #include "screen/terminal_paint.h"
+#include "screen/terminal_type.h"
 #include "screen/curses_api.h"
 
 namespace screen {
@@ -344,6 +345,7 @@ int terminal_open() { return terminal_open_on(STDIN_FILENO, STDOUT_FILENO, nullp
 int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   if (terminal.open) return kTerminalAlreadyOpen;
   if (isatty(input_fd) == 0 || isatty(output_fd) == 0) return kTerminalNotATerminal;
+  if (!terminal_type_known(terminal_type, output_fd)) return kTerminalUnknownType;
   std::setlocale(LC_ALL, "");
   tcgetattr(input_fd, &shell_modes);
   if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return kTerminalNotATerminal;

@@ -190,14 +190,18 @@ void choose_fold() {
   }
 }
 
+// ncurses scales colours 0..1000 and turns them back into 0..255 rounding down; rounding up
+// here makes 0xAA come out as 0xAA.
+int to_thousandths(int byte) { return (byte * 1000 + 254) / 255; }
+
 void redefine_slots() {
   state.first_slot = COLORS >= 2 * kSlotCount ? kSlotCount : 0;
   for (int i = 0; i < kSlotCount; ++i) {
     Rgb& saved = state.saved_slots[i];
     extended_color_content(state.first_slot + i, &saved.red, &saved.green, &saved.blue);
     const Rgb& vga = kVgaColours[i];
-    init_extended_color(state.first_slot + i, vga.red * 1000 / 255, vga.green * 1000 / 255,
-                        vga.blue * 1000 / 255);
+    init_extended_color(state.first_slot + i, to_thousandths(vga.red), to_thousandths(vga.green),
+                        to_thousandths(vga.blue));
   }
 }
 

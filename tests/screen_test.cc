@@ -1,12 +1,20 @@
 // The text screen layer on the headless backend, in both output modes.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "screen/headless.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
+#include "screen/terminal.h"
 #include "screen/text_service.h"
 #include "shell/settings.h"
 
@@ -379,5 +387,156 @@ TEST(HeadlessTest, EmptyScriptAnswersTimedWaitsAndAbortsWhenStarved) {
       },
       "missing keys");
 }
+
+
+// --- the terminal backend on a pseudo-terminal: what reaches the terminal, what keys come back
+
+namespace terminal_tests {
+
+class TerminalBackendTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    tcgetattr(slave_, &modes_before_);
+    ASSERT_EQ(screen::terminal_open_on(slave_, slave_, "xterm-256color"), screen::kTerminalOpened);
+    drain();
+  }
+  void TearDown() override {
+    screen::terminal_close();
+    close(master_);
+    close(slave_);
+  }
+  // Everything the backend has written, once it has stopped writing for a moment.
+  std::string drain() {
+    std::string bytes;
+    std::array<char, 4096> chunk{};
+    pollfd watched{master_, POLLIN, 0};
+    while (poll(&watched, 1, 50) > 0) {
+      const ssize_t got = read(master_, chunk.data(), chunk.size());
+      if (got <= 0) break;
+      bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+    std::raise(SIGWINCH);   // the kernel tells only the terminal's own foreground group
+  }
+  int master_ = -1;
+  int slave_ = -1;
+  termios modes_before_{};
+};
+
+TEST_F(TerminalBackendTest, KeysArriveAsPcKeyCodes) {
+  screen::Backend& terminal = screen::backend();
+  struct Case {
+    std::string bytes;
+    std::vector<KeyCode> keys;
+  };
+  const Case cases[] = {
+      {"\x1b[A", {screen::extended_key(screen::kScanUp)}},
+      {"\x1bOB", {screen::extended_key(screen::kScanDown)}},
+      {"\x1b[6~", {screen::extended_key(screen::kScanPageDown)}},
+      {"\x1b" "e", {screen::extended_key(0x12)}},
+      {"ab\r", {0x1E61, 0x3062, screen::kKeyEnter}},
+      {"\x7f\x08", {screen::kKeyBackspace, screen::kKeyBackspace}},
+      {"\xc3\xa9", {0x0082}},
+      {"\x1b", {screen::kKeyEscape}},   // alone: Esc after the short wait
+      {"\x13q", {0x1F13, 0x1071}},      // Ctrl-S is a key, not a stop of the output
+  };
+  for (const Case& c : cases) {
+    type(c.bytes);
+    for (KeyCode expected : c.keys) {
+      EXPECT_EQ(terminal.wait_key(2000), expected) << testing::PrintToString(c.bytes);
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(terminal.wait_key(60), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(55));
+}
+
+TEST_F(TerminalBackendTest, OnlyChangedCellsAreSent) {
+  screen::reset_text_service();
+  screen::Grid grid = screen::video_buffer;
+  for (int i = 0; i < 11; ++i) grid[4 * 80 + 10 + i] = static_cast<Cell>(0x1E00 | static_cast<unsigned char>("Scripture \xfb"[i]));
+  screen::backend().present(grid, 5, 22, true);
+  const std::string first = drain();
+  EXPECT_NE(first.find("Scripture \xe2\x88\x9a"), std::string::npos) << testing::PrintToString(first);
+  screen::backend().present(grid, 5, 22, true);
+  EXPECT_EQ(drain(), "");
+  grid[4 * 80 + 10] = 0x1E00 | 's';
+  screen::backend().present(grid, 5, 22, true);
+  const std::string change = drain();
+  EXPECT_NE(change.find('s'), std::string::npos);
+  EXPECT_EQ(change.find("cripture"), std::string::npos);
+  // The one Cell, then ncurses puts the cursor back and the colours to normal.
+  EXPECT_LT(change.size(), 80u) << testing::PrintToString(change);
+}
+
+TEST_F(TerminalBackendTest, BoxDrawingCharactersBecomeUnicode) {
+  screen::Grid grid = screen::video_buffer;
+  const unsigned char frame[] = {213, 205, 184, 179, 212, 190};
+  for (int i = 0; i < 6; ++i) grid[i] = static_cast<Cell>(0x0700 | frame[i]);
+  screen::backend().present(grid, 1, 1, false);
+  EXPECT_NE(drain().find("╒═╕│╘╛"), std::string::npos);
+}
+
+TEST_F(TerminalBackendTest, TooSmallTerminalShowsItsSizeAndDropsKeys) {
+  screen::Backend& terminal = screen::backend();
+  screen::Grid grid = screen::video_buffer;
+  grid[0] = 0x0700 | 'Q';
+  terminal.present(grid, 1, 2, true);
+  drain();
+  resize(20, 70);
+  EXPECT_EQ(terminal.wait_key(0), 0);
+  EXPECT_NE(drain().find("torvel needs a terminal of at least 80 x 25; this one is 70 x 20"), std::string::npos);
+  type("x");
+  EXPECT_EQ(terminal.wait_key(100), 0);
+  resize(25, 80);
+  EXPECT_EQ(terminal.wait_key(0), 0);
+  EXPECT_NE(drain().find('Q'), std::string::npos) << "the screen is painted again";
+  type("y");
+  EXPECT_EQ(terminal.wait_key(2000), 0x1579);
+}
+
+TEST_F(TerminalBackendTest, BellAndVideoModeAndModesGivenBack) {
+  screen::backend().bell();
+  EXPECT_NE(drain().find('\a'), std::string::npos);
+  EXPECT_EQ(screen::backend().video_mode(), 3);
+  screen::terminal_close();
+  termios modes_after{};
+  tcgetattr(slave_, &modes_after);
+  EXPECT_EQ(modes_after.c_lflag, modes_before_.c_lflag);
+  EXPECT_EQ(modes_after.c_iflag, modes_before_.c_iflag);
+  EXPECT_EQ(modes_after.c_oflag, modes_before_.c_oflag);
+  EXPECT_NE(drain().find("\x1b[?1049l"), std::string::npos) << "the alternate screen is left";
+  EXPECT_EQ(screen::terminal_open_on(slave_, slave_, "vt100"), screen::kTerminalOpened);
+  EXPECT_EQ(screen::backend().video_mode(), 7) << "a terminal without colours is monochrome";
+}
+
+TEST(TerminalOpenTest, RefusesWhatIsNoTerminal) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  EXPECT_EQ(screen::terminal_open_on(pipe_ends[0], pipe_ends[1], nullptr), screen::kTerminalNotATerminal);
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(screen::terminal_open_on(slave, slave, "no-such-terminal-type"), screen::kTerminalUnknownType);
+  EXPECT_FALSE(screen::terminal_is_open());
+  close(master);
+  close(slave);
+}
+
+}  // namespace terminal_tests
 
 }  // namespace
