@@ -19,7 +19,8 @@ void clear_field(int row, int column, int maximum_length) {
     for (int i = 0; i < maximum_length; ++i) output_text(" ");
     return;
   }
-  const Cell blank = static_cast<Cell>(shell::text_attribute() << 8 | ' ');
+  const Cell blank = static_cast<Cell>(
+      make_attribute(shell::settings.text_color, shell::settings.background_color) << 8 | ' ');
   for (int i = 0; i < maximum_length; ++i) {
     const int index = (row - 1) * kColumns + (column - 1 + i);
     if (index >= 0 && index < kRows * kColumns) video_buffer[index] = blank;

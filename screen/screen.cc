@@ -76,7 +76,7 @@ void write_text(const char* text, int row, int column, int foreground, std::int3
     return;
   }
   const Cell attribute =
-      static_cast<Cell>(static_cast<std::uint8_t>(background * 16 + foreground) << 8);
+      static_cast<Cell>(make_attribute(foreground, background) << 8);
   int length = 0;
   for (const char* p = text; *p != '\0'; ++p, ++length) {
     const int index = (row - 1) * kColumns + (column - 1 + length);

@@ -33,7 +33,7 @@ int cell_index(int row, int column) {
 }
 
 std::uint8_t current_attribute() {
-  return static_cast<std::uint8_t>(service.background_color * 16 + service.text_color);
+  return make_attribute(service.text_color, service.background_color);
 }
 
 int clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
