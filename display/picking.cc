@@ -1,23 +1,16 @@
 #include "display/picking.h"
 
-#include <array>
-
 #include "display/output_file.h"
 #include "display/views.h"
 #include "screen/keyboard.h"
-#include "screen/screen.h"
 #include "screen/text_service.h"
-#include "shell/settings.h"
-#include "store/decoder.h"
-#include "store/reference.h"
+#include "store/tables/tables.h"
 
 namespace display {
 
 namespace {
 
 constexpr int kFirstRow = 3;
-constexpr int kLastRow = 24;
-constexpr int kTextColumn = 13;
 constexpr int kVersesBefore = 3;
 
 screen::KeyCode wait_for_key() {
@@ -31,66 +24,13 @@ void show_prompt(const char* prompt) {
   screen::output_text(prompt);
 }
 
-// One text character as the result views write it: a Cell in "ram" mode, a cursor
-// positioning and a Cell at the cursor in "bios" mode.
-void draw_character(int row, int column, char character, std::uint8_t attribute) {
-  const auto byte = static_cast<std::uint8_t>(character);
-  if (shell::settings.use_bios == 0) {
-    screen::video_buffer[(row - 1) * screen::kColumns + (column - 1)] =
-        static_cast<screen::Cell>(attribute << 8 | byte);
-  } else {
-    screen::set_text_position(row, column);
-    screen::write_cell_at_cursor(byte, attribute);
-  }
-}
-
-void draw_reference(int verse, int row) {
-  std::array<char, store::kReferenceBuffer> reference{};
-  store::format_reference(verse, reference.data());
-  const shell::Settings& s = shell::settings;
-  if (s.use_bios == 0) {
-    screen::write_attr_text(row, 1, reference.data(), shell::attribute_of(s.reference_color));
-  } else {
-    screen::set_text_color(s.reference_color);
-    screen::set_text_position(row, 1);
-    screen::output_text(reference.data());
-    screen::set_text_color(s.text_color);
-  }
-}
-
-// Lays verse out from row as the Full text view does and moves row past it.
-// False when the bottom of the result area was reached.
-bool draw_verse_at(int verse, int& row) {
-  const int length = store::decode_verse(verse);
-  char* text = store::verse_text.data();
-  break_full_text_lines(text, length);
-  draw_reference(verse, row);
-  const std::uint8_t text_attribute = shell::text_attribute();
-  const std::uint8_t word_attribute = shell::attribute_of(shell::settings.word_color);
-  std::uint8_t attribute = text_attribute;
-  int column = kTextColumn;
-  for (const char* c = text; *c != 0; ++c) {
-    if (*c == '<') {
-      attribute = word_attribute;
-    } else if (*c == '>') {
-      attribute = text_attribute;
-    } else if (*c == '\n') {
-      if (++row > kLastRow) return false;
-      column = kTextColumn;
-    } else {
-      draw_character(row, column++, *c, attribute);
-    }
-  }
-  return ++row <= kLastRow;
-}
-
 }  // namespace
 
 void draw_reading_view(int start) {
   screen::clear_screen();
   int row = kFirstRow;
   for (int verse = start; verse >= 1 && verse <= store::kVerseCount; ++verse) {
-    if (!draw_verse_at(verse, row)) return;
+    if (!draw_full_text_verse(verse, row)) return;
   }
 }
 

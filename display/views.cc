@@ -186,18 +186,22 @@ void draw_status_line() {
   put_string(1, kStatusLastColumn, reference.data(), shell::settings.text_color);
 }
 
+bool draw_full_text_verse(int verse, int& row) {
+  const int length = verse_text_length(store::decode_verse(verse));
+  char* text = store::verse_text.data();
+  break_full_text_lines(text, length);
+  put_row_reference(row, verse);
+  if (!draw_marked_text(text, 0, length, row)) return false;
+  return ++row <= kLastResultRow;
+}
+
 void draw_full_text(bool keep_row_map) {
   int row = kFirstResultRow;
   int verse = first_verse_of_page();
   while (verse != 0) {
     record_row(keep_row_map, verse, row, kPickColumn);
-    const int length = verse_text_length(store::decode_verse(verse));
     next_page_start = verse;
-    char* text = store::verse_text.data();
-    break_full_text_lines(text, length);
-    put_row_reference(row, verse);
-    if (!draw_marked_text(text, 0, length, row)) return;
-    if (++row > kLastResultRow) return;
+    if (!draw_full_text_verse(verse, row)) return;
     verse = search::verse_set_next(verse + 1);
   }
   next_page_start = 0;
