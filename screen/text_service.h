@@ -8,13 +8,14 @@
 
 namespace screen {
 
-extern Grid video_buffer;
+extern Grid video_buffer;   // "ram" mode writes here directly; "bios" mode goes through below
 
-// background * 16 + foreground, kept to 8 bits; any background value, however large.
+// background * 16 + foreground, kept to 8 bits. Worked out unsigned, so that colours from
+// a damaged TORVEL.CFG wrap instead of overflowing.
 inline constexpr std::uint8_t make_attribute(int foreground, std::int32_t background) {
   return static_cast<std::uint8_t>((static_cast<std::uint32_t>(background) << 4) +
                                    static_cast<std::uint32_t>(foreground));
-}   // "ram" mode writes here directly; "bios" mode goes through below
+}
 
 void set_text_position(int row, int column);
 int text_row();

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "screen/text_service.h"
+
 namespace shell {
 
 struct Settings {
@@ -32,12 +34,9 @@ int save_settings();   // 0 when TORVEL.CFG could not be written
 SettingsBytes settings_to_bytes(const Settings& record);
 Settings settings_from_bytes(const SettingsBytes& bytes);
 
-// The attribute of a foreground on the Settings background: background * 16 + foreground,
-// low 8 bits. Worked out unsigned, so that colours from a damaged TORVEL.CFG wrap
-// instead of overflowing.
+// The attribute of a foreground on the Settings background.
 inline std::uint8_t attribute_of(int foreground) {
-  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(settings.background_color) * 16u +
-                                   static_cast<std::uint32_t>(foreground));
+  return screen::make_attribute(foreground, settings.background_color);
 }
 // The attribute of verse text.
 inline std::uint8_t text_attribute() { return attribute_of(settings.text_color); }
