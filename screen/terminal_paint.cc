@@ -86,8 +86,10 @@ void attribute_look(std::uint8_t attribute, attr_t& look, int& pair) {
   look = A_NORMAL;
   pair = 0;
   if (state.palette == Palette::kNone) {
-    if ((background & 7) != 0) look |= A_REVERSE;
-    if ((foreground & 7) == 1 && (background & 7) == 0) look |= A_UNDERLINE;
+    // As a monochrome card shows them: dark on light is reverse video, light on light
+    // (the monochrome text default, 7 on 7) is plain text, and blue is underlined.
+    if ((background & 7) != 0 && (foreground & 7) == 0) look |= A_REVERSE;
+    if ((foreground & 7) == 1) look |= A_UNDERLINE;
     if ((foreground & 8) != 0) look |= A_BOLD;
     return;
   }
