@@ -525,6 +525,29 @@ TEST_F(TerminalBackendTest, BellAndVideoModeAndModesGivenBack) {
   EXPECT_EQ(screen::backend().video_mode(), 7) << "a terminal without colours is monochrome";
 }
 
+TEST_F(TerminalBackendTest, MonochromeShowsTheMonochromeDefaultsLegibly) {
+  screen::terminal_close();
+  drain();
+  ASSERT_EQ(screen::terminal_open_on(slave_, slave_, "vt100"), screen::kTerminalOpened);
+  drain();
+  // The monochrome defaults: text 7 on 7, references 0 on 7, words 1 on 7.
+  screen::Grid grid = screen::video_buffer;
+  const struct {
+    int column;
+    Cell cell;
+  } cells[] = {{1, 0x7700 | 'T'}, {3, 0x7000 | 'R'}, {5, 0x7100 | 'W'}};
+  for (const auto& c : cells) grid[static_cast<std::size_t>(c.column - 1)] = c.cell;
+  screen::backend().present(grid, 2, 1, true);
+  const std::string bytes = drain();
+  const auto look_before = [&](char character) {
+    const std::size_t at = bytes.find(character);
+    return at == std::string::npos ? std::string("(missing)") : bytes.substr(at > 6 ? at - 6 : 0, at > 6 ? 6 : at);
+  };
+  EXPECT_EQ(look_before('T').find("\x1b[7m"), std::string::npos) << "text is plain, not reverse: " << testing::PrintToString(bytes);
+  EXPECT_NE(look_before('R').find("7m"), std::string::npos) << "references in reverse video: " << testing::PrintToString(bytes);
+  EXPECT_NE(look_before('W').find("4m"), std::string::npos) << "words underlined: " << testing::PrintToString(bytes);
+}
+
 TEST(TerminalOpenTest, RefusesWhatIsNoTerminal) {
   int pipe_ends[2];
   ASSERT_EQ(pipe(pipe_ends), 0);
