@@ -543,7 +543,7 @@ TEST_F(TerminalBackendTest, MonochromeShowsTheMonochromeDefaultsLegibly) {
     const std::size_t at = bytes.find(character);
     return at == std::string::npos ? std::string("(missing)") : bytes.substr(at > 6 ? at - 6 : 0, at > 6 ? 6 : at);
   };
-  EXPECT_EQ(look_before('T').find("\x1b[7m"), std::string::npos) << "text is plain, not reverse: " << testing::PrintToString(bytes);
+  EXPECT_EQ(look_before('T').find("7m"), std::string::npos) << "text is plain, not reverse: " << testing::PrintToString(bytes);
   EXPECT_NE(look_before('R').find("7m"), std::string::npos) << "references in reverse video: " << testing::PrintToString(bytes);
   EXPECT_NE(look_before('W').find("4m"), std::string::npos) << "words underlined: " << testing::PrintToString(bytes);
 }
