@@ -90,12 +90,14 @@ void write_label(const char* text, int row, int column) {
 constexpr int kColorFirstRow = 4, kColorLastRow = 7, kColorColumn = 5;
 constexpr int kForegroundColors = 16, kBackgroundColors = 8;
 
-// Steps one colour field by delta, wrapping inside its range.
+// Steps one colour field by delta: up past the last colour gives 0, down below 0 gives the
+// last colour. A value that a damaged TORVEL.CFG put outside the range just steps, and the
+// sum is formed wide enough that the ends of the field's type cannot overflow.
 template <typename Field>
 void step_color(Field& field, int delta, int colors) {
-  int value = static_cast<int>(field) + delta;
-  if (value >= colors) value = 0;
-  if (value < 0) value = colors - 1;
+  long long value = static_cast<long long>(field) + delta;
+  if (delta > 0 && value >= colors) value = 0;
+  if (delta < 0 && value < 0) value = colors - 1;
   field = static_cast<Field>(value);
 }
 

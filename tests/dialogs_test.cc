@@ -592,6 +592,47 @@ class DialogsTest : public ::testing::Test {
   const int second_verse_ = verse_of("JOH 3:16");
 };
 
+// Right wraps only past the top of the range and Left only below 0, so a colour that a
+// damaged TORVEL.CFG put outside the range just steps; at the ends of the stored widths
+// nothing overflows.
+TEST_F(DialogsTest, ColourStepsWrapOnlyPastTheirOwnEnd) {
+  struct Case {
+    const char* about;
+    int row;   // 4 text, 5 background
+    std::int32_t stored;
+    KeyCode key;
+    std::int32_t after;
+  };
+  constexpr std::int32_t kMax32 = 2147483647, kMin32 = -kMax32 - 1;
+  const Case cases[] = {
+      {"text 15 Right", 4, 15, kRight, 0},
+      {"text 0 Left", 4, 0, kLeft, 15},
+      {"text 20 Left steps down", 4, 20, kLeft, 19},
+      {"text 20 Right wraps", 4, 20, kRight, 0},
+      {"text -5 Right steps up", 4, -5, kRight, -4},
+      {"text -5 Left wraps", 4, -5, kLeft, 15},
+      {"text at the 16-bit top, Right", 4, 32767, kRight, 0},
+      {"text at the 16-bit bottom, Left", 4, -32768, kLeft, 15},
+      {"background 7 Right", 5, 7, kRight, 0},
+      {"background 0 Left", 5, 0, kLeft, 7},
+      {"background 9 Left steps down", 5, 9, kLeft, 8},
+      {"background at the 32-bit top, Right", 5, kMax32, kRight, 0},
+      {"background at the 32-bit bottom, Left", 5, kMin32, kLeft, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.about);
+    if (c.row == 4) shell::settings.text_color = static_cast<std::int16_t>(c.stored);
+    else shell::settings.background_color = c.stored;
+    if (c.row == 5) press(kDown);
+    press(c.key);
+    press(kEsc);
+    shell::edit_colors();
+    EXPECT_EQ(backend_.keys_left(), 0u);
+    EXPECT_EQ(c.row == 4 ? shell::settings.text_color : shell::settings.background_color,
+              c.after);
+  }
+}
+
 TEST_F(DialogsTest, ExistingFileNameIsRefused) {
   test_support::write_file("notes.txt", "keep");
   std::strcpy(display::output_file_name.data(), "old.txt");
