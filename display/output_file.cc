@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -91,22 +92,28 @@ int name_fits(const char* name) {
   return std::strlen(name) < static_cast<std::size_t>(kOutputNameSize) ? 1 : 0;
 }
 
+// Whether the folder part of name (if it has one) is an existing folder.
+bool folder_of_name_exists(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  if (slash == nullptr) return true;
+  std::array<char, kOutputNameSize> folder{};
+  const std::size_t length = slash == name ? 1 : static_cast<std::size_t>(slash - name);
+  if (length >= folder.size()) return false;
+  std::memcpy(folder.data(), name, length);
+  struct stat info {};
+  return ::stat(folder.data(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // 1 when name is free to be created, after reporting why not otherwise.
 int new_name_usable(const char* name) {
   if (name_fits(name) == 0) {
     screen::show_message("File error");
     return 0;
   }
-  struct stat attributes;
-  if (::stat(name, &attributes) == 0) {
-    screen::show_message("File already exists");
-    return 0;
-  }
-  if (errno != ENOENT) {
-    screen::show_message("File error");
-    return 0;
-  }
-  return 1;
+  const int lookup = look_up_new_name(name);
+  if (lookup == kNameFree) return 1;
+  screen::show_message(lookup == kNameExists ? "File already exists" : "File error");
+  return 0;
 }
 
 void switch_to_new_file(const char* name) {
@@ -145,6 +152,15 @@ int names_equal(const char* a, const char* b) {
     if (lower(*a) != lower(*b)) return 0;
   }
   return 1;
+}
+
+// Advisory only: the output file is later created exclusively, so a file that appears
+// between this look-up and the first verse written is still never overwritten.
+int look_up_new_name(const char* name) {
+  struct stat info {};
+  if (::lstat(name, &info) == 0) return kNameExists;
+  if (errno != ENOENT) return kNameError;
+  return folder_of_name_exists(name) ? kNameFree : kNameError;
 }
 
 void write_verse_to_file(int verse) {

@@ -24,4 +24,10 @@ void output_hits_to_file(const char* name);
 int close_output_file();
 int names_equal(const char* a, const char* b);   // 1 when equal, letters A-Z taken as a-z
 
+// What the look-up of a name for a new output file found: nothing of that name in an
+// existing folder, something of that name (a dangling link too, which could not be created
+// either), or a failing look-up (such as a folder on the way that does not exist).
+enum NameLookup { kNameFree = 0, kNameExists = 1, kNameError = 2 };
+int look_up_new_name(const char* name);
+
 }  // namespace display

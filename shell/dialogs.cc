@@ -2,10 +2,7 @@
 // dialogs, and the two help screens read from TORVEL.HLP.
 #include "shell/dialogs.h"
 
-#include <sys/stat.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -156,30 +153,6 @@ bool range_confirmed() {
 
 constexpr int kNameFieldRow = 4, kNameFieldColumn = 15;
 constexpr int kNameLength = display::kOutputNameSize - 1;
-
-enum NameLookup { kNameFree, kNameExists, kNameError };
-
-// Whether the folder part of name (if it has one) is an existing folder, so that a
-// missing folder counts as a lookup failure rather than as a free name.
-bool folder_of_name_exists(const char* name) {
-  const char* slash = std::strrchr(name, '/');
-  if (slash == nullptr) return true;
-  std::array<char, display::kOutputNameSize> folder{};
-  const std::size_t length = slash == name ? 1 : static_cast<std::size_t>(slash - name);
-  if (length >= folder.size()) return false;
-  std::memcpy(folder.data(), name, length);
-  struct stat info{};
-  return ::stat(folder.data(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Advisory only: the output file is later created exclusively, so a file that appears
-// between this look-up and the first verse written is still never overwritten.
-NameLookup look_up_name(const char* name) {
-  struct stat info{};
-  if (::stat(name, &info) == 0) return kNameExists;
-  if (errno != ENOENT) return kNameError;
-  return folder_of_name_exists(name) ? kNameFree : kNameError;
-}
 
 void take_output_name(const char* name) {
   if (display::output_file_open != 0 &&
@@ -356,12 +329,12 @@ void text_filename_dialog() {
       display::output_file_name[0] = 0;
       break;
     }
-    const NameLookup lookup = look_up_name(name.data());
-    if (lookup == kNameFree) {
+    const int lookup = display::look_up_new_name(name.data());
+    if (lookup == display::kNameFree) {
       take_output_name(name.data());
       break;
     }
-    screen::show_message(lookup == kNameExists ? "File already exists" : "File error");
+    screen::show_message(lookup == display::kNameExists ? "File already exists" : "File error");
     display::output_file_name[0] = 0;
   }
   close_frame(kFilenameFrame);

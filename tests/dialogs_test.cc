@@ -5,6 +5,7 @@
 // TORVEL_UPDATE_GOLDEN=1 rewrites them from what the program shows; read them afterwards.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -668,6 +669,21 @@ TEST_F(DialogsTest, NameWhoseLookupFailsIsAFileError) {
     EXPECT_EQ(display::output_file_name[0], 0);
   }
   EXPECT_EQ(test_support::read_file("notes.txt"), "keep");
+}
+
+// A link to nowhere cannot be created as a new file, so it is refused as taken rather
+// than recorded and then refused with every verse written.
+TEST_F(DialogsTest, DanglingLinkIsAnExistingName) {
+  ASSERT_EQ(::symlink("nowhere.txt", "dangling"), 0);
+  std::strcpy(display::output_file_name.data(), "old.txt");
+  type("dangling");
+  press(kEnter);
+  snapshot_at_next_key();
+  type("k");
+  press(kEsc);
+  shell::text_filename_dialog();
+  EXPECT_EQ(row_text(backend_.snapshot(), 4, 55, 19), "File already exists");
+  EXPECT_EQ(display::output_file_name[0], 0);
 }
 
 TEST_F(DialogsTest, NewNameIsRecordedAndTheOtherFileClosed) {

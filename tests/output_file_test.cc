@@ -227,16 +227,44 @@ TEST_F(OutputFileTest, FileThatCannotBeCreatedIsReportedForEveryVerse) {
   // Nothing was kept open, so the next verse tries again.
   EXPECT_EQ(with_messages(1, [] { display::write_verse_to_file(2); }), message("File error"));
 
-  // A new name after '>' whose folder is missing: one message per hit, then the page.
-  set_name("cur.txt");
+  // The output text file itself after '>' and a blank: one message per hit, then the page.
   set_result({1, 5, 9});
-  with_messages(3, [] { display::output_hits_to_file("missing-folder/new.txt"); });
+  with_messages(3, [] { display::output_hits_to_file(""); });
   EXPECT_EQ(grid_text(backend_.snapshot(), 4, 5, 22), "Scripture being output");
-  EXPECT_STREQ(display::output_file_name.data(), "cur.txt");
+  EXPECT_STREQ(display::output_file_name.data(), "missing-folder/out.txt");
   EXPECT_EQ(display::output_file_open, 0);
-  EXPECT_FALSE(exists("cur.txt"));
   EXPECT_EQ(display::page_start, 1);   // redrawn: the first hit heads the page
   EXPECT_EQ(display::row_map.count, 3);
+}
+
+// A new name after '>' that cannot be created is refused by its look-up, once, before
+// anything is written: not once for every hit.
+TEST_F(OutputFileTest, NewNameThatCannotBeCreatedIsRefusedOnce) {
+  ASSERT_EQ(::symlink("nowhere.txt", "dangling"), 0);
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing-folder/new.txt", "File error"},
+      {"dangling", "File already exists"},   // creating it would fail as the name is taken
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_name("cur.txt");
+    display::write_verse_to_file(3);
+    set_result({1, 5, 9});
+    EXPECT_EQ(with_messages(1, [&] { display::output_hits_to_file(c.name); }),
+              message(c.message));
+    EXPECT_NE(grid_text(backend_.snapshot(), 4, 5, 22), "Scripture being output");
+    EXPECT_STREQ(display::output_file_name.data(), "cur.txt");
+    ASSERT_EQ(display::output_file_open, 1);
+    EXPECT_EQ(display::row_map.count, 3);
+    display::close_output_file();
+    EXPECT_EQ(read_file("cur.txt"), block(3));
+    ::unlink("cur.txt");
+  }
+  EXPECT_FALSE(exists("nowhere.txt"));
 }
 
 TEST_F(OutputFileTest, NewNameAfterTheQueryTakesTheResultAndLeavesTheOutputFileAsItWas) {
