@@ -129,9 +129,17 @@ TEST_F(StartupTest, DataFolderVariableReplacesTheProgramFolder) {
   for (const char* name : {"gospels.ndx", "gospels.dat"}) {
     std::filesystem::copy_file(test_support::build_file(name), std::string("data/") + name);
   }
-  DataFolderGuard data_folder("data");
-  keys({screen::extended_key(kAltE)});
-  EXPECT_EQ(run(), 2);
+  {
+    DataFolderGuard data_folder("data");
+    keys({screen::extended_key(kAltE)});
+    EXPECT_EQ(run(), 2);
+  }
+  // A folder without them: the copies beside the program are not looked at.
+  std::filesystem::create_directory("empty");
+  DataFolderGuard empty_folder("empty");
+  keys({screen::kKeySpace});   // closes "Data files missing"
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(backend_.keys_left(), 0u);
 }
 
 TEST_F(StartupTest, AltEEndsANormalRunWithBothDataFilesClosed) {
