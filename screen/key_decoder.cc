@@ -108,7 +108,10 @@ DecodedKey decode_sequence(const unsigned char* bytes, int count, bool more_may_
     return {DecodeStatus::kSkip, 0, at};
   }
   if (at >= kLongestSequence) return {DecodeStatus::kSkip, 0, at};
-  return more_may_follow ? DecodedKey{DecodeStatus::kNeedMore, 0, 0} : lone_escape();
+  if (more_may_follow) return {DecodeStatus::kNeedMore, 0, 0};
+  // Nothing came after ESC O: that is Alt with Shift-O, not the start of a key's sequence.
+  if (count == 2 && !csi) return {DecodeStatus::kKey, alt_key_for(bytes[1]), 2};
+  return lone_escape();
 }
 
 DecodedKey decode_escape(const unsigned char* bytes, int count, bool more_may_follow) {

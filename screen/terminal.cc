@@ -73,9 +73,12 @@ std::array<char, 512> reset_bytes{};   // leaves the alternate screen, shows the
 std::size_t reset_length = 0;
 
 constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::array<int, 4> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// SIGQUIT (Ctrl-\) among them: it asks for a core dump of the program as it stands.
+constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+                                              SIGILL,  SIGTRAP, SIGSYS, SIGQUIT};
 constexpr std::array<int, 3> kScreenSignals = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kHandledSignals = 10;
+constexpr int kHandledSignals = static_cast<int>(kEndingSignals.size() + kFatalSignals.size() +
+                                                 kScreenSignals.size());
 std::array<int, kHandledSignals> handled_numbers{};
 std::array<struct sigaction, kHandledSignals> previous_actions{};
 int handled_count = 0;
@@ -243,7 +246,10 @@ void handle_signals() {
     follow_resize();
   }
   if (repaint_requested != 0) {
+    // Continued after a stop that was not ours (SIGSTOP, a debugger): the shell has put its
+    // own modes on the terminal meanwhile.
     repaint_requested = 0;
+    reset_prog_mode();
     repaint_all();
   }
 }
@@ -345,7 +351,9 @@ int terminal_open() { return terminal_open_on(STDIN_FILENO, STDOUT_FILENO, nullp
 int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   if (terminal.open) return kTerminalAlreadyOpen;
   if (isatty(input_fd) == 0 || isatty(output_fd) == 0) return kTerminalNotATerminal;
-  if (!terminal_type_known(terminal_type, output_fd)) return kTerminalUnknownType;
+  const int type_check = check_terminal_type(terminal_type, output_fd);
+  if (type_check == kTypeUnknown) return kTerminalUnknownType;
+  if (type_check == kTypeNoCursorMotion) return kTerminalNoCursorMotion;
   std::setlocale(LC_ALL, "");
   tcgetattr(input_fd, &shell_modes);
   if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return kTerminalNotATerminal;
@@ -422,6 +430,7 @@ const char* terminal_error_text(int result) {
     case kTerminalNotATerminal: return "standard input and output must be a terminal";
     case kTerminalUnknownType: return "the terminal type (TERM) is not known to terminfo";
     case kTerminalAlreadyOpen: return "the terminal is already open";
+    case kTerminalNoCursorMotion: return "the terminal type (TERM) cannot place the cursor";
     default: return "the terminal could not be opened";
   }
 }

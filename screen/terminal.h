@@ -16,6 +16,7 @@ inline constexpr int kTerminalOpened = 0;
 inline constexpr int kTerminalNotATerminal = 1;   // standard input or output is no tty
 inline constexpr int kTerminalUnknownType = 2;    // TERM names no terminal that terminfo knows
 inline constexpr int kTerminalAlreadyOpen = 3;
+inline constexpr int kTerminalNoCursorMotion = 4; // TERM names a terminal that cannot place its cursor
 
 int terminal_open();
 // The same on other descriptors and a terminal type of one's choice (nullptr: TERM);

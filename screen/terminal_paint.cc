@@ -173,13 +173,13 @@ void put_cell(int index, Cell cell) {
 }
 
 void set_cursor_mode(bool visible) {
-  int mode = visible ? 2 : 0;
+  const int mode = visible ? 2 : 0;
   if (mode == state.cursor_mode) return;
-  if (curs_set(mode) == ERR && visible) {
-    mode = 1;
-    curs_set(mode);
-  }
-  state.cursor_mode = visible ? 2 : 0;
+  // The normal cursor first: on some terminals (screen, tmux) the "very visible" one only
+  // changes the look of a cursor already shown, and leaves a hidden one hidden.
+  if (visible) curs_set(1);
+  curs_set(mode);
+  state.cursor_mode = mode;
 }
 
 void choose_fold() {
@@ -252,9 +252,15 @@ void paint_grid(const Grid& cells, int row, int column, bool cursor_visible) {
 
 void paint_size_notice(int lines, int columns) {
   std::array<char, 128> notice{};
-  std::snprintf(notice.data(), notice.size(),
-                "torvel needs a terminal of at least %d x %d; this one is %d x %d", kColumns, kRows,
-                columns, lines);
+  const int length =
+      std::snprintf(notice.data(), notice.size(),
+                    "torvel needs a terminal of at least %d x %d; this one is %d x %d", kColumns,
+                    kRows, columns, lines);
+  // Cut short, the sentence would give a wrong size; a narrow terminal gets the short form.
+  if (length > columns) {
+    std::snprintf(notice.data(), notice.size(), "needs %d x %d, has %d x %d", kColumns, kRows,
+                  columns, lines);
+  }
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
   mvwaddnstr(stdscr, 0, 0, notice.data(), columns);

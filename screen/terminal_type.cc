@@ -8,13 +8,24 @@
 
 namespace screen {
 
-bool terminal_type_known(const char* terminal_type, int output_fd) {
+namespace {
+bool has_string(const char* name) {
+  const char* value = tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
+}  // namespace
+
+int check_terminal_type(const char* terminal_type, int output_fd) {
   TERMINAL* kept = cur_term;
   int status = 0;
-  const bool known = setupterm(terminal_type, output_fd, &status) == OK;
-  if (known) del_curterm(cur_term);
+  if (setupterm(terminal_type, output_fd, &status) != OK) {
+    set_curterm(kept);
+    return kTypeUnknown;
+  }
+  const bool places_cursor = has_string("cup");
+  del_curterm(cur_term);
   set_curterm(kept);
-  return known;
+  return places_cursor ? kTypeUsable : kTypeNoCursorMotion;
 }
 
 }  // namespace screen

@@ -120,7 +120,7 @@ TEST(KeyDecoderTest, CutShortSequencesWaitOrStandAsTheyAre) {
   const Case cases[] = {
       {"lone Esc", "\x1b", 0x011B, 1},
       {"Esc bracket", "\x1b[", 0x011B, 1},
-      {"Esc O", "\x1bO", 0x011B, 1},
+      {"Esc O: Alt with Shift-O", "\x1bO", ext(0x18), 2},
       {"half a page key", "\x1b[5", 0x011B, 1},
       {"half a linux F key", "\x1b[[", 0x011B, 1},
       {"meta bit alt-q", "\xf1", ext(0x10), 1},

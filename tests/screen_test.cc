@@ -510,6 +510,59 @@ TEST_F(TerminalBackendTest, TooSmallTerminalShowsItsSizeAndDropsKeys) {
   EXPECT_EQ(terminal.wait_key(2000), 0x1579);
 }
 
+// screen and tmux make the cursor "very visible" without showing a hidden one; the cursor
+// hidden by a menu must come back on the query line all the same.
+TEST_F(TerminalBackendTest, CursorHiddenByAMenuIsShownAgain) {
+  screen::terminal_close();
+  drain();
+  ASSERT_EQ(screen::terminal_open_on(slave_, slave_, "screen"), screen::kTerminalOpened);
+  screen::Grid grid = screen::video_buffer;
+  screen::backend().present(grid, 1, 1, true);
+  drain();
+  grid[0] = 0x0700 | 'm';
+  screen::backend().present(grid, 1, 1, false);
+  EXPECT_NE(drain().find("\x1b[?25l"), std::string::npos) << "the cursor is hidden";
+  grid[0] = 0x0700 | 'q';
+  screen::backend().present(grid, 1, 2, true);
+  const std::string shown = drain();
+  EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos) << testing::PrintToString(shown);
+}
+
+// Stopped from outside (SIGSTOP, a debugger) the program never gave the terminal back, and the
+// shell has put its own modes on it; when continued the program takes its modes back.
+TEST_F(TerminalBackendTest, ContinuedAfterAStopTakesItsModesBack) {
+  screen::Grid grid = screen::video_buffer;
+  grid[0] = 0x0700 | 'Q';
+  screen::backend().present(grid, 1, 2, true);
+  drain();
+  termios cooked{};
+  tcgetattr(slave_, &cooked);
+  ASSERT_EQ(cooked.c_lflag & (ICANON | ECHO), 0u) << "the program runs without line input and echo";
+  cooked.c_lflag |= ICANON | ECHO;
+  tcsetattr(slave_, TCSANOW, &cooked);
+  std::raise(SIGCONT);
+  EXPECT_EQ(screen::backend().wait_key(0), 0);
+  termios after{};
+  tcgetattr(slave_, &after);
+  EXPECT_EQ(after.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_NE(drain().find('Q'), std::string::npos) << "the screen is painted again";
+  type("y");
+  EXPECT_EQ(screen::backend().wait_key(2000), 0x1579);
+}
+
+TEST_F(TerminalBackendTest, TooSmallNoticeFitsANarrowTerminal) {
+  screen::Grid grid = screen::video_buffer;
+  screen::backend().present(grid, 1, 1, true);
+  drain();
+  resize(20, 50);
+  EXPECT_EQ(screen::backend().wait_key(0), 0);
+  const std::string notice = drain();
+  EXPECT_NE(notice.find("80 x 25"), std::string::npos) << testing::PrintToString(notice);
+  EXPECT_NE(notice.find("50 x 20"), std::string::npos) << testing::PrintToString(notice);
+  resize(25, 80);
+  EXPECT_EQ(screen::backend().wait_key(0), 0);
+}
+
 TEST_F(TerminalBackendTest, BellAndVideoModeAndModesGivenBack) {
   screen::backend().bell();
   EXPECT_NE(drain().find('\a'), std::string::npos);
@@ -558,6 +611,11 @@ TEST(TerminalOpenTest, RefusesWhatIsNoTerminal) {
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(screen::terminal_open_on(slave, slave, "no-such-terminal-type"), screen::kTerminalUnknownType);
   EXPECT_FALSE(screen::terminal_is_open());
+  // A terminal that cannot place its cursor cannot show the screen.
+  EXPECT_EQ(screen::terminal_open_on(slave, slave, "dumb"), screen::kTerminalNoCursorMotion);
+  EXPECT_FALSE(screen::terminal_is_open());
+  EXPECT_NE(std::string(screen::terminal_error_text(screen::kTerminalNoCursorMotion)).find("cursor"),
+            std::string::npos);
   close(master);
   close(slave);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The terminal backend end to end: tests/screen_demo in a detached tmux pane of 80 x 25.
 # Checks the frame glyphs, echoed text, keys, a resize below 80 x 25, Ctrl-Z and fg, and that
-# the terminal modes are exactly as before after a normal exit, SIGINT, SIGTERM and SIGSEGV.
+# the terminal modes are exactly as before after a normal exit, SIGINT, Ctrl-\, SIGTERM and SIGSEGV.
 # Usage: bash terminal_e2e_test.sh <torvel binary> <build dir> <source dir>
 set -u
 
@@ -163,7 +163,12 @@ run_demo int
 tmux_ send-keys -t e2e C-c
 finish_demo int 130 "SIGINT"
 
-for signal_and_status in "TERM 143" "HUP 129" "SEGV 139" "ABRT 134"; do
+# Ctrl-\ quits with a core dump (none here: ulimit -c 0); the screen is given back first.
+run_demo quit
+tmux_ send-keys -t e2e 'C-\'
+finish_demo quit 131 "SIGQUIT"
+
+for signal_and_status in "TERM 143" "HUP 129" "SEGV 139" "ABRT 134" "ILL 132"; do
   read -r name status <<<"$signal_and_status"
   run_demo "$name"
   shell_pid=$(tmux_ display -p -t e2e '#{pane_pid}')
