@@ -240,16 +240,15 @@ void handle_signals() {
     suspend();
     repaint_requested = 0;   // the SIGCONT that woke us; suspend has repainted already
   }
+  const bool continued = repaint_requested != 0;
+  repaint_requested = 0;
+  // Continued after a stop that was not ours (SIGSTOP, a debugger): the shell has put its
+  // own modes on the terminal meanwhile.
+  if (continued) reset_prog_mode();
   if (resize_requested != 0) {
     resize_requested = 0;
-    repaint_requested = 0;
     follow_resize();
-  }
-  if (repaint_requested != 0) {
-    // Continued after a stop that was not ours (SIGSTOP, a debugger): the shell has put its
-    // own modes on the terminal meanwhile.
-    repaint_requested = 0;
-    reset_prog_mode();
+  } else if (continued) {
     repaint_all();
   }
 }

@@ -258,7 +258,7 @@ void paint_size_notice(int lines, int columns) {
                     kRows, columns, lines);
   // Cut short, the sentence would give a wrong size; a narrow terminal gets the short form.
   if (length > columns) {
-    std::snprintf(notice.data(), notice.size(), "needs %d x %d, has %d x %d", kColumns, kRows,
+    std::snprintf(notice.data(), notice.size(), "torvel needs %d x %d, has %d x %d", kColumns, kRows,
                   columns, lines);
   }
   werase(stdscr);

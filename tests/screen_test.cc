@@ -535,19 +535,22 @@ TEST_F(TerminalBackendTest, ContinuedAfterAStopTakesItsModesBack) {
   grid[0] = 0x0700 | 'Q';
   screen::backend().present(grid, 1, 2, true);
   drain();
-  termios cooked{};
-  tcgetattr(slave_, &cooked);
-  ASSERT_EQ(cooked.c_lflag & (ICANON | ECHO), 0u) << "the program runs without line input and echo";
-  cooked.c_lflag |= ICANON | ECHO;
-  tcsetattr(slave_, TCSANOW, &cooked);
-  std::raise(SIGCONT);
-  EXPECT_EQ(screen::backend().wait_key(0), 0);
-  termios after{};
-  tcgetattr(slave_, &after);
-  EXPECT_EQ(after.c_lflag & (ICANON | ECHO), 0u);
-  EXPECT_NE(drain().find('Q'), std::string::npos) << "the screen is painted again";
-  type("y");
-  EXPECT_EQ(screen::backend().wait_key(2000), 0x1579);
+  for (bool resized_meanwhile : {false, true}) {
+    termios cooked{};
+    tcgetattr(slave_, &cooked);
+    ASSERT_EQ(cooked.c_lflag & (ICANON | ECHO), 0u) << "the program runs without line input and echo";
+    cooked.c_lflag |= ICANON | ECHO;
+    tcsetattr(slave_, TCSANOW, &cooked);
+    if (resized_meanwhile) resize(25, 80);
+    std::raise(SIGCONT);
+    EXPECT_EQ(screen::backend().wait_key(0), 0);
+    termios after{};
+    tcgetattr(slave_, &after);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), 0u) << "resized " << resized_meanwhile;
+    EXPECT_NE(drain().find('Q'), std::string::npos) << "the screen is painted again";
+    type("y");
+    EXPECT_EQ(screen::backend().wait_key(2000), 0x1579);
+  }
 }
 
 TEST_F(TerminalBackendTest, TooSmallNoticeFitsANarrowTerminal) {
