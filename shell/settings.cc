@@ -141,13 +141,24 @@ void load_settings() {
   mark_display_method();
 }
 
+// A folder where no new file can be made may still hold a TORVEL.CFG that can be written:
+// overwrite its bytes, then cut it to length, so that it is never empty in between.
+int save_in_place() {
+  const int descriptor = ::open(kConfigName, O_WRONLY);
+  if (descriptor < 0) return save_in_place();
+  bool ok = write_all(descriptor, settings_to_bytes(settings));
+  ok = ok && ::ftruncate(descriptor, kSettingsBytes) == 0;
+  ok = ::close(descriptor) == 0 && ok;
+  return ok ? 1 : 0;
+}
+
 // Writes a temporary file beside TORVEL.CFG and renames it over the old one, so that a
 // failed or partial write never leaves the user without the settings saved before.
 int save_settings() {
   if (config_protected()) return 0;
   std::array<char, 32> temporary{"TORVEL.CFG.XXXXXX"};
   const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return 0;
+  if (descriptor < 0) return save_in_place();
   const mode_t mask = ::umask(0);
   ::umask(mask);
   bool ok = ::fchmod(descriptor, 0666 & ~mask) == 0;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -262,6 +263,19 @@ TEST_F(SettingsTest, SaveThatCannotWriteChangesNothing) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
   EXPECT_EQ(entries, 1);
   EXPECT_EQ(backend_.bells(), 0);
+}
+
+TEST_F(SettingsTest, SaveInAFolderThatTakesNoNewFileOverwritesTheFileInPlace) {
+  write_config(std::string(40, 'x'));
+  // An immutable folder refuses new files even to root, yet its files can be written.
+  if (std::system("chattr +i . 2>/dev/null") != 0) GTEST_SKIP() << "chattr +i is not available here";
+  shell::settings = shell::settings_from_bytes(record_bytes(12, 5, 3, 9, 2, 42, 3000, 1));
+  const shell::SettingsBytes saved = shell::settings_to_bytes(shell::settings);
+  const int result = shell::save_settings();
+  const std::string stored = test_support::read_file("TORVEL.CFG");
+  [[maybe_unused]] const int unlocked = std::system("chattr -i .");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(stored, bytes_text(saved));
 }
 
 // The output-mode word of the command line, through the whole program.
