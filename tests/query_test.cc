@@ -223,9 +223,29 @@ const std::vector<QueryCase>& query_cases() {
        [](const Text& t) { return Result{search::kQueryOutput, 1, kAll, love(t), {"love"}, ""}; }},
       {"OutputOfAnEmptyWord", {}, ">notes", 1, kAll,
        [](const Text&) { return Result{search::kQueryOutput, 1, kAll, every_verse(1, kAll), {}, "notes"}; }},
+      // The word is empty, so the * is not stepped over and the > behind it is not seen.
+      {"OutputAfterAStarWithoutWordIsNotSeen", {}, "*>notes", 1, kAll,
+       [](const Text&) { return Result{search::kQueryResult, 1, kAll, every_verse(1, kAll), {}, ""}; }},
+      // A > ends a start or an end reference and stands where the word would begin.
+      {"OutputMarkEndsAStartReference", {}, "[MAT 5>notes", 1, kAll,
+       [](const Text& t) {
+         const int first = t.chapter_first("MAT", 5);
+         return Result{search::kQueryOutput, first, kAll, every_verse(first, kAll), {}, "notes"};
+       }},
+      {"OutputMarkEndsARange", {}, "[MAT 5-MAT 7>notes", 1, kAll,
+       [](const Text& t) {
+         const int first = t.chapter_first("MAT", 5);
+         const int last = t.chapter_last("MAT", 7);
+         return Result{search::kQueryOutput, first, last, every_verse(first, last), {}, "notes"};
+       }},
       {"OutputIgnoredWhenTheWordIsUnknown", {}, "xyzzy>notes", 1, kAll,
        [](const Text&) { return Result{search::kQueryNoResult, 1, kAll, {}, {}, "notes"}; }},
       {"StartReferenceOnly", {}, "[MAT 5] love", 1, kAll,
+       [](const Text& t) {
+         const int first = t.chapter_first("MAT", 5);
+         return Result{search::kQueryResult, first, kAll, within(love(t), first, kAll), {"love"}, ""};
+       }},
+      {"BlanksBeforeTheRangeAreSkipped", {}, "  [MAT 5] love", 1, kAll,
        [](const Text& t) {
          const int first = t.chapter_first("MAT", 5);
          return Result{search::kQueryResult, first, kAll, within(love(t), first, kAll), {"love"}, ""};

@@ -119,6 +119,7 @@ TEST_F(VerseSetTest, NextFindsTheSmallestMemberFromAVerse) {
   current_set = full_set();  // even the spare bits of word 236 set
   EXPECT_EQ(search::verse_set_next(3793), 0);
   EXPECT_EQ(search::verse_set_next(3780), 3780);
+  EXPECT_EQ(search::verse_set_next(3792), 3792);  // the last number a set holds
 }
 
 TEST_F(VerseSetTest, WalkingASetVisitsEveryMemberOnce) {
