@@ -30,30 +30,11 @@ std::FILE* open_data(const char* name) {
 
 screen::HeadlessBackend headless;
 
-struct DataStreams {
-  std::FILE* text;
-  std::FILE* index;
-};
-
-// The streams as the program opens them (the C library's own buffer size) and, to show
-// what the seeks cost, streams whose buffer holds a whole data file.
-DataStreams streams(bool whole_file_buffers) {
-  static const DataStreams plain = {open_data("gospels.dat"), open_data("gospels.ndx")};
-  static const DataStreams buffered = [] {
-    static std::array<char, 1 << 18> text_buffer;
-    static std::array<char, 1 << 18> index_buffer;
-    DataStreams made = {open_data("gospels.dat"), open_data("gospels.ndx")};
-    std::setvbuf(made.text, text_buffer.data(), _IOFBF, text_buffer.size());
-    std::setvbuf(made.index, index_buffer.data(), _IOFBF, index_buffer.size());
-    return made;
-  }();
-  return whole_file_buffers ? buffered : plain;
-}
-
-void set_up(bool whole_file_buffers = false) {
-  const DataStreams chosen = streams(whole_file_buffers);
-  store::set_text_file(chosen.text);
-  search::set_index_file(chosen.index);
+void set_up() {
+  static std::FILE* const text = open_data("gospels.dat");
+  static std::FILE* const index = open_data("gospels.ndx");
+  store::set_text_file(text);
+  search::set_index_file(index);
   screen::set_backend(&headless);
   static const bool defaults = [] {
     shell::default_settings();
@@ -101,22 +82,6 @@ void BM_QueryAndPageBios(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryAndPageBios)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-// As BM_QueryAndPage in Full text, over streams that never refill on a seek.
-void BM_QueryAndPageWholeFileBuffers(benchmark::State& state) {
-  set_up(true);
-  const char* line = kLines[state.range(0)];
-  shell::settings.display_method = 0;
-  std::array<char, search::kQueryLineSize> name{};
-  for (auto _ : state) {
-    display::page_start = 0;
-    const int outcome = search::evaluate_query(line, 1, 3779, name);
-    display::page_start = outcome != search::kQueryNoResult ? 1 : 0;
-    display::redraw_screen();
-    benchmark::DoNotOptimize(display::next_page_start);
-  }
-  state.SetLabel(std::string("\"") + line + "\" Full");
-}
-BENCHMARK(BM_QueryAndPageWholeFileBuffers)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -27,18 +27,6 @@ std::FILE* open_data_file(const char* name) {
 std::FILE* const text_file = open_data_file("gospels.dat");
 std::FILE* const index_file = open_data_file("gospels.ndx");
 
-// A second stream on gospels.ndx whose buffer holds the whole file, to show what the
-// buffer size of the stream costs the index reads.
-std::FILE* whole_index_file() {
-  static std::array<char, 1 << 17> buffer;
-  static std::FILE* file = [] {
-    std::FILE* f = open_data_file("gospels.ndx");
-    if (f != nullptr) std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
-    return f;
-  }();
-  return file;
-}
-
 // Hands the readers the two data files; false when one is missing.
 bool ready(benchmark::State& state) {
   store::set_text_file(text_file);
@@ -93,9 +81,8 @@ void find_every_word(benchmark::State& state) {
 BENCHMARK(find_every_word)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The union of every word that begins with the letters: what the query "a*" reads.
-void union_of_prefix(benchmark::State& state, const char* prefix, bool whole_file_buffer) {
+void union_of_prefix(benchmark::State& state, const char* prefix) {
   if (!ready(state)) return;
-  if (whole_file_buffer) search::set_index_file(whole_index_file());
   const int first = store::find_word(prefix, 1);
   const int length = static_cast<int>(std::strlen(prefix));
   int last = first;
@@ -111,9 +98,8 @@ void union_of_prefix(benchmark::State& state, const char* prefix, bool whole_fil
   state.counters["words"] = last - first;
   state.counters["verses"] = search::verse_set_count();
 }
-BENCHMARK_CAPTURE(union_of_prefix, a, "a", false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(union_of_prefix, a_whole_file_buffer, "a", true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(union_of_prefix, the, "the", false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(union_of_prefix, a, "a")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(union_of_prefix, the, "the")->Unit(benchmark::kMicrosecond);
 
 // A result page: the first 22 hits of a word, scattered over the text.
 void decode_page_of_hits(benchmark::State& state, const char* word) {
