@@ -27,27 +27,7 @@ std::string lower(std::string s) {
   return s;
 }
 
-// The sorted distinct lower-case words of the text; a word's WordId is 9 + its place.
-const std::vector<std::string>& text_words() {
-  static const std::vector<std::string> words = [] {
-    std::set<std::string> distinct;
-    for (const auto& line : verse_lines()) {
-      const std::string& t = line.text;
-      for (std::size_t i = 0; i < t.size();) {
-        if (!is_letter(t[i])) {
-          ++i;
-          continue;
-        }
-        std::size_t end = i;
-        while (end < t.size() && is_letter(t[end])) ++end;
-        distinct.insert(lower(t.substr(i, end - i)));
-        i = end;
-      }
-    }
-    return std::vector<std::string>(distinct.begin(), distinct.end());
-  }();
-  return words;
-}
+const std::vector<std::string>& text_words() { return test_support::dictionary_words(); }
 
 int id_of(const std::string& word) {
   const auto& words = text_words();

@@ -12,28 +12,7 @@
 
 namespace {
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; }
-
-// The sorted distinct lower-case words of the text; a word's WordId is 9 + its place.
-const std::vector<std::string>& text_words() {
-  static const std::vector<std::string> words = [] {
-    std::set<std::string> distinct;
-    for (const auto& line : test_support::verse_lines()) {
-      const std::string& t = line.text;
-      for (std::size_t i = 0; i < t.size();) {
-        if (!is_letter(t[i])) {
-          ++i;
-          continue;
-        }
-        std::string word;
-        for (; i < t.size() && is_letter(t[i]); ++i) word += (t[i] >= 'A' && t[i] <= 'Z') ? char(t[i] + 32) : t[i];
-        distinct.insert(word);
-      }
-    }
-    return std::vector<std::string>(distinct.begin(), distinct.end());
-  }();
-  return words;
-}
+const std::vector<std::string>& text_words() { return test_support::dictionary_words(); }
 
 // What a lookup should give: the word's WordId or 0, and the first entry not below it.
 int expected_exact(const std::string& word) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -66,15 +65,9 @@ class Text {
   Text() {
     const auto& lines = test_support::verse_lines();
     for (std::size_t v = 1; v < lines.size(); ++v) {
-      std::string word;
-      for (const char c : lines[v].text + " ") {
-        if (std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '\'') {
-          word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        } else if (!word.empty()) {
-          Verses& verses = verses_of_[word];
-          if (verses.empty() || verses.back() != static_cast<int>(v)) verses.push_back(static_cast<int>(v));
-          word.clear();
-        }
+      for (const std::string& word : test_support::words_of(lines[v].text)) {
+        Verses& verses = verses_of_[word];
+        if (verses.empty() || verses.back() != static_cast<int>(v)) verses.push_back(static_cast<int>(v));
       }
       const std::string& reference = lines[v].reference;   // "MAT 5:3"
       const std::string chapter = reference.substr(0, reference.find(':'));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "search/word_index.h"
@@ -39,6 +40,34 @@ const std::vector<VerseLine>& verse_lines() {
     return result;
   }();
   return lines;
+}
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : text + " ") {
+    if ((c >= 'a' && c <= 'z') || c == '\'') {
+      word += c;
+    } else if (c >= 'A' && c <= 'Z') {
+      word += static_cast<char>(c - 'A' + 'a');
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+const std::vector<std::string>& dictionary_words() {
+  static const std::vector<std::string> words = [] {
+    // std::set keeps byte order with the shorter word first, as the Dictionary does.
+    std::set<std::string> distinct;
+    for (const VerseLine& line : verse_lines()) {
+      for (std::string& word : words_of(line.text)) distinct.insert(std::move(word));
+    }
+    return std::vector<std::string>(distinct.begin(), distinct.end());
+  }();
+  return words;
 }
 
 std::string build_file(const char* name) { return std::string(TORVEL_BUILD_DIR) + "/" + name; }

@@ -30,6 +30,11 @@ struct VerseLine {
 // data/kjv-gospels.txt of the source tree; index 0 is empty, 1..3779 the verses.
 const std::vector<VerseLine>& verse_lines();
 
+// The words of a text, lower-cased, in order: runs of letters and apostrophes.
+std::vector<std::string> words_of(const std::string& text);
+// The distinct words of the whole text in Dictionary order: a word's WordId is 9 + its place.
+const std::vector<std::string>& dictionary_words();
+
 std::string build_file(const char* name);   // path of a file in the build folder
 std::string source_file(const char* name);  // path of a file in the source folder
 

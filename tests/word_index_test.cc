@@ -19,24 +19,13 @@ namespace {
 using search::VerseSet;
 using test_support::verse_lines;
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; }
-
 // For every distinct lower-case word of the text, in sorted order, the verses holding it.
 // A word's WordId is 9 + its place.
 const std::vector<std::pair<std::string, std::set<int>>>& word_verses() {
   static const std::vector<std::pair<std::string, std::set<int>>> result = [] {
     std::map<std::string, std::set<int>> verses;
     for (int v = 1; v < static_cast<int>(verse_lines().size()); ++v) {
-      const std::string& t = verse_lines()[v].text;
-      for (std::size_t i = 0; i < t.size();) {
-        if (!is_letter(t[i])) {
-          ++i;
-          continue;
-        }
-        std::string word;
-        for (; i < t.size() && is_letter(t[i]); ++i) word += (t[i] >= 'A' && t[i] <= 'Z') ? char(t[i] + 32) : t[i];
-        verses[word].insert(v);
-      }
+      for (const std::string& word : test_support::words_of(verse_lines()[v].text)) verses[word].insert(v);
     }
     return std::vector<std::pair<std::string, std::set<int>>>(verses.begin(), verses.end());
   }();
