@@ -119,14 +119,7 @@ void expect_golden(const char* name, const std::string& about, const std::string
   ADD_FAILURE() << "screen differs from " << golden_path(name) << "; shown: " << actual;
 }
 
-// Characters of one row from column (1-based), as bytes.
-std::string row_text(const Grid& grid, int row, int column, int length) {
-  std::string out;
-  for (int i = 0; i < length; ++i) {
-    out += static_cast<char>(grid[(row - 1) * screen::kColumns + column - 1 + i] & 0xFF);
-  }
-  return out;
-}
+using test_support::grid_text;
 
 std::uint8_t attribute_at(const Grid& grid, int row, int column) {
   return static_cast<std::uint8_t>(grid[(row - 1) * screen::kColumns + column - 1] >> 8);
@@ -274,7 +267,7 @@ TEST_F(DialogsProgramTest, EscInTheMainMenuRestoresTheScreen) {
   const std::size_t after = s.mark();
   s.key(kAltE);
   const Grid page = screen_before(s, before);
-  ASSERT_NE(row_text(page, 3, 1, 9), std::string(9, ' ')) << "the result page is not shown";
+  ASSERT_NE(grid_text(page, 3, 1, 9), std::string(9, ' ')) << "the result page is not shown";
   EXPECT_NE(screen_before(s, menu), page);
   EXPECT_EQ(screen_before(s, after), page);
 }
@@ -330,10 +323,10 @@ TEST_F(DialogsProgramTest, VerseRangeItemShowsTheNewRangeOnTheStatusLine) {
   const std::size_t menu_again = s.mark();
   s.key(kEsc).key(kAltE);
   const Grid shown = screen_before(s, menu_again);
-  EXPECT_EQ(row_text(shown, 1, 56, 7), "LUK 1:1");
+  EXPECT_EQ(grid_text(shown, 1, 56, 7), "LUK 1:1");
   const std::string last = last_reference_of_book("LUK");
-  EXPECT_EQ(row_text(shown, 1, 69, static_cast<int>(last.size())), last);
-  EXPECT_EQ(row_text(shown, 3, 13, 18), "Main Settings Menu");
+  EXPECT_EQ(grid_text(shown, 1, 69, static_cast<int>(last.size())), last);
+  EXPECT_EQ(grid_text(shown, 3, 13, 18), "Main Settings Menu");
 }
 
 // --- the display method menu --------------------------------------------------------------
@@ -421,7 +414,7 @@ TEST_F(DialogsProgramTest, ColoursWrapAtBothEndsAndTheScreenIsRedrawnInThem) {
 
   const Grid stepped = screen_before(s, first_step);
   EXPECT_EQ(attribute_at(stepped, 4, 5), 0x08) << "the preview follows each key";
-  EXPECT_EQ(row_text(stepped, 4, 5, 10), "Bible text");
+  EXPECT_EQ(grid_text(stepped, 4, 5, 10), "Bible text");
 
   expect_golden("dialogs_colors",
                 "the colours dialog after the changes: text 1, background 7, references 15, "
@@ -489,8 +482,8 @@ TEST_F(DialogsProgramTest, VerseRangeAnsweredNoKeepsWhatWasEntered) {
   EXPECT_EQ(search::current_range.last, last);
 
   const Grid closed = screen_before(s, done);
-  EXPECT_EQ(row_text(closed, 1, 56, 7), "MAT 5:1");
-  EXPECT_EQ(row_text(closed, 1, 69, static_cast<int>(last_reference.size())), last_reference);
+  EXPECT_EQ(grid_text(closed, 1, 56, 7), "MAT 5:1");
+  EXPECT_EQ(grid_text(closed, 1, 69, static_cast<int>(last_reference.size())), last_reference);
   Script untouched;
   untouched.key(kAltE);
   EXPECT_TRUE(rows_equal(closed, screen_before(untouched, 0), 2, 25))
@@ -503,8 +496,8 @@ TEST_F(DialogsProgramTest, VerseRangeLeftWithEscShowsTheCurrentVerses) {
   const std::size_t shown = s.mark();
   s.key(kEnter).key(kAltE);
   const Grid grid = screen_before(s, shown);
-  EXPECT_EQ(row_text(grid, 4, 22, 12), "MAT 1:1     ");
-  EXPECT_EQ(row_text(grid, 5, 22, 12), "JOH 21:25   ");
+  EXPECT_EQ(grid_text(grid, 4, 22, 12), "MAT 1:1     ");
+  EXPECT_EQ(grid_text(grid, 5, 22, 12), "JOH 21:25   ");
   EXPECT_EQ(shell::settings.first_verse, 1);
   EXPECT_EQ(shell::settings.last_verse, store::kVerseCount);
 }
@@ -529,8 +522,8 @@ TEST_F(DialogsProgramTest, HelpShowsBothScreensOfTheHelpFile) {
   ASSERT_EQ(file.size(), 48u * 82u);
   for (int row = 1; row <= 24; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(row_text(one, row, 1, 80), file.substr((row - 1) * 82, 80));
-    EXPECT_EQ(row_text(two, row, 1, 80), file.substr((row + 23) * 82, 80));
+    EXPECT_EQ(grid_text(one, row, 1, 80), file.substr((row - 1) * 82, 80));
+    EXPECT_EQ(grid_text(two, row, 1, 80), file.substr((row + 23) * 82, 80));
     EXPECT_EQ(attribute_at(one, row, 80), 0x07);
   }
   EXPECT_EQ(screen_before(s, first, true), one) << "bios mode";
@@ -665,7 +658,7 @@ TEST_F(DialogsTest, NameWhoseLookupFailsIsAFileError) {
     type("k");
     press(kEsc);
     shell::text_filename_dialog();
-    EXPECT_EQ(row_text(backend_.snapshot(), 4, 55, 10), "File error");
+    EXPECT_EQ(grid_text(backend_.snapshot(), 4, 55, 10), "File error");
     EXPECT_EQ(display::output_file_name[0], 0);
   }
   EXPECT_EQ(test_support::read_file("notes.txt"), "keep");
@@ -682,7 +675,7 @@ TEST_F(DialogsTest, DanglingLinkIsAnExistingName) {
   type("k");
   press(kEsc);
   shell::text_filename_dialog();
-  EXPECT_EQ(row_text(backend_.snapshot(), 4, 55, 19), "File already exists");
+  EXPECT_EQ(grid_text(backend_.snapshot(), 4, 55, 19), "File already exists");
   EXPECT_EQ(display::output_file_name[0], 0);
 }
 
@@ -712,7 +705,7 @@ TEST_F(DialogsTest, EnterOnAnEmptyNameClosesTheFileAndForgetsItsName) {
   snapshot_at_next_key();
   type("k");
   display::write_verse_to_file(second_verse_);
-  EXPECT_EQ(row_text(backend_.snapshot(), 4, 55, 21), "Text file not defined");
+  EXPECT_EQ(grid_text(backend_.snapshot(), 4, 55, 21), "Text file not defined");
   EXPECT_EQ(test_support::read_file("first.txt"), short_verse_block(wept_));
 }
 
@@ -793,15 +786,15 @@ TEST_F(DialogsTest, ShortHelpFileShowsBlankRowsPastItsEnd) {
 
     const Grid& two = backend_.snapshot();
     for (int row = 1; row <= 6; ++row) {
-      EXPECT_EQ(row_text(two, row, 1, 12), "help line " + std::to_string(row + 24));
+      EXPECT_EQ(grid_text(two, row, 1, 12), "help line " + std::to_string(row + 24));
     }
-    EXPECT_EQ(row_text(two, 7, 1, 80), std::string(40, '#') + std::string(40, ' '));
+    EXPECT_EQ(grid_text(two, 7, 1, 80), std::string(40, '#') + std::string(40, ' '));
     for (int row = 8; row <= 24; ++row) {
       SCOPED_TRACE(row);
-      EXPECT_EQ(row_text(two, row, 1, 80), std::string(80, ' '));
+      EXPECT_EQ(grid_text(two, row, 1, 80), std::string(80, ' '));
       EXPECT_EQ(attribute_at(two, row, 1), 0x17);
     }
-    EXPECT_EQ(row_text(two, 25, 1, 12), "row 25 stays");
+    EXPECT_EQ(grid_text(two, 25, 1, 12), "row 25 stays");
     std::remove("TORVEL.HLP");
   }
 }

@@ -72,13 +72,7 @@ bool exists(const char* name) {
   return ::stat(name, &attributes) == 0;
 }
 
-std::string grid_text(const screen::Grid& grid, int row, int column, std::size_t length) {
-  std::string text;
-  for (std::size_t i = 0; i < length; ++i) {
-    text += static_cast<char>(grid[(row - 1) * screen::kColumns + column - 1 + i] & 0xFF);
-  }
-  return text;
-}
+using test_support::grid_text;
 
 class OutputFileTest : public ::testing::Test {
  protected:

@@ -37,11 +37,7 @@ int verse_of(const std::string& reference) {
 }
 
 std::string row_text(const screen::Grid& grid, int row) {
-  std::string text;
-  for (int column = 1; column <= screen::kColumns; ++column) {
-    text += static_cast<char>(grid[(row - 1) * screen::kColumns + column - 1] & 0xFF);
-  }
-  return text;
+  return test_support::grid_text(grid, row, 1, screen::kColumns);
 }
 
 int attribute_at(const screen::Grid& grid, int row, int column) {

@@ -30,13 +30,7 @@ class DataFolderGuard {
   ~DataFolderGuard() { ::unsetenv(shell::kDataDirVariable); }
 };
 
-std::string row_text(const screen::Grid& grid, int row, int column, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) {
-    text += static_cast<char>(grid[(row - 1) * screen::kColumns + column - 1 + i] & 0xFF);
-  }
-  return text;
-}
+using test_support::grid_text;
 
 bool holds_word(const std::string& text, const std::string& word) {
   // Words are runs of letters and apostrophes, as the dictionary holds them.
@@ -116,9 +110,9 @@ TEST_F(StartupTest, MissingDataFileShowsTheMessageAndEnds) {
     EXPECT_EQ(backend_.keys_left(), 0u);
     EXPECT_EQ(backend_.bells(), bells + 1);
     // The status line of the empty screen, with the message box over it.
-    EXPECT_EQ(row_text(backend_.snapshot(), 1, 56, 7), "MAT 1:1");
-    EXPECT_EQ(row_text(backend_.snapshot(), 1, 69, 9), "JOH 21:25");
-    EXPECT_EQ(row_text(backend_.snapshot(), 4, 55, 18), "Data files missing");
+    EXPECT_EQ(grid_text(backend_.snapshot(), 1, 56, 7), "MAT 1:1");
+    EXPECT_EQ(grid_text(backend_.snapshot(), 1, 69, 9), "JOH 21:25");
+    EXPECT_EQ(grid_text(backend_.snapshot(), 4, 55, 18), "Data files missing");
     EXPECT_EQ(shell::exit_requested, 1);
     expect_screen_left_cleared_in_start_colours();
   }
@@ -169,7 +163,7 @@ TEST_F(StartupTest, TwoCharactersAndEnterAreAQuery) {
   EXPECT_EQ(search::verse_set_next(1), first);
   char reference[16];
   std::snprintf(reference, sizeof reference, "%-9s", test_support::verse_lines()[first].reference.c_str());
-  EXPECT_EQ(row_text(backend_.snapshot(), 3, 1, 9), reference);
+  EXPECT_EQ(grid_text(backend_.snapshot(), 3, 1, 9), reference);
 }
 
 TEST_F(StartupTest, EnterOnAnEmptyFieldIsAQueryNotACommand) {
@@ -181,7 +175,7 @@ TEST_F(StartupTest, EnterOnAnEmptyFieldIsAQueryNotACommand) {
   // The empty line is looked up as a word, finds nothing and clears the result.
   EXPECT_EQ(display::page_start, 0);
   EXPECT_EQ(search::verse_set_next(1), 0);
-  for (int row = 3; row <= 24; ++row) EXPECT_EQ(row_text(backend_.snapshot(), row, 1, 80), std::string(80, ' '));
+  for (int row = 3; row <= 24; ++row) EXPECT_EQ(grid_text(backend_.snapshot(), row, 1, 80), std::string(80, ' '));
 }
 
 TEST_F(StartupTest, TextThenAltHDiscardsTheTextAndShowsHelp) {
@@ -194,7 +188,7 @@ TEST_F(StartupTest, TextThenAltHDiscardsTheTextAndShowsHelp) {
   EXPECT_EQ(display::page_start, 0);   // "love" was never evaluated
   const std::string help = test_support::read_file(test_support::build_file("TORVEL.HLP"));
   ASSERT_GE(help.size(), 80u);
-  EXPECT_EQ(row_text(backend_.snapshot(), 1, 1, 80), help.substr(0, 80));
+  EXPECT_EQ(grid_text(backend_.snapshot(), 1, 1, 80), help.substr(0, 80));
 }
 
 TEST_F(StartupTest, OutputFileOpenAtTheEndCountsAsAThirdFile) {

@@ -81,6 +81,14 @@ void open_data_files() {
   search::set_index_file(index);
 }
 
+std::string grid_text(const screen::Grid& grid, int row, int column, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    text += static_cast<char>(grid[(row - 1) * screen::kColumns + column - 1 + i] & 0xFF);
+  }
+  return text;
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;

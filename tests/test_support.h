@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/platform.h"
+
 namespace test_support {
 
 // Makes a fresh folder under /tmp, changes into it, and on destruction changes back and
@@ -40,6 +42,9 @@ std::string source_file(const char* name);  // path of a file in the source fold
 
 // Opens gospels.dat and gospels.ndx of the build folder and hands them to the readers.
 void open_data_files();
+
+// The characters of length Cells of a row from column (both 1-based), as bytes.
+std::string grid_text(const screen::Grid& grid, int row, int column, int length);
 
 std::string read_file(const std::string& path);   // whole file as bytes; empty if missing
 void write_file(const std::string& path, const std::string& bytes);
