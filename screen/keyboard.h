@@ -5,6 +5,13 @@
 
 namespace screen {
 
+// The character bytes of the keys that the editor, the menus and the dialogs act on.
+inline constexpr int kCharBackspace = 8;
+inline constexpr int kCharTab = 9;
+inline constexpr int kCharEnter = 13;
+inline constexpr int kCharEscape = 27;
+inline constexpr int kCharSpace = 32;
+
 inline constexpr KeyCode kKeyBackspace = 0x0E08;
 inline constexpr KeyCode kKeyTab = 0x0F09;
 inline constexpr KeyCode kKeyEnter = 0x1C0D;

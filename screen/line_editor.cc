@@ -8,9 +8,6 @@ namespace screen {
 
 namespace {
 
-constexpr int kCharBackspace = 8;
-constexpr int kCharEnter = 13;
-constexpr int kCharEscape = 27;
 constexpr int kFirstAccepted = 32;
 constexpr int kLastAccepted = 122;   // 'z': the braces, bar, tilde, DEL and above are refused
 

@@ -11,9 +11,6 @@ namespace {
 
 constexpr std::uint8_t kSelectedAttribute = 0x70;   // black on light grey
 constexpr std::uint8_t kItemAttribute = 0x07;
-constexpr int kCharEnter = 13;
-constexpr int kCharEscape = 27;
-constexpr int kCharSpace = 32;
 
 int lower_case(int character) {
   return character >= 'A' && character <= 'Z' ? character + ('a' - 'A') : character;

@@ -28,10 +28,6 @@ namespace {
 constexpr int kLabelForeground = 7;
 constexpr int kLabelBackground = 0;
 
-constexpr int kCharEnter = 13;
-constexpr int kCharEscape = 27;
-constexpr int kCharTab = 9;
-constexpr int kCharSpace = 32;
 
 constexpr std::array<const char*, 8> kMainMenuItems = {
     " Display Method      Alt-D ", " Colors              Alt-C ",
@@ -124,7 +120,7 @@ constexpr int kReferenceTextBytes = 14;
 int edited_verse(int row, int is_end) {
   std::array<char, kReferenceTextBytes> field{};
   const int result = screen::edit_line(row, kRangeFieldColumn, field.data(), kRangeFieldLength);
-  if (result == 0 || field[0] == 0 || field[0] == kCharEnter) return 0;
+  if (result == 0 || field[0] == 0 || field[0] == screen::kCharEnter) return 0;
   // edit_line leaves erased characters behind the terminator; parse only what was typed.
   std::array<char, kReferenceTextBytes> text{};
   for (int i = 0; i < kRangeFieldLength && field[i] != 0; ++i) text[i] = field[i];
@@ -144,7 +140,7 @@ bool range_confirmed() {
   for (;;) {
     const int c = screen::read_console_char();
     if (c < 0) return true;   // the key source has ended: keep what was entered
-    if (c == kCharEnter || c == 'Y' || c == 'y') return true;
+    if (c == screen::kCharEnter || c == 'Y' || c == 'y') return true;
     if (c == 'N' || c == 'n') return false;
   }
 }
@@ -202,7 +198,7 @@ void show_help_screen(std::FILE* file, std::uint8_t attribute) {
 int wait_for_escape_or_enter() {
   for (;;) {
     const int character = screen::key_character(screen::read_key());
-    if (character == kCharEscape || character == kCharEnter) return character;
+    if (character == screen::kCharEscape || character == screen::kCharEnter) return character;
   }
 }
 
@@ -278,12 +274,12 @@ void edit_colors() {
     const screen::KeyCode key = screen::read_key();
     const int character = screen::key_character(key);
     const int scan = screen::key_scan_code(key);
-    if (character == kCharEnter || character == kCharEscape) return;
-    if (character == kCharTab || (character == 0 && scan == screen::kScanDown)) {
+    if (character == screen::kCharEnter || character == screen::kCharEscape) return;
+    if (character == screen::kCharTab || (character == 0 && scan == screen::kScanDown)) {
       ++row;
     } else if (character == 0 && scan == screen::kScanUp) {
       --row;
-    } else if (character == kCharSpace || (character == 0 && scan == screen::kScanRight)) {
+    } else if (character == screen::kCharSpace || (character == 0 && scan == screen::kScanRight)) {
       step_color_of_row(row, +1);
       draw_color_preview();
     } else if (character == 0 && scan == screen::kScanLeft) {
@@ -322,7 +318,7 @@ void text_filename_dialog() {
     const int result = screen::edit_line(kNameFieldRow, kNameFieldColumn, name.data(), kNameLength);
     if (result == 0) break;                      // Esc
     if (result == 2 && name[0] == 0) break;      // an extended key: as Esc
-    if (result == 1 && name[0] == kCharEnter) {  // Enter on an empty field: no output file
+    if (result == 1 && name[0] == screen::kCharEnter) {  // Enter on an empty field: no output file
       // Forgetting the name too keeps the next verse written from reopening (and so
       // emptying) the file that was just closed.
       display::close_output_file();
@@ -349,7 +345,7 @@ void show_help() {
     screen::set_background_color(settings.background_color);
   }
   show_help_screen(file, attribute);
-  if (wait_for_escape_or_enter() == kCharEnter) {
+  if (wait_for_escape_or_enter() == screen::kCharEnter) {
     show_help_screen(file, attribute);
     wait_for_escape_or_enter();
   }
