@@ -145,7 +145,7 @@ void load_settings() {
 // overwrite its bytes, then cut it to length, so that it is never empty in between.
 int save_in_place() {
   const int descriptor = ::open(kConfigName, O_WRONLY);
-  if (descriptor < 0) return save_in_place();
+  if (descriptor < 0) return 0;
   bool ok = write_all(descriptor, settings_to_bytes(settings));
   ok = ok && ::ftruncate(descriptor, kSettingsBytes) == 0;
   ok = ::close(descriptor) == 0 && ok;

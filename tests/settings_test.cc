@@ -278,6 +278,21 @@ TEST_F(SettingsTest, SaveInAFolderThatTakesNoNewFileOverwritesTheFileInPlace) {
   EXPECT_EQ(stored, bytes_text(saved));
 }
 
+TEST_F(SettingsTest, SaveWhereNoFileCanBeMadeAndNoneIsThereFailsQuietly) {
+  // A folder removed while it is the working folder takes no new file even from root,
+  // and holds no TORVEL.CFG to overwrite: once, the fallback called itself for ever.
+  ASSERT_EQ(::mkdir("gone", 0755), 0);
+  ASSERT_EQ(::chdir("gone"), 0);
+  ASSERT_EQ(::rmdir("../gone"), 0);
+  shell::load_settings();
+  const shell::SettingsBytes before = shell::settings_to_bytes(shell::settings);
+  const int result = shell::save_settings();
+  ASSERT_EQ(::chdir(".."), 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(shell::settings_to_bytes(shell::settings), before);
+  EXPECT_EQ(backend_.bells(), 0);
+}
+
 // The output-mode word of the command line, through the whole program.
 class OutputModeWordTest : public SettingsTest {
  protected:
