@@ -10,7 +10,6 @@ namespace screen {
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
-constexpr int kLongestSequence = 32;   // longer runs without a final byte are line noise
 
 // Scan codes of the printable ASCII characters on a US keyboard, shifted forms included.
 constexpr std::array<std::uint8_t, 128> kScanCodes = [] {

@@ -12,6 +12,10 @@ KeyCode key_for_character(unsigned char byte);
 // Alt with a letter or digit key: character 0 and the Alt scan code; 0 for other bytes.
 KeyCode alt_key_for(unsigned char byte);
 
+// decode_key asks for more only while it holds fewer bytes than this; a longer run without
+// a final byte is line noise and is skipped. The reader's buffer must be larger.
+inline constexpr int kLongestSequence = 32;
+
 enum class DecodeStatus {
   kKey,        // key holds the first key, length its bytes
   kSkip,       // the first length bytes are no key of ours (unknown sequence, unmapped glyph)

@@ -53,7 +53,9 @@ struct TerminalState {
   int wanted_row = 1, wanted_column = 1;
   bool wanted_cursor = true;
   bool have_wanted = false;
-  std::array<unsigned char, 256> pending{};   // input bytes not yet decoded
+  static constexpr int kPendingBytes = 256;
+  static_assert(kPendingBytes > kLongestSequence, "a cut-short sequence must never fill the buffer");
+  std::array<unsigned char, kPendingBytes> pending{};   // input bytes not yet decoded
   int pending_count = 0;
 };
 

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int left = static_cast<int>(size - at);
     screen::DecodedKey decoded = screen::decode_key(bytes.data() + at, left, true);
     if (decoded.status == screen::DecodeStatus::kNeedMore) {
-      if (decoded.length > left) fuzz_support::fail("asks for more after reading past the bytes");
+      // The terminal's buffer holds more than this, so a wait for more can always be met.
+      if (left >= screen::kLongestSequence) fuzz_support::fail("waits for more with a long run of bytes in hand");
       decoded = screen::decode_key(bytes.data() + at, left, false);
       if (decoded.status == screen::DecodeStatus::kNeedMore) fuzz_support::fail("still waits once the wait is over");
     }
