@@ -1,19 +1,80 @@
 // The whole screen program driven by keys: every byte of the input is a key (see
 // key_for_input_byte), typed into the query line, menus, dialogs, picking and the file
-// name field, in a scratch folder; then keys that leave and end it.
+// name field, in a scratch folder; then keys that leave and end it. Afterwards TORVEL.CFG,
+// if saved, holds 17 bytes, and every output file is whole blocks of real verses.
 // Byte 0: bit 0 monochrome, bit 1 "bios" on the command line.
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "screen/headless.h"
 #include "shell/program.h"
+#include "store/decoder.h"
+#include "store/highlight.h"
+#include "store/reference.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 constexpr std::size_t kMaxKeys = 2048;
 constexpr int kSettingsBytes = 17;
+
+// One block of an output file: "REF text" broken into lines, then an empty line. The
+// text, its lines joined again, must be the verse as the reader gives it, marks left out.
+void check_block(const std::string& block) {
+  const std::size_t space = block.find(' ', 4);
+  if (space == std::string::npos || space > 9) fuzz_support::fail("output block without a reference");
+  std::array<char, 14> reference{};
+  std::memcpy(reference.data(), block.data(), space);
+  const int verse = store::parse_reference(reference.data(), 0);
+  std::array<char, store::kReferenceBuffer> formatted{};
+  store::format_reference(verse, formatted.data());
+  if (verse == 0 || block.compare(0, space, formatted.data()) != 0) {
+    fuzz_support::fail("output block with a reference that names no verse");
+  }
+  std::string text = block.substr(space + 1);
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.replace(at, 2, " ");
+  }
+  store::clear_highlights();
+  const int length = store::decode_verse(verse);
+  if (text != std::string(store::verse_text.data(), static_cast<std::size_t>(length))) {
+    fuzz_support::fail("output block whose text is not the verse");
+  }
+}
+
+void check_output_file(const char* name) {
+  std::FILE* file = std::fopen(name, "rb");
+  if (file == nullptr) return;
+  std::string bytes;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) bytes.push_back(static_cast<char>(c));
+  std::fclose(file);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n\r\n", at);
+    if (end == std::string::npos) fuzz_support::fail("output file that does not end with a whole block");
+    check_block(bytes.substr(at, end - at));
+    at = end + 4;
+  }
+}
+
+// Every file the input made, other than TORVEL.CFG, is an output file.
+void check_output_files() {
+  fuzz_support::use_real_data_files();
+  DIR* folder = opendir(".");
+  if (folder == nullptr) return;
+  while (dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.' && (entry->d_name[1] == '\0' || entry->d_name[1] == '.')) continue;
+    if (std::strcmp(entry->d_name, "TORVEL.CFG") == 0) continue;
+    check_output_file(entry->d_name);
+  }
+  closedir(folder);
+}
 
 void check_saved_settings() {
   struct stat status {};
@@ -44,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         : shell::run_screen_program(1, argv_ram);
   if (status < 0 || status > 3) fuzz_support::fail("exit status outside 0..3");
   check_saved_settings();
+  check_output_files();
   fuzz_support::leave_scratch_dir();
   return 0;
 }
