@@ -35,6 +35,7 @@ cleanup() {
     tmux -L "$socket_base-$n" kill-server 2>/dev/null
     rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket_base-$n"
   done
+  stop_wrappers
   chmod -R u+w "$work" 2>/dev/null
   rm -rf "$work"
 }
@@ -63,6 +64,22 @@ end_section() {
   fi
   [[ -n "$socket" ]] && tmux_ kill-server 2>/dev/null
   socket=""
+  stop_wrappers
+}
+
+# A wrapper under script(1) sits in a terminal of its own, which the end of the tmux server
+# does not hang up: its processes are ended here, by the ids they recorded.
+stop_wrappers() {
+  local file pid child
+  for file in "$work"/*.pid; do
+    [[ -f "$file" ]] || continue
+    pid=$(cat "$file")
+    if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
+      for child in $(pgrep -P "$pid"); do kill -HUP "$child" 2>/dev/null; done
+      kill -HUP "$pid" 2>/dev/null
+    fi
+    rm -f "$file"
+  done
 }
 
 fail() {
@@ -157,7 +174,8 @@ after=\$(stty -g)
 echo "MODES=\$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\n' ' ')"
 echo "EXIT=\$status"
 IFS= read -r typed && { echo "RAN:"; eval "\$typed"; }
-exec sleep 60
+# Keeps the pane for the checks, until the terminal goes away.
+while IFS= read -r _; do :; done
 EOF
   chmod 644 "$work/$name.sh"
 }
@@ -193,11 +211,13 @@ started() { wait_for 'MAT 1:1 +JOH 21:25'; }
 # After the program has ended: what the wrapper reported, and the terminal as a shell needs it.
 check_terminal_back() {
   local status=$1 what=$2
-  wait_for '^EXIT=' || { fail "$what: the program did not end"; return; }
-  wait_for "^EXIT=$status\$" || fail "$what: exit status is not $status"
-  wait_for '^TTY=same$' || fail "$what: stty -g differs from before the run"
-  local modes
-  modes=$(screen_text | grep '^MODES=' | tail -1)
+  # A terminal left in the program's modes may not start the report's lines at column 1.
+  wait_for 'EXIT=[0-9]+' || { fail "$what: the program did not end"; return; }
+  local seen modes
+  seen=$(screen_text | grep -oE 'EXIT=[0-9]+' | tail -1)
+  [[ "$seen" == "EXIT=$status" ]] || fail "$what: $seen, not EXIT=$status"
+  screen_text | grep -q '^TTY=same$' || fail "$what: stty -g differs from before the run"
+  modes=$(screen_text | grep -o 'MODES=.*' | tail -1)
   if [[ "${modes% }" != "MODES=icanon echo" ]]; then fail "$what: terminal modes are '$modes', not icanon and echo"; fi
   [[ "$(pane_value '#{cursor_flag}')" == 1 ]] || fail "$what: the cursor is left hidden"
   [[ "$(pane_value '#{alternate_on}')" == 0 ]] || fail "$what: the alternate screen is still on"
@@ -280,7 +300,7 @@ if [[ ${#love[@]} -lt 4 || ${#bread[@]} -lt 9 ]]; then
   exit 1
 fi
 
-# ==== 1. Ending signals while a menu or dialog is up: the terminal comes back as it was.
+# ==== 1. Ending signals while a menu is up: the terminal comes back as it was.
 # Each row: signal, exit status a shell expects (128 + n), keys that open the menu, its title.
 signal_cases=(
   "TERM 143 M-m Main Settings Menu"
@@ -437,7 +457,7 @@ unsaved_section() {
     wait_for "$refs_row_one" || fail "closed folder: Alt-R did not show references"
     if save_leaves_screen "closed folder"; then
       keys BSpace bread Enter
-      wait_for "^${bread[0]} " || fail "closed folder: a query after Alt-S did not work"
+      wait_for "^ ${bread[0]} " || fail "closed folder: a query after Alt-S did not work"
       end_run "closed folder"
     fi
     [[ -z "$(ls -A "$folder")" ]] || fail "closed folder: files appeared: $(ls -A "$folder")"
@@ -541,7 +561,7 @@ burst_section() {
   start_session "script -q -f -c 'bash $work/burst.sh' $log"
   started || { fail "the program did not start"; return; }
   bell_count() { tr -cd '\a' <"$log" | wc -c; }
-  # Every bell of the run comes from a refused character.
+  # Only the bells from here on count: each must be a refused character.
   local base
   base=$(bell_count)
   keys -l "$burst"
@@ -619,11 +639,6 @@ $(diff <(echo "$before_screen") <(screen_colours) | head -10)"
 resize_section
 end_section
 
-total=$((passed_sections + failed_sections))
-if [[ $failed_sections -eq 0 ]]; then
-  echo "fault e2e: $passed_sections passed, 0 failed"
-  exit 0
-fi
-echo "failed sections: ${failed_names[*]}"
-echo "fault e2e: $passed_sections passed, $failed_sections failed (of $total)"
-exit 1
+[[ $failed_sections -eq 0 ]] || printf 'failed: %s\n' "${failed_names[@]}"
+echo "fault_e2e: $passed_sections passed, $failed_sections failed"
+[[ $failed_sections -eq 0 ]]
