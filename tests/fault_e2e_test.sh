@@ -67,6 +67,21 @@ end_section() {
   stop_wrappers
 }
 
+# The ids of the processes whose parent is pid (named name, when given), from /proc.
+children_of() {
+  local parent=$1 name=${2:-} stat line rest comm fields
+  for stat in /proc/[0-9]*/stat; do
+    { IFS= read -r line <"$stat"; } 2>/dev/null || continue
+    rest=${line##*) }
+    comm=${line#*(}
+    comm=${comm%) *}
+    read -ra fields <<<"$rest"
+    [[ "${fields[1]}" == "$parent" ]] || continue
+    [[ -z "$name" || "$comm" == "$name" ]] || continue
+    echo "${line%% *}"
+  done
+}
+
 # A wrapper under script(1) sits in a terminal of its own, which the end of the tmux server
 # does not hang up: its processes are ended here, by the ids they recorded.
 stop_wrappers() {
@@ -75,7 +90,7 @@ stop_wrappers() {
     [[ -f "$file" ]] || continue
     pid=$(cat "$file")
     if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-      for child in $(pgrep -P "$pid"); do kill -HUP "$child" 2>/dev/null; done
+      for child in $(children_of "$pid"); do kill -HUP "$child" 2>/dev/null; done
       kill -HUP "$pid" 2>/dev/null
     fi
     rm -f "$file"
@@ -195,7 +210,7 @@ program_pid() {
   for _ in $(seq 1 100); do
     wrapper=$(cat "$work/$name.pid" 2>/dev/null)
     if [[ -n "$wrapper" ]]; then
-      pid=$(pgrep -P "$wrapper" -x torvel | head -1)
+      pid=$(children_of "$wrapper" torvel | head -1)
       if [[ -n "$pid" ]]; then
         echo "$pid"
         return 0
