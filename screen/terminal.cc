@@ -134,16 +134,32 @@ void install_handler(int number, void (*handler)(int), int flags) {
   ++handled_count;
 }
 
+// A stack of its own for the fatal-signal handler: a stack overflow faults with no room
+// left on the program's stack, and the terminal must still be given back.
+alignas(16) std::array<char, 64 * 1024> fatal_signal_stack{};
+stack_t previous_signal_stack{};
+bool own_signal_stack = false;
+
+void use_own_signal_stack() {
+  stack_t own{};
+  own.ss_sp = fatal_signal_stack.data();
+  own.ss_size = fatal_signal_stack.size();
+  own_signal_stack = sigaltstack(&own, &previous_signal_stack) == 0;
+}
+
 void install_handlers() {
   handled_count = 0;
+  use_own_signal_stack();
   for (int number : kEndingSignals) install_handler(number, on_ending_signal, SA_RESTART);
   for (int number : kScreenSignals) install_handler(number, on_screen_signal, SA_RESTART);
-  for (int number : kFatalSignals) install_handler(number, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+  for (int number : kFatalSignals) install_handler(number, on_fatal_signal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
 }
 
 void restore_handlers() {
   for (int i = handled_count - 1; i >= 0; --i) sigaction(handled_numbers[i], &previous_actions[i], nullptr);
   handled_count = 0;
+  if (own_signal_stack) sigaltstack(&previous_signal_stack, nullptr);
+  own_signal_stack = false;
 }
 
 void append_capability(const char* name) {

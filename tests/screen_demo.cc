@@ -1,7 +1,9 @@
 // A small driver of the screen layer on a real terminal, for the end-to-end test in tmux:
-// a frame, the line editor in a loop, then a message box. Esc in the editor ends it.
+// a frame, the line editor in a loop, then a message box. Esc in the editor ends it; the
+// line "overflow" makes it run off its stack.
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "screen/line_editor.h"
 #include "screen/screen.h"
@@ -19,6 +21,19 @@ void draw_demo_screen() {
   screen::draw_box(3, 10, 8, 50);
   screen::write_text(" Screen demo ", 3, 13, 7, 0);
   screen::write_text("Type a line:", 4, 12, 7, 0);
+}
+
+volatile int recursion_limit = -1;   // never reached: the recursion below runs off the stack
+
+// Recurses until the stack is gone, as a runaway fault in the program would: the terminal
+// must still come back. Not a tail call, so that each level takes stack.
+int run_off_the_stack(int depth) {
+  std::array<char, 1024> frame{};
+  frame[0] = static_cast<char>(depth);
+  // The frame must be kept: a volatile look at it keeps the compiler from dropping it.
+  volatile char* kept = frame.data();
+  if (depth == recursion_limit) return 0;
+  return run_off_the_stack(depth + 1) + kept[0];
 }
 
 void report(int row, const char* text) {
@@ -51,6 +66,8 @@ int main(int argc, char** argv) {
       std::snprintf(text.data(), text.size(), "Extended key, scan code 0x%02X",
                     static_cast<unsigned char>(line[1]));
       report(11, text.data());
+    } else if (std::strcmp(line.data(), "overflow") == 0) {
+      run_off_the_stack(0);
     } else {
       ++typed_lines;
       std::snprintf(text.data(), text.size(), "Typed: %s (%d)", line[0] == 13 ? "" : line.data(), result);

@@ -181,5 +181,10 @@ for signal_and_status in "TERM 143" "HUP 129" "SEGV 139" "ABRT 134" "ILL 132"; d
   finish_demo "$name" "$status" "SIG$name"
 done
 
+# A stack overflow: the handler runs on a stack of its own, so the terminal still comes back.
+run_demo overflow
+type_line "overflow"
+finish_demo overflow 139 "stack overflow"
+
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]
