@@ -42,8 +42,11 @@ void verse_set_add(int verse) {
   current_set.words[word_of(verse)] |= static_cast<std::uint16_t>(1u << (15 - offset_of(verse)));
 }
 
+// The last word of a bitmap also holds bits for 3780..3792, which name no verse: a damaged
+// index could set them, and a set must never hold a number that is no verse.
 void verse_set_merge_bitmap(int index, std::uint16_t bits) {
   if (index < 0 || index >= kSetWords) return;
+  if (index == word_of(kLastVerse)) bits &= up_to_mask(kLastVerse);
   current_set.words[index] |= bits;
 }
 

@@ -148,6 +148,14 @@ TEST_F(VerseSetTest, AddAndMergeIgnoreWhatLiesOutsideTheSet) {
   EXPECT_EQ(search::verse_set_count(), 5);
 }
 
+TEST_F(VerseSetTest, AFullLastBitmapWordAddsOnlyVersesUpTo3779) {
+  // Found by fuzzing damaged copies of gospels.ndx: the last word's low bits name 3780..3792.
+  search::verse_set_merge_bitmap(236, 0xFFFF);
+  EXPECT_EQ(search::verse_set_count(), 3779 - 3777 + 1);
+  EXPECT_EQ(search::verse_set_next(3777), 3777);
+  EXPECT_EQ(search::verse_set_next(3780), 0);
+}
+
 TEST_F(VerseSetTest, CopyAndIntersectWorkWordByWord) {
   VerseSet a = range_set(10, 2000);
   const VerseSet b = range_set(1500, 3779);
