@@ -167,6 +167,14 @@ void push_way_out(screen::HeadlessBackend& backend) {
   }
 }
 
+void run_program(bool bios_word) {
+  const char* argv_ram[] = {"torvel", nullptr};
+  const char* argv_bios[] = {"torvel", "bios", nullptr};
+  const int status = bios_word ? shell::run_screen_program(2, argv_bios)
+                               : shell::run_screen_program(1, argv_ram);
+  if (status < 0 || status > 3) fail("exit status outside 0..3");
+}
+
 void fail(const char* what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();

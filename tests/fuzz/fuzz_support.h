@@ -36,6 +36,10 @@ screen::KeyCode key_for_input_byte(std::uint8_t byte);
 // so that every input finishes.
 void push_way_out(screen::HeadlessBackend& backend);
 
+// Runs the screen program on the current backend ("torvel" or "torvel bios") to its end;
+// its exit status, the number of files it closed, must be 0..3.
+void run_program(bool bios_word);
+
 // Fails the input with a message: abort, which libFuzzer and the replay driver catch.
 [[noreturn]] void fail(const char* what);
 

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "screen/headless.h"
-#include "shell/program.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
 #include "store/reference.h"
@@ -99,11 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     backend.push_key(fuzz_support::key_for_input_byte(data[i]));
   }
   fuzz_support::push_way_out(backend);
-  const char* argv_ram[] = {"torvel", nullptr};
-  const char* argv_bios[] = {"torvel", "bios", nullptr};
-  const int status = (data[0] & 2) != 0 ? shell::run_screen_program(2, argv_bios)
-                                        : shell::run_screen_program(1, argv_ram);
-  if (status < 0 || status > 3) fuzz_support::fail("exit status outside 0..3");
+  fuzz_support::run_program((data[0] & 2) != 0);
   check_saved_settings();
   check_output_files();
   fuzz_support::leave_scratch_dir();

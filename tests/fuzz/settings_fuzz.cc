@@ -10,7 +10,6 @@
 
 #include "screen/headless.h"
 #include "screen/keyboard.h"
-#include "shell/program.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -84,11 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   screen::HeadlessBackend& backend = fuzz_support::fresh_backend((data[0] & 1) != 0);
   push_script(backend, save);
   fuzz_support::push_way_out(backend);
-  const char* argv_ram[] = {"torvel", nullptr};
-  const char* argv_bios[] = {"torvel", "bios", nullptr};
-  const int status = (data[0] & 2) != 0 ? shell::run_screen_program(2, argv_bios)
-                                        : shell::run_screen_program(1, argv_ram);
-  if (status < 0 || status > 3) fuzz_support::fail("exit status outside 0..3");
+  fuzz_support::run_program((data[0] & 2) != 0);
   check_config_after(save, file_bytes);
   fuzz_support::leave_scratch_dir();
   return 0;
