@@ -74,10 +74,14 @@ struct termios shell_modes {};
 std::array<char, 512> reset_bytes{};   // leaves the alternate screen, shows the cursor, plain colours
 std::size_t reset_length = 0;
 
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+// Signals that end a program by default with no fault behind them: the main loop gives the
+// terminal back, then ends. The program uses none of SIGUSR1, SIGUSR2 and SIGALRM, so one
+// sent by someone else would otherwise leave the terminal in raw mode.
+constexpr std::array<int, 6> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM};
 // SIGQUIT (Ctrl-\) among them: it asks for a core dump of the program as it stands.
-constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-                                              SIGILL,  SIGTRAP, SIGSYS, SIGQUIT};
+// SIGXFSZ: an output file over the user's file size limit.
+constexpr std::array<int, 10> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
+                                               SIGTRAP, SIGSYS,  SIGQUIT, SIGXCPU, SIGXFSZ};
 constexpr std::array<int, 3> kScreenSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int kHandledSignals = static_cast<int>(kEndingSignals.size() + kFatalSignals.size() +
                                                  kScreenSignals.size());

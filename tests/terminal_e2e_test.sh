@@ -168,7 +168,7 @@ run_demo quit
 tmux_ send-keys -t e2e 'C-\'
 finish_demo quit 131 "SIGQUIT"
 
-for signal_and_status in "TERM 143" "HUP 129" "SEGV 139" "ABRT 134" "ILL 132"; do
+for signal_and_status in "TERM 143" "HUP 129" "USR1 138" "ALRM 142" "SEGV 139" "ABRT 134" "ILL 132" "XFSZ 153"; do
   read -r name status <<<"$signal_and_status"
   run_demo "$name"
   shell_pid=$(tmux_ display -p -t e2e '#{pane_pid}')
