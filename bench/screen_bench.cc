@@ -85,25 +85,35 @@ void draw_page(int variant) {
   }
 }
 
+bool terminal_ready(benchmark::State& state) {
+  if (open_terminal_on_pty()) return true;
+  state.SkipWithError("no pseudo-terminal");
+  return false;
+}
+
+// Called with the timer paused: times action alone and adds the bytes it sent, once they
+// have stopped flowing, to total. The timer is paused again afterwards.
+template <typename Action>
+void measure_step(benchmark::State& state, long& total, Action action) {
+  const long before = settled_bytes();
+  state.ResumeTiming();
+  action();
+  state.PauseTiming();
+  total += settled_bytes() - before;
+}
+
 void report_bytes(benchmark::State& state, long total, const char* name) {
   state.counters[name] = benchmark::Counter(static_cast<double>(total) / static_cast<double>(state.iterations()));
 }
 
 void BM_FullPageChange(benchmark::State& state) {
-  if (!open_terminal_on_pty()) {
-    state.SkipWithError("no pseudo-terminal");
-    return;
-  }
+  if (!terminal_ready(state)) return;
   long total = 0;
   int variant = 0;
   for (auto _ : state) {
     state.PauseTiming();
     draw_page(variant ^= 1);
-    const long before = settled_bytes();
-    state.ResumeTiming();
-    screen::show_screen();
-    state.PauseTiming();
-    total += settled_bytes() - before;
+    measure_step(state, total, [] { screen::show_screen(); });
     state.ResumeTiming();
   }
   report_bytes(state, total, "bytes_per_page");
@@ -112,21 +122,16 @@ BENCHMARK(BM_FullPageChange)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 // Everything again, as after a resize or a return from Ctrl-Z.
 void BM_RepaintAfterResize(benchmark::State& state) {
-  if (!open_terminal_on_pty()) {
-    state.SkipWithError("no pseudo-terminal");
-    return;
-  }
+  if (!terminal_ready(state)) return;
   draw_page(0);
   screen::show_screen();
   long total = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const long before = settled_bytes();
-    state.ResumeTiming();
-    std::raise(SIGWINCH);
-    screen::backend().wait_key(0);
-    state.PauseTiming();
-    total += settled_bytes() - before;
+    measure_step(state, total, [] {
+      std::raise(SIGWINCH);
+      screen::backend().wait_key(0);
+    });
     state.ResumeTiming();
   }
   report_bytes(state, total, "bytes_per_repaint");
@@ -134,10 +139,7 @@ void BM_RepaintAfterResize(benchmark::State& state) {
 BENCHMARK(BM_RepaintAfterResize)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 void BM_OneRowChange(benchmark::State& state) {
-  if (!open_terminal_on_pty()) {
-    state.SkipWithError("no pseudo-terminal");
-    return;
-  }
+  if (!terminal_ready(state)) return;
   draw_page(0);
   screen::show_screen();
   settled_bytes();
@@ -152,11 +154,7 @@ void BM_OneRowChange(benchmark::State& state) {
     screen::set_background_color(0);
     screen::set_text_position(1, 1);
     screen::output_text(line);
-    const long before = settled_bytes();
-    state.ResumeTiming();
-    screen::show_screen();
-    state.PauseTiming();
-    total += settled_bytes() - before;
+    measure_step(state, total, [] { screen::show_screen(); });
     state.ResumeTiming();
   }
   report_bytes(state, total, "bytes_per_row");
@@ -164,18 +162,13 @@ void BM_OneRowChange(benchmark::State& state) {
 BENCHMARK(BM_OneRowChange)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 void BM_NothingChanged(benchmark::State& state) {
-  if (!open_terminal_on_pty()) {
-    state.SkipWithError("no pseudo-terminal");
-    return;
-  }
+  if (!terminal_ready(state)) return;
   screen::show_screen();
   settled_bytes();
   long total = 0;
   for (auto _ : state) {
-    const long before = pty.bytes.load();
-    screen::show_screen();
     state.PauseTiming();
-    total += settled_bytes() - before;
+    measure_step(state, total, [] { screen::show_screen(); });
     state.ResumeTiming();
   }
   report_bytes(state, total, "bytes_per_present");
@@ -184,10 +177,7 @@ BENCHMARK(BM_NothingChanged)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 // Waiting two seconds for a key that does not come: the CPU time the process used meanwhile.
 void BM_IdleKeyWait(benchmark::State& state) {
-  if (!open_terminal_on_pty()) {
-    state.SkipWithError("no pseudo-terminal");
-    return;
-  }
+  if (!terminal_ready(state)) return;
   double cpu_ms = 0;
   for (auto _ : state) {
     rusage before{}, after{};
