@@ -33,6 +33,8 @@
 
 namespace {
 
+using test_support::verse_of;
+
 using screen::Grid;
 using screen::KeyCode;
 
@@ -133,14 +135,6 @@ bool rows_equal(const Grid& a, const Grid& b, int first_row, int last_row) {
 }
 
 // --- scripture expectations ---------------------------------------------------------------
-
-int verse_of(const std::string& reference) {
-  const auto& lines = test_support::verse_lines();
-  for (std::size_t v = 1; v < lines.size(); ++v) {
-    if (lines[v].reference == reference) return static_cast<int>(v);
-  }
-  return 0;
-}
 
 std::string last_reference_of_book(const char* book) {
   const auto& lines = test_support::verse_lines();

@@ -11,6 +11,7 @@
 #include "screen/screen.h"
 #include "screen/text_service.h"
 #include "shell/settings.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -81,23 +82,16 @@ enum class Mode { kRam, kBios };
 class EditLineTest : public testing::TestWithParam<std::tuple<Mode, int>> {
  protected:
   void SetUp() override {
-    kept_settings_ = shell::settings;
-    shell::settings.use_bios = std::get<0>(GetParam()) == Mode::kBios ? 1 : 0;
+    screen_.open(std::get<0>(GetParam()) == Mode::kBios);
     shell::settings.text_color = 14;
     shell::settings.background_color = 1;
-    screen::set_backend(&backend_);
-    screen::reset_text_service();
-    screen::reset_keyboard();
     // The service draws in other colours than the Settings, so the two can be told apart.
     screen::set_text_color(15);
     screen::set_background_color(4);
   }
-  void TearDown() override {
-    screen::set_backend(nullptr);
-    shell::settings = kept_settings_;
-  }
-  screen::HeadlessBackend backend_;
-  shell::Settings kept_settings_{};
+  void TearDown() override { screen_.close(); }
+  test_support::HeadlessScreen screen_;
+  screen::HeadlessBackend& backend_ = screen_.backend;
 };
 
 int char_at(int row, int column) { return screen::video_buffer[(row - 1) * 80 + column - 1] & 0xFF; }

@@ -11,6 +11,7 @@
 #include "screen/screen.h"
 #include "screen/text_service.h"
 #include "shell/settings.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -39,11 +40,7 @@ enum class Mode { kRam, kBios };
 class MenuTest : public testing::TestWithParam<Mode> {
  protected:
   void SetUp() override {
-    kept_settings_ = shell::settings;
-    shell::settings.use_bios = GetParam() == Mode::kBios ? 1 : 0;
-    screen::set_backend(&backend_);
-    screen::reset_text_service();
-    screen::reset_keyboard();
+    screen_.open(GetParam() == Mode::kBios);
     screen::color_display = 1;
     // A busy screen under the menu, every Cell different from its neighbours.
     for (int i = 0; i < 80 * 25; ++i) {
@@ -52,16 +49,13 @@ class MenuTest : public testing::TestWithParam<Mode> {
     screen::set_cursor_visible(true);
     screen::set_text_position(1, 7);
   }
-  void TearDown() override {
-    screen::set_backend(nullptr);
-    shell::settings = kept_settings_;
-  }
+  void TearDown() override { screen_.close(); }
   int run_menu(const std::vector<KeyCode>& keys) {
     for (KeyCode key : keys) backend_.push_key(key);
     return screen::popup_menu(kItems, kLetters, kCount, kTop, kLeft, true, "Main Settings Menu");
   }
-  screen::HeadlessBackend backend_;
-  shell::Settings kept_settings_{};
+  test_support::HeadlessScreen screen_;
+  screen::HeadlessBackend& backend_ = screen_.backend;
 };
 
 INSTANTIATE_TEST_SUITE_P(BothModes, MenuTest, testing::Values(Mode::kRam, Mode::kBios),

@@ -24,18 +24,11 @@
 
 namespace {
 
+using test_support::verse_of;
+
 using test_support::read_file;
 using test_support::verse_lines;
 using test_support::write_file;
-
-int verse_of(const std::string& reference) {
-  const auto& lines = verse_lines();
-  for (std::size_t v = 1; v < lines.size(); ++v) {
-    if (lines[v].reference == reference) return static_cast<int>(v);
-  }
-  ADD_FAILURE() << "no verse " << reference;
-  return 0;
-}
 
 // The lines a verse text is written on: the first holds fewer than 67 characters unless it
 // is broken at a space within the first 67, every further one likewise with 79.

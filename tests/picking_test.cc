@@ -22,19 +22,12 @@
 
 namespace {
 
+using test_support::verse_of;
+
 using test_support::verse_lines;
 
 constexpr int kBackground = 1, kText = 7, kReference = 14, kWord = 12;
 constexpr int kPickColumn = 12;
-
-int verse_of(const std::string& reference) {
-  const auto& lines = verse_lines();
-  for (std::size_t v = 1; v < lines.size(); ++v) {
-    if (lines[v].reference == reference) return static_cast<int>(v);
-  }
-  ADD_FAILURE() << "no verse " << reference;
-  return 0;
-}
 
 std::string row_text(const screen::Grid& grid, int row) {
   return test_support::grid_text(grid, row, 1, screen::kColumns);

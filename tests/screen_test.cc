@@ -18,6 +18,7 @@
 #include "screen/terminal.h"
 #include "screen/text_service.h"
 #include "shell/settings.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -45,21 +46,14 @@ void fill_pattern() {
 class ScreenTest : public testing::TestWithParam<Mode> {
  protected:
   void SetUp() override {
-    kept_settings_ = shell::settings;
-    shell::settings.use_bios = GetParam() == Mode::kBios ? 1 : 0;
-    screen::set_backend(&backend_);
-    screen::reset_text_service();
-    screen::reset_keyboard();
+    screen_.open(GetParam() == Mode::kBios);
     screen::color_display = 1;
   }
-  void TearDown() override {
-    screen::set_backend(nullptr);
-    shell::settings = kept_settings_;
-  }
+  void TearDown() override { screen_.close(); }
   bool bios() const { return GetParam() == Mode::kBios; }
 
-  screen::HeadlessBackend backend_;
-  shell::Settings kept_settings_{};
+  test_support::HeadlessScreen screen_;
+  screen::HeadlessBackend& backend_ = screen_.backend;
 };
 
 INSTANTIATE_TEST_SUITE_P(BothModes, ScreenTest, testing::Values(Mode::kRam, Mode::kBios), mode_name);

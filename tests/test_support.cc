@@ -8,10 +8,36 @@
 #include <set>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "screen/keyboard.h"
+#include "screen/text_service.h"
 #include "search/word_index.h"
 #include "store/decoder.h"
 
 namespace test_support {
+
+int verse_of(const std::string& reference) {
+  const auto& lines = verse_lines();
+  for (std::size_t v = 1; v < lines.size(); ++v) {
+    if (lines[v].reference == reference) return static_cast<int>(v);
+  }
+  ADD_FAILURE() << "no verse " << reference;
+  return 0;
+}
+
+void HeadlessScreen::open(bool bios) {
+  kept_settings_ = shell::settings;
+  shell::settings.use_bios = bios ? 1 : 0;
+  screen::set_backend(&backend);
+  screen::reset_text_service();
+  screen::reset_keyboard();
+}
+
+void HeadlessScreen::close() {
+  screen::set_backend(nullptr);
+  shell::settings = kept_settings_;
+}
 
 ScratchDir::ScratchDir() {
   char tmpl[] = "/tmp/torvel-test-XXXXXX";

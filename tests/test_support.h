@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "screen/headless.h"
 #include "screen/platform.h"
+#include "shell/settings.h"
 
 namespace test_support {
 
@@ -32,6 +34,10 @@ struct VerseLine {
 // data/kjv-gospels.txt of the source tree; index 0 is empty, 1..3779 the verses.
 const std::vector<VerseLine>& verse_lines();
 
+// The VerseNumber of a reference such as "JOH 11:35", from the text file; a test failure
+// and 0 when there is no such verse.
+int verse_of(const std::string& reference);
+
 // The words of a text, lower-cased, in order: runs of letters and apostrophes.
 std::vector<std::string> words_of(const std::string& text);
 // The distinct words of the whole text in Dictionary order: a word's WordId is 9 + its place.
@@ -45,6 +51,18 @@ void open_data_files();
 
 // The characters of length Cells of a row from column (both 1-based), as bytes.
 std::string grid_text(const screen::Grid& grid, int row, int column, int length);
+
+// The screen layer on a headless backend for one test, in "ram" or "bios" output: open in
+// SetUp, close in TearDown, which puts the Settings back as they were.
+class HeadlessScreen {
+ public:
+  void open(bool bios);
+  void close();
+  screen::HeadlessBackend backend;
+
+ private:
+  shell::Settings kept_settings_{};
+};
 
 std::string read_file(const std::string& path);   // whole file as bytes; empty if missing
 void write_file(const std::string& path, const std::string& bytes);
