@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "screen/settings_record.h"
 #include "screen/text_service.h"
 #include "search/query.h"
 #include "search/verse_set.h"
-#include "shell/settings.h"
 #include "store/decoder.h"
 #include "store/reference.h"
 
@@ -32,7 +32,7 @@ constexpr int kLastReferenceColumn =
 constexpr int kStatusColumn = 56;
 constexpr int kStatusLastColumn = 69;
 
-bool use_bios() { return shell::settings.use_bios != 0; }
+bool use_bios() { return screen::settings.use_bios != 0; }
 
 // One character with an attribute, in either output mode. Nothing outside the grid is
 // written, whatever a caller computes.
@@ -56,7 +56,7 @@ void put_string(int row, int column, const char* text, int foreground) {
     screen::output_text(text);
     return;
   }
-  const std::uint8_t attribute = shell::attribute_of(foreground);
+  const std::uint8_t attribute = screen::attribute_of(foreground);
   for (int i = 0; text[i] != '\0'; ++i) put_cell(row, column + i, text[i], attribute);
 }
 
@@ -71,14 +71,14 @@ void format_verse(int verse, char* buffer) {
 void put_reference(int row, int column, int verse) {
   std::array<char, store::kReferenceBuffer> reference{};
   format_verse(verse, reference.data());
-  put_string(row, column, reference.data(), shell::settings.reference_color);
+  put_string(row, column, reference.data(), screen::settings.reference_color);
 }
 
 // The reference of a Full or Brief text row, in the reference colour in both modes.
 void put_row_reference(int row, int verse) {
-  if (use_bios()) screen::set_text_color(shell::settings.reference_color);
+  if (use_bios()) screen::set_text_color(screen::settings.reference_color);
   put_reference(row, 1, verse);
-  if (use_bios()) screen::set_text_color(shell::settings.text_color);
+  if (use_bios()) screen::set_text_color(screen::settings.text_color);
 }
 
 void record_row(bool keep_row_map, int verse, int row, int column) {
@@ -103,14 +103,14 @@ int verse_text_length(int length) {
 // The marks < and > switch between the text and the word colour and take no column.
 // Returns false when a line break ran past the last result row.
 bool draw_marked_text(const char* text, int start, int end, int& row) {
-  std::uint8_t attribute = shell::text_attribute();
+  std::uint8_t attribute = screen::text_attribute();
   int column = kTextColumn;
   for (int i = start; i < end && text[i] != '\0'; ++i) {
     const char c = text[i];
     if (c == '<') {
-      attribute = shell::attribute_of(shell::settings.word_color);
+      attribute = screen::attribute_of(screen::settings.word_color);
     } else if (c == '>') {
-      attribute = shell::text_attribute();
+      attribute = screen::text_attribute();
     } else if (c == '\n') {
       if (++row > kLastResultRow) return false;
       column = kTextColumn;
@@ -181,9 +181,9 @@ void draw_status_line() {
   screen::output_text("                         ");
   std::array<char, store::kReferenceBuffer> reference{};
   format_verse(search::current_range.first, reference.data());
-  put_string(1, kStatusColumn, reference.data(), shell::settings.text_color);
+  put_string(1, kStatusColumn, reference.data(), screen::settings.text_color);
   format_verse(search::current_range.last, reference.data());
-  put_string(1, kStatusLastColumn, reference.data(), shell::settings.text_color);
+  put_string(1, kStatusLastColumn, reference.data(), screen::settings.text_color);
 }
 
 bool draw_full_text_verse(int verse, int& row) {
@@ -231,7 +231,7 @@ void draw_references(bool keep_row_map) {
   int verse = first_verse_of_page();
   next_page_start = 0;
   if (verse == 0) return;
-  screen::set_text_color(shell::settings.reference_color);
+  screen::set_text_color(screen::settings.reference_color);
   while (verse != 0) {
     record_row(keep_row_map, verse, row, column - 1);
     put_reference(row, column, verse);
@@ -243,11 +243,11 @@ void draw_references(bool keep_row_map) {
       if (column > kLastReferenceColumn) break;
     }
   }
-  screen::set_text_color(shell::settings.text_color);
+  screen::set_text_color(screen::settings.text_color);
 }
 
 void draw_current_view(bool keep_row_map) {
-  switch (shell::settings.display_method) {
+  switch (screen::settings.display_method) {
     case 0: draw_full_text(keep_row_map); break;
     case 2: draw_references(keep_row_map); break;
     default: draw_brief_text(keep_row_map); break;

@@ -25,7 +25,7 @@ void draw_references(bool keep_row_map);
 void draw_current_view(bool keep_row_map);
 // Lays verse out from row (3..24) as Full text shows it and moves row past it; false when
 // the bottom of the result area was reached.
-bool draw_full_text_verse(int verse, int& row);   // by settings.display_method
+bool draw_full_text_verse(int verse, int& row);   // by screen::settings.display_method
 // Clears the screen, draws the status line, empties the RowMap and draws the page.
 void redraw_screen();
 

@@ -2,7 +2,7 @@
 
 #include "screen/keyboard.h"
 #include "screen/screen.h"
-#include "shell/settings.h"
+#include "screen/settings_record.h"
 
 namespace screen {
 
@@ -12,12 +12,12 @@ constexpr int kFirstAccepted = 32;
 constexpr int kLastAccepted = 122;   // 'z': the braces, bar, tilde, DEL and above are refused
 
 void clear_field(int row, int column, int maximum_length) {
-  if (shell::settings.use_bios != 0) {
+  if (settings.use_bios != 0) {
     for (int i = 0; i < maximum_length; ++i) output_text(" ");
     return;
   }
   const Cell blank = static_cast<Cell>(
-      make_attribute(shell::settings.text_color, shell::settings.background_color) << 8 | ' ');
+      make_attribute(settings.text_color, settings.background_color) << 8 | ' ');
   for (int i = 0; i < maximum_length; ++i) {
     const int index = (row - 1) * kColumns + (column - 1 + i);
     if (index >= 0 && index < kRows * kColumns) video_buffer[index] = blank;

@@ -1,7 +1,7 @@
 #include "screen/screen.h"
 
 #include "screen/keyboard.h"
-#include "shell/settings.h"
+#include "screen/settings_record.h"
 
 namespace screen {
 
@@ -23,7 +23,7 @@ constexpr int kMessageTextRoom = 23;
 std::uint8_t kept_cursor_start = 6;
 std::uint8_t kept_cursor_end = 7;
 
-bool bios_mode() { return shell::settings.use_bios != 0; }
+bool bios_mode() { return settings.use_bios != 0; }
 
 Cell& cell_at(int row, int column) { return video_buffer[(row - 1) * kColumns + (column - 1)]; }
 

@@ -1,5 +1,5 @@
 // The text screen layer: colours, save and restore of areas, frames, message box.
-// Each operation follows shell::settings.use_bios: 0 writes video_buffer directly,
+// Each operation follows screen::settings.use_bios: 0 writes video_buffer directly,
 // anything else goes through the text service.
 #pragma once
 
