@@ -17,7 +17,7 @@
 namespace display {
 
 std::array<char, kOutputNameSize> output_file_name{};
-std::FILE* output_file = nullptr;
+int output_file = -1;
 int output_file_open = 0;
 
 namespace {
@@ -27,34 +27,80 @@ constexpr int kNextLineStep = 80;     // a further line holds up to 79
 
 // The file as it was before output_hits_to_file switched to a name given after '>'.
 struct SavedOutput {
-  std::FILE* file;
+  int file;
   int open;
   std::array<char, kOutputNameSize> name;
 };
-SavedOutput saved_output{};
+SavedOutput saved_output{-1, 0, {}};
 
-// DOS line ends whatever the host: the file is binary, so each newline is written as CR LF.
-void put_newline(std::FILE* file) {
-  std::putc('\r', file);
-  std::putc('\n', file);
+// The bytes written since the last flush. Every user action ends with a flush, so a kill
+// loses nothing of the actions done, and a whole result goes out in a few large writes.
+struct PendingBytes {
+  std::array<char, 8192> bytes;
+  std::size_t used;
+  bool failed;   // a write(2) failed: nothing more is taken until the file is given up
+};
+PendingBytes pending{};
+
+bool write_pending() {
+  std::size_t done = 0;
+  while (done < pending.used) {
+    const ssize_t wrote = ::write(output_file, pending.bytes.data() + done, pending.used - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      pending.failed = true;
+      break;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  pending.used = 0;
+  return !pending.failed;
+}
+
+void put_char(char c) {
+  if (pending.failed) return;
+  if (pending.used == pending.bytes.size() && !write_pending()) return;
+  pending.bytes[pending.used++] = c;
+}
+
+void put_text(const char* text) {
+  for (; *text != 0; ++text) put_char(*text);
+}
+
+// DOS line ends whatever the host: each newline is written as CR LF.
+void put_newline() {
+  put_char('\r');
+  put_char('\n');
+}
+
+void forget_output_file() {
+  output_file = -1;
+  output_file_open = 0;
+  pending.used = 0;
+  pending.failed = false;
+}
+
+// After a failed write the file ends in a cut block: it is closed and its name forgotten,
+// as after Enter on an empty name, so that no later verse lands behind the gap.
+void give_up_output_file() {
+  ::close(output_file);
+  forget_output_file();
+  output_file_name.fill(0);
+  screen::show_message("File error");
 }
 
 // Creates the output text file. Exclusive, so that a file that appeared since its name
-// was checked is reported rather than emptied.
+// was checked is reported rather than emptied; what it creates is a regular file, and
+// O_NONBLOCK keeps even an open of a FIFO put there meanwhile from waiting.
 int open_output_file() {
-  const int descriptor = ::open(output_file_name.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int descriptor =
+      ::open(output_file_name.data(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
   if (descriptor < 0) {
     screen::show_message(errno == EEXIST ? "File already exists" : "File error");
     return 0;
   }
-  std::FILE* file = ::fdopen(descriptor, "wb");
-  if (file == nullptr) {
-    ::close(descriptor);
-    ::unlink(output_file_name.data());   // ours, made just now and still empty
-    screen::show_message("File error");
-    return 0;
-  }
-  output_file = file;
+  forget_output_file();
+  output_file = descriptor;
   output_file_open = 1;
   return 1;
 }
@@ -77,13 +123,13 @@ void break_output_lines(char* text, int n) {
   }
 }
 
-void write_text_lines(const char* text, std::FILE* file) {
+void write_text_lines(const char* text) {
   for (const char* c = text; *c != 0; ++c) {
     if (*c == '<' || *c == '>') continue;
     if (*c == '\n') {
-      put_newline(file);
+      put_newline();
     } else {
-      std::putc(*c, file);
+      put_char(*c);
     }
   }
 }
@@ -117,11 +163,11 @@ int new_name_usable(const char* name) {
 }
 
 void switch_to_new_file(const char* name) {
+  flush_output_file();   // what is pending belongs to the file before
   saved_output.file = output_file;
   saved_output.open = output_file_open;
   saved_output.name = output_file_name;
-  output_file = nullptr;
-  output_file_open = 0;
+  forget_output_file();
   output_file_name.fill(0);
   std::memcpy(output_file_name.data(), name, std::strlen(name));
 }
@@ -137,8 +183,10 @@ void write_all_hits() {
   screen::save_area(3, 6, 3, 29, screen::dialog_save_buffer);
   screen::draw_box(3, 3, 5, 28);
   screen::write_text("Scripture being output", 4, 5, 7, 0);
+  // The first failure ends the output: it has been reported once, and the rest would fail
+  // the same way.
   for (int v = search::verse_set_next(1); v != 0; v = search::verse_set_next(v + 1)) {
-    write_verse_to_file(v);
+    if (write_verse_to_file(v) == 0) break;
   }
   flush_output_file();
   screen::restore_area(3, 6, 3, 29, screen::dialog_save_buffer);
@@ -163,13 +211,13 @@ int look_up_new_name(const char* name) {
   return folder_of_name_exists(name) ? kNameFree : kNameError;
 }
 
-void write_verse_to_file(int verse) {
+int write_verse_to_file(int verse) {
   if (output_file_open == 0) {
     if (output_file_name[0] == 0) {
       screen::show_message("Text file not defined");
-      return;
+      return 0;
     }
-    if (open_output_file() == 0) return;
+    if (open_output_file() == 0) return 0;
   }
   std::array<char, store::kReferenceBuffer> reference{};
   store::format_reference(verse, reference.data());
@@ -180,14 +228,22 @@ void write_verse_to_file(int verse) {
   text[length + 1] = 0;
   break_output_lines(text, length + 1);
 
-  std::fputs(reference.data(), output_file);
-  std::putc(' ', output_file);
-  write_text_lines(text, output_file);
-  put_newline(output_file);
+  put_text(reference.data());
+  put_char(' ');
+  write_text_lines(text);
+  put_newline();
+  if (pending.failed) {
+    give_up_output_file();
+    return 0;
+  }
+  return 1;
 }
 
-void flush_output_file() {
-  if (output_file_open != 0) std::fflush(output_file);
+int flush_output_file() {
+  if (output_file_open == 0) return 0;
+  if (write_pending()) return 1;
+  give_up_output_file();
+  return 0;
 }
 
 void output_hits_to_file(const char* name) {
@@ -209,14 +265,14 @@ void output_hits_to_file(const char* name) {
 }
 
 int close_output_file() {
-  if (output_file_open == 0 || output_file == nullptr) {
-    output_file_open = 0;
+  if (output_file_open == 0 || output_file < 0) {
+    forget_output_file();
     return 0;
   }
-  const int closed = std::fclose(output_file) == 0 ? 1 : 0;
-  output_file = nullptr;
-  output_file_open = 0;
-  return closed;
+  bool closed = write_pending();
+  closed = ::close(output_file) == 0 && closed;
+  forget_output_file();
+  return closed ? 1 : 0;
 }
 
 }  // namespace display

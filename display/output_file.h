@@ -2,25 +2,27 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
 
 namespace display {
 
 inline constexpr int kOutputNameSize = 30;   // 29 characters and the terminator
 extern std::array<char, kOutputNameSize> output_file_name;
-extern std::FILE* output_file;   // nullptr whenever output_file_open is 0
+extern int output_file;   // its descriptor; -1 whenever output_file_open is 0
 extern int output_file_open;
 
 // Appends the block of verse to the output text file, creating the file on first use.
-// A file that already exists is never opened: it is reported and left alone.
-void write_verse_to_file(int verse);
+// A file that already exists is never opened: it is reported and left alone. 0 when the
+// block could not be written (no name, a file that cannot be made, a failed write), which
+// has then been reported; after a failed write the file is closed and its name forgotten.
+int write_verse_to_file(int verse);
 // Pushes what write_verse_to_file buffered out to the file; called once per user action.
-void flush_output_file();
+// 0 when no file is open or the write failed (reported, and the file given up as above).
+int flush_output_file();
 // Writes every verse of current_set; name after '>' (empty: the output text file).
 // Ends with redraw_screen.
 void output_hits_to_file(const char* name);
-// Closes the output text file if it is open. 1 when a file was closed without error,
-// 0 when none was open or the close failed.
+// Closes the output text file if it is open. 1 when a file was closed without error (what
+// was pending written, the close itself fine), 0 when none was open or either failed.
 int close_output_file();
 int names_equal(const char* a, const char* b);   // 1 when equal, letters A-Z taken as a-z
 

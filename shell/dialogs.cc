@@ -330,8 +330,9 @@ void text_filename_dialog() {
       take_output_name(name.data());
       break;
     }
+    // A refused name leaves the output file as it was: a dialog that ends without a new
+    // name must not leave the name of one file and the open stream of another.
     screen::show_message(lookup == display::kNameExists ? "File already exists" : "File error");
-    display::output_file_name[0] = 0;
   }
   close_frame(kFilenameFrame);
 }

@@ -24,6 +24,7 @@
 #include "screen/screen.h"
 #include "screen/text_service.h"
 #include "search/query.h"
+#include "search/verse_set.h"
 #include "shell/data_files.h"
 #include "shell/dialogs.h"
 #include "shell/program.h"
@@ -636,7 +637,7 @@ TEST_F(DialogsTest, ExistingFileNameIsRefused) {
                 "the text filename dialog refusing a file that exists (called directly)",
                 "notes.txt{Enter}", backend_.snapshot());
   EXPECT_EQ(backend_.bells(), 1);
-  EXPECT_EQ(display::output_file_name[0], 0);
+  EXPECT_STREQ(display::output_file_name.data(), "old.txt");
   EXPECT_EQ(test_support::read_file("notes.txt"), "keep");
   EXPECT_EQ(screen::video_buffer, before);
 }
@@ -653,7 +654,7 @@ TEST_F(DialogsTest, NameWhoseLookupFailsIsAFileError) {
     press(kEsc);
     shell::text_filename_dialog();
     EXPECT_EQ(grid_text(backend_.snapshot(), 4, 55, 10), "File error");
-    EXPECT_EQ(display::output_file_name[0], 0);
+    EXPECT_STREQ(display::output_file_name.data(), "old.txt");
   }
   EXPECT_EQ(test_support::read_file("notes.txt"), "keep");
 }
@@ -670,7 +671,7 @@ TEST_F(DialogsTest, DanglingLinkIsAnExistingName) {
   press(kEsc);
   shell::text_filename_dialog();
   EXPECT_EQ(grid_text(backend_.snapshot(), 4, 55, 19), "File already exists");
-  EXPECT_EQ(display::output_file_name[0], 0);
+  EXPECT_STREQ(display::output_file_name.data(), "old.txt");
 }
 
 TEST_F(DialogsTest, NewNameIsRecordedAndTheOtherFileClosed) {
@@ -726,6 +727,45 @@ TEST_F(DialogsTest, NameFieldHoldsTwentyNineCharacters) {
   shell::text_filename_dialog();
   EXPECT_EQ(backend_.bells(), 6);
   EXPECT_STREQ(display::output_file_name.data(), std::string(29, 'a').c_str());
+}
+
+// A refused name and then Esc: the file open before stays the one that both "o" and a
+// blank after '>' write to, under its own name.
+TEST_F(DialogsTest, RefusedNameThenEscKeepsTheOpenFileAndItsName) {
+  struct Case {
+    const char* typed;
+    const char* message;
+  };
+  test_support::write_file("existing.txt", "keep");
+  const Case cases[] = {{"existing.txt", "File already exists"}, {"nodir/x.txt", "File error"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    open_first_file();
+    type(c.typed);
+    press(kEnter);
+    snapshot_at_next_key();
+    type("k");
+    press(kEsc);
+    shell::text_filename_dialog();
+    EXPECT_EQ(backend_.keys_left(), 0u);
+    EXPECT_EQ(grid_text(backend_.snapshot(), 4, 55, static_cast<int>(std::strlen(c.message))),
+              c.message);
+    EXPECT_STREQ(display::output_file_name.data(), "first.txt");
+    ASSERT_EQ(display::output_file_open, 1);
+
+    display::write_verse_to_file(wept_);   // as "o" does
+    search::verse_set_clear(search::current_set);
+    search::verse_set_add(wept_);
+    display::page_start = 1;
+    const int bells = backend_.bells();
+    display::output_hits_to_file("");      // as "wept> " does
+    EXPECT_EQ(backend_.bells(), bells) << "a message instead of the output";
+    display::close_output_file();
+    EXPECT_EQ(test_support::read_file("first.txt"),
+              short_verse_block(wept_) + short_verse_block(wept_) + short_verse_block(wept_));
+    EXPECT_EQ(test_support::read_file("existing.txt"), "keep");
+    std::remove("first.txt");
+  }
 }
 
 TEST_F(DialogsTest, EscLeavesTheNameAsItWas) {

@@ -31,6 +31,7 @@ sessions=0
 
 cleanup() {
   local n
+  [[ -n "${full_mount:-}" ]] && umount "$full_mount" 2>/dev/null
   for ((n = 1; n <= sessions; n++)); do
     tmux -L "$socket_base-$n" kill-server 2>/dev/null
     rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket_base-$n"
@@ -653,6 +654,89 @@ $(diff <(echo "$before_screen") <(screen_colours) | head -10)"
 }
 resize_section
 end_section
+
+# ==== 7. A full disk (an 8 KB tmpfs): a result sent after '>' and verses copied with "o"
+# stop at the first failed write with one "File error"; the file copied to is given up, so
+# the exit status does not count it. script(1) records every bell: one per message.
+begin_section "output file on a full disk"
+full_section() {
+  local folder="$work/full" log="$work/full.log" tiny base bells
+  tiny="$folder/tiny"
+  mkdir -p "$tiny"
+  if ! mount -t tmpfs -o size=8k tmpfs "$tiny" 2>/dev/null; then
+    echo "SKIP [$section]: cannot mount an 8 KB tmpfs here (needs root and mount rights)"
+    return
+  fi
+  full_mount=$tiny
+  write_wrapper full "$folder" "$binary" <<<""
+  start_session "script -q -f -c 'bash $work/full.sh' $log"
+  started || { fail "the program did not start"; return; }
+  bell_count() { tr -cd '\a' <"$log" | wc -c; }
+  wait_bells() {
+    local wanted=$1
+    for _ in $(seq 1 50); do
+      [[ $(bell_count) -ge $wanted ]] && break
+      sleep 0.1
+    done
+    sleep 0.5   # a second message would come at once
+    bells=$(($(bell_count) - base))
+  }
+
+  base=$(bell_count)
+  keys -l 'the>tiny/t.txt'
+  keys Enter
+  wait_for 'File error' || { fail "'the>tiny/t.txt' on a full disk showed no File error"; return; }
+  keys Escape
+  wait_for "^(MAT|MAR|LUK|JOH) [0-9]+:[0-9]+ " || fail "no page after the message"
+  wait_bells $((base + 1))
+  [[ $bells -eq 1 ]] || fail "$bells messages for one failed '>' output, not 1"
+  [[ $(stat -c %s "$tiny/t.txt") -le 8192 ]] || fail "t.txt is larger than the disk"
+  rm -f "$tiny/t.txt"
+
+  # Alt-T names a file on the disk; "o" on the first love verse until the disk is full.
+  keys M-t
+  wait_for 'Text Output Filename' || { fail "Alt-T did not open the filename dialog"; return; }
+  keys -l tiny/x.txt
+  keys Enter
+  wait_for_absent 'Text Output Filename' || { fail "the filename dialog did not close"; return; }
+  keys love Enter
+  wait_for "^${love[0]} " || { fail "no hits for love"; return; }
+  keys Down
+  wait_for 'Hit <ESC> to exit' || { fail "Down did not start picking"; return; }
+  local block_size fit n size
+  block_size=$(expected_block "${love[0]}" love | wc -c)
+  fit=$((8192 / block_size))
+  base=$(bell_count)
+  for ((n = 1; n <= fit; n++)); do
+    keys o
+    for _ in $(seq 1 50); do
+      size=$(stat -c %s "$tiny/x.txt" 2>/dev/null || echo 0)
+      [[ $size -ge $((n * block_size)) ]] && break
+      sleep 0.05
+    done
+  done
+  [[ $(($(bell_count) - base)) -eq 0 ]] || fail "a message while the verses still fitted"
+  cmp -s <(for ((n = 1; n <= fit; n++)); do expected_block "${love[0]}" love; done) \
+    <(head -c $((fit * block_size)) "$tiny/x.txt") || fail "x.txt does not hold the $fit verses copied"
+  keys o
+  wait_for 'File error' || { fail "the 'o' that filled the disk showed no File error"; return; }
+  keys Escape
+  wait_for_absent 'File error' || fail "the message did not go"
+  wait_bells $((base + 1))
+  [[ $bells -eq 1 ]] || fail "$bells messages for the failed 'o', not 1"
+  # The file was given up with its name: the next "o" has nowhere to go.
+  keys o
+  wait_for 'Text file not defined' || fail "the next 'o' did not say Text file not defined"
+  keys Escape Escape
+  wait_for_absent 'Hit <ESC> to exit' || fail "Esc did not leave picking"
+  keys M-e
+  wait_for '^EXIT=' || { fail "Alt-E did not end the program"; return; }
+  wait_for '^EXIT=2$' || fail "exit status $(screen_text | grep -o 'EXIT=[0-9]*'), not 2: the given-up file counted as closed"
+}
+full_mount=""
+full_section
+end_section
+if [[ -n "$full_mount" ]]; then umount "$full_mount"; full_mount=""; fi
 
 [[ $failed_sections -eq 0 ]] || printf 'failed: %s\n' "${failed_names[@]}"
 echo "fault_e2e: $passed_sections passed, $failed_sections failed"

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -203,25 +205,167 @@ TEST_F(OutputFileTest, FileThatAppearsBeforeTheFirstVerseIsNeverEmptied) {
   EXPECT_EQ(read_file("race.txt"), "precious\r\n");
 
   set_result({1, 2});
-  with_messages(2, [] { display::output_hits_to_file(""); });
+  with_messages(1, [] { display::output_hits_to_file(""); });
   EXPECT_EQ(read_file("race.txt"), "precious\r\n");
 }
 
-TEST_F(OutputFileTest, FileThatCannotBeCreatedIsReportedForEveryVerse) {
+TEST_F(OutputFileTest, FileThatCannotBeCreatedIsReportedOncePerAction) {
   set_name("missing-folder/out.txt");
-  EXPECT_EQ(with_messages(1, [] { display::write_verse_to_file(1); }), message("File error"));
+  EXPECT_EQ(with_messages(1, [] { EXPECT_EQ(display::write_verse_to_file(1), 0); }),
+            message("File error"));
   EXPECT_EQ(display::output_file_open, 0);
   // Nothing was kept open, so the next verse tries again.
   EXPECT_EQ(with_messages(1, [] { display::write_verse_to_file(2); }), message("File error"));
 
-  // The output text file itself after '>' and a blank: one message per hit, then the page.
+  // The output text file itself after '>' and a blank: one message for the whole result,
+  // then the page.
   set_result({1, 5, 9});
-  with_messages(3, [] { display::output_hits_to_file(""); });
+  with_messages(1, [] { display::output_hits_to_file(""); });
   EXPECT_EQ(grid_text(backend_.snapshot(), 4, 5, 22), "Scripture being output");
   EXPECT_STREQ(display::output_file_name.data(), "missing-folder/out.txt");
   EXPECT_EQ(display::output_file_open, 0);
   EXPECT_EQ(display::page_start, 1);   // redrawn: the first hit heads the page
   EXPECT_EQ(display::row_map.count, 3);
+}
+
+// While one lives, writes that would make a file longer than bytes fail (EFBIG) as writes
+// on a full disk do, without the signal that would end the test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &kept_);
+    rlimit limit = kept_;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    kept_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &kept_);
+    std::signal(SIGXFSZ, kept_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit kept_{};
+  void (*kept_signal_)(int) = SIG_DFL;
+};
+
+// All verses that hold a word, as the result of a query.
+std::vector<int> verses_with(const char* word) {
+  std::vector<int> found;
+  const auto& lines = verse_lines();
+  for (std::size_t v = 1; v < lines.size(); ++v) {
+    for (const std::string& w : test_support::words_of(lines[v].text)) {
+      if (w == word) {
+        found.push_back(static_cast<int>(v));
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// The first blocks of verses that fit whole in limit bytes.
+std::string whole_blocks_within(const std::vector<int>& verses, std::size_t limit) {
+  std::string bytes;
+  for (int v : verses) {
+    if (bytes.size() + block(v).size() > limit) break;
+    bytes += block(v);
+  }
+  return bytes;
+}
+
+// A write that fails ends the output at once with one message; the file is closed and its
+// name forgotten, so no later verse lands behind the cut block.
+TEST_F(OutputFileTest, FailedWriteOfTheOutputFileIsReportedOnceAndEndsIt) {
+  const std::vector<int> hits = verses_with("the");
+  ASSERT_GT(hits.size(), 2000u);
+  constexpr rlim_t kLimit = 20000;   // past the first buffer, so some writes succeed
+  set_name("cur.txt");
+  search::verse_set_clear(search::current_set);
+  for (int v : hits) search::verse_set_add(v);
+  display::page_start = 1;
+  {
+    FileSizeLimit limit(kLimit);
+    EXPECT_EQ(with_messages(1, [] { display::output_hits_to_file(""); }), message("File error"));
+    EXPECT_EQ(display::output_file_open, 0);
+    EXPECT_EQ(display::output_file, -1);
+    EXPECT_EQ(display::output_file_name[0], 0);
+    EXPECT_EQ(display::close_output_file(), 0) << "nothing is left to close";
+  }
+  EXPECT_EQ(display::page_start, 1);
+  EXPECT_GT(display::row_map.count, 0) << "the page is drawn after the message";
+  const std::string written = read_file("cur.txt");
+  EXPECT_LE(written.size(), kLimit);
+  // What reached the file is the blocks in order up to the cut.
+  const std::string whole = whole_blocks_within(hits, written.size() + 1000);
+  EXPECT_EQ(written, whole.substr(0, written.size()));
+  EXPECT_LT(written.size(), whole.size()) << "the file ends in a cut block";
+
+  // The next verse has no file: the user is told, rather than the verse appended.
+  EXPECT_EQ(with_messages(1, [] { display::write_verse_to_file(1); }),
+            message("Text file not defined"));
+  EXPECT_EQ(read_file("cur.txt"), written);
+}
+
+// A result sent to a new file after '>' that fails: one message, and the output text file
+// is left as it was, still open under its name.
+TEST_F(OutputFileTest, FailedWriteOfANewFileLeavesTheOutputFileAsItWas) {
+  set_name("cur.txt");
+  display::write_verse_to_file(3);
+  ASSERT_EQ(display::flush_output_file(), 1);
+  const std::vector<int> hits = verses_with("the");
+  search::verse_set_clear(search::current_set);
+  for (int v : hits) search::verse_set_add(v);
+  display::page_start = 1;
+  {
+    FileSizeLimit limit(12000);
+    EXPECT_EQ(with_messages(1, [] { display::output_hits_to_file("new.txt"); }),
+              message("File error"));
+  }
+  EXPECT_LE(read_file("new.txt").size(), 12000u);
+  EXPECT_STREQ(display::output_file_name.data(), "cur.txt");
+  ASSERT_EQ(display::output_file_open, 1);
+  display::write_verse_to_file(4);
+  EXPECT_EQ(display::close_output_file(), 1);
+  EXPECT_EQ(read_file("cur.txt"), block(3) + block(4));
+}
+
+// Verses copied one at a time: the "o" whose block no longer fits shows the message, and
+// only the blocks before it are in the file, whole.
+TEST_F(OutputFileTest, FailedFlushAfterOneVerseIsReportedAndEndsTheFile) {
+  const int verse = verse_of("JOH 21:25");
+  const std::size_t size = block(verse).size();
+  set_name("picked.txt");
+  {
+    FileSizeLimit limit(static_cast<rlim_t>(3 * size + size / 2));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(display::write_verse_to_file(verse), 1);
+      EXPECT_EQ(display::flush_output_file(), 1);
+    }
+    EXPECT_EQ(display::write_verse_to_file(verse), 1) << "only buffered so far";
+    EXPECT_EQ(with_messages(1, [] { EXPECT_EQ(display::flush_output_file(), 0); }),
+              message("File error"));
+    EXPECT_EQ(display::output_file_open, 0);
+    EXPECT_EQ(display::output_file_name[0], 0);
+  }
+  const std::string written = read_file("picked.txt");
+  EXPECT_EQ(written.substr(0, 3 * size), block(verse) + block(verse) + block(verse));
+  EXPECT_LT(written.size(), 4 * size);
+}
+
+// The exit status counts a file whose last bytes could not be written as not closed.
+TEST_F(OutputFileTest, CloseThatCannotWriteThePendingBytesCountsAsFailed) {
+  set_name("out.txt");
+  {
+    FileSizeLimit limit(10);
+    EXPECT_EQ(display::write_verse_to_file(1), 1);
+    EXPECT_EQ(display::close_output_file(), 0);
+  }
+  EXPECT_EQ(display::output_file_open, 0);
+  EXPECT_EQ(display::output_file, -1);
+  EXPECT_LE(read_file("out.txt").size(), 10u);
 }
 
 // A new name after '>' that cannot be created is refused by its look-up, once, before
@@ -347,7 +491,7 @@ TEST_F(OutputFileTest, CloseReportsWhetherAFileWasClosed) {
   display::write_verse_to_file(1);
   EXPECT_EQ(display::close_output_file(), 1);
   EXPECT_EQ(display::output_file_open, 0);
-  EXPECT_EQ(display::output_file, nullptr);
+  EXPECT_EQ(display::output_file, -1);
   EXPECT_EQ(display::close_output_file(), 0);
 }
 

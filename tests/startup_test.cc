@@ -198,7 +198,7 @@ TEST_F(StartupTest, OutputFileOpenAtTheEndCountsAsAThirdFile) {
   backend_.push_text("love> ");         // a blank after '>' means that file
   keys({screen::kKeyEnter, screen::extended_key(kAltE)});
   EXPECT_EQ(run(), 3);
-  EXPECT_EQ(display::output_file, nullptr);
+  EXPECT_EQ(display::output_file, -1);
   const std::string written = test_support::read_file("hits.txt");
   const int first = first_verse_with("love");
   EXPECT_NE(written.find(test_support::verse_lines()[first].reference), std::string::npos);
