@@ -22,23 +22,27 @@ check() {
   fi
 }
 
-if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
+if ! cmake --install "$build_dir" --prefix "$prefix" --strip >"$work/install.log" 2>&1; then
   cat "$work/install.log"
   echo "install: 0 passed, 1 failed"
   exit 1
 fi
 
 for file in bin/torvel share/torvel/gospels.dat share/torvel/gospels.ndx share/torvel/TORVEL.HLP \
-  share/man/man1/torvel.1; do
+  share/man/man1/torvel.1.gz share/bash-completion/completions/torvel share/doc/torvel/copyright \
+  share/doc/torvel/changelog.gz; do
   check "installed $file" test -s "$prefix/$file"
 done
 check "installed binary is executable" test -x "$prefix/bin/torvel"
+if command -v file >/dev/null; then
+  check "installed binary is stripped" bash -c 'file -L "$1" | grep -q ", stripped"' _ "$prefix/bin/torvel"
+fi
 check "man page has its sections" \
   bash -c 'for s in NAME SYNOPSIS DESCRIPTION OPTIONS FILES "EXIT STATUS" EXAMPLES; do
-             grep -q "^\.SH \"\{0,1\}$s" "$1" || exit 1; done' _ "$prefix/share/man/man1/torvel.1"
+             gzip -dc "$1" | grep -q "^\.SH \"\{0,1\}$s" || exit 1; done' _ "$prefix/share/man/man1/torvel.1.gz"
 if command -v man >/dev/null; then
   check "man page renders" bash -c 'LC_ALL=C MANWIDTH=100 man -l "$1" 2>/dev/null | grep -q "torvel -q love"' _ \
-    "$prefix/share/man/man1/torvel.1"
+    "$prefix/share/man/man1/torvel.1.gz"
 fi
 
 # Verses with the word love, from the verse text: words are runs of letters and apostrophes.

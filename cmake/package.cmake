@@ -1,0 +1,19 @@
+# `cpack -G DEB` in the app build: torvel_<version>_<arch>.deb, from the install rules.
+set(CPACK_PACKAGE_NAME torvel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "torvel maintainers <maintainers@torvel.example.org>"
+    CACHE STRING "Maintainer of the Debian package")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "concordance and reader for the four Gospels (King James text)")
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_SOURCE_DIR}/dist/package-description)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Depends comes from the libraries the binary is linked against (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Terminal descriptions beyond the common ones, tmux's among them.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS ncurses-term)
+include(CPack)
