@@ -37,6 +37,14 @@ void verse_set_intersect(VerseSet& destination, const VerseSet& source) {
   for (int i = 0; i < kSetWords; ++i) destination.words[i] &= source.words[i];
 }
 
+void verse_set_subtract(VerseSet& destination, const VerseSet& source) {
+  for (int i = 0; i < kSetWords; ++i) destination.words[i] &= static_cast<std::uint16_t>(~source.words[i]);
+}
+
+void verse_set_unite(VerseSet& destination, const VerseSet& source) {
+  for (int i = 0; i < kSetWords; ++i) destination.words[i] |= source.words[i];
+}
+
 void verse_set_add(int verse) {
   if (verse < kFirstVerse || verse > kLastVerse) return;
   current_set.words[word_of(verse)] |= static_cast<std::uint16_t>(1u << (15 - offset_of(verse)));
@@ -76,17 +84,19 @@ void verse_set_clip(int first, int last) {
   current_set.words[wl] &= up_to_mask(last);
 }
 
-int verse_set_next(int verse) {
+int verse_set_next_in(const VerseSet& set, int verse) {
   if (verse < 1) verse = 1;
   if (verse > kLastSetNumber) return 0;
   const int i = word_of(verse);
-  const auto x = static_cast<std::uint16_t>(current_set.words[i] << offset_of(verse));
+  const auto x = static_cast<std::uint16_t>(set.words[i] << offset_of(verse));
   if (x != 0) return verse + std::countl_zero(x);
   for (int k = i + 1; k < kSetWords; ++k) {
-    if (current_set.words[k] != 0) return 16 * k + 1 + std::countl_zero(current_set.words[k]);
+    if (set.words[k] != 0) return 16 * k + 1 + std::countl_zero(set.words[k]);
   }
   return 0;
 }
+
+int verse_set_next(int verse) { return verse_set_next_in(current_set, verse); }
 
 int verse_set_count() {
   int count = 0;

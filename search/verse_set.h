@@ -18,6 +18,9 @@ extern VerseSet saved_set;     // the previous result during a narrowing query
 void verse_set_clear(VerseSet& set);
 void verse_set_copy(VerseSet& destination, const VerseSet& source);
 void verse_set_intersect(VerseSet& destination, const VerseSet& source);
+void verse_set_subtract(VerseSet& destination, const VerseSet& source);   // destination AND NOT source
+void verse_set_unite(VerseSet& destination, const VerseSet& source);      // destination OR source
+int verse_set_next_in(const VerseSet& set, int verse);   // smallest member of set >= verse, or 0
 // The rest work on current_set. Ranges are clamped to 1..3779, so no word outside
 // 0..236 is ever touched whatever the caller passes.
 void verse_set_add(int verse);

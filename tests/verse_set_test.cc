@@ -166,4 +166,41 @@ TEST_F(VerseSetTest, CopyAndIntersectWorkWordByWord) {
   EXPECT_EQ(c.words, b.words);
 }
 
+TEST_F(VerseSetTest, SubtractAndUniteWorkWordByWord) {
+  struct Case {
+    VerseSet a;
+    VerseSet b;
+    VerseSet without;   // a AND NOT b
+    VerseSet either;    // a OR b
+  };
+  const Case cases[] = {
+      {range_set(10, 2000), range_set(1500, 3779), range_set(10, 1499), range_set(10, 3779)},
+      {range_set(1, 3779), range_set(1, 3779), VerseSet{}, range_set(1, 3779)},
+      {VerseSet{}, range_set(5, 9), VerseSet{}, range_set(5, 9)},
+      {set_of({1, 16, 17, 3779}), set_of({16, 3779}), set_of({1, 17}), set_of({1, 16, 17, 3779})},
+      {set_of({3, 40}), VerseSet{}, set_of({3, 40}), set_of({3, 40})},
+  };
+  for (const Case& c : cases) {
+    VerseSet a = c.a;
+    search::verse_set_subtract(a, c.b);
+    EXPECT_EQ(a.words, c.without.words);
+    a = c.a;
+    search::verse_set_unite(a, c.b);
+    EXPECT_EQ(a.words, c.either.words);
+  }
+}
+
+TEST_F(VerseSetTest, NextInWalksAnySetAndLeavesTheCurrentOneAlone) {
+  const VerseSet other = set_of({1, 16, 17, 400, 3779});
+  search::verse_set_add(2);
+  std::vector<int> walked;
+  for (int v = search::verse_set_next_in(other, 1); v != 0; v = search::verse_set_next_in(other, v + 1)) {
+    walked.push_back(v);
+  }
+  EXPECT_EQ(walked, (std::vector<int>{1, 16, 17, 400, 3779}));
+  EXPECT_EQ(search::verse_set_next_in(other, 3780), 0);
+  EXPECT_EQ(search::verse_set_next_in(other, -7), 1);
+  EXPECT_EQ(search::verse_set_next(1), 2);
+}
+
 }  // namespace
