@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "search/phrase_query.h"
 #include "search/verse_set.h"
 #include "search/word_index.h"
 #include "store/dictionary.h"
 #include "store/highlight.h"
+#include "store/phrase.h"
 #include "store/reference.h"
 
 namespace search {
@@ -59,17 +61,95 @@ bool entry_begins_with(int id, const char* prefix, int length) {
 
 // Adds every Dictionary entry that begins with prefix; returns how many there were.
 // The Dictionary is sorted, so they stand side by side from the first entry >= prefix.
-int add_prefix_words(const char* prefix) {
+int add_prefix_words(const char* prefix, bool marking) {
   const int length = static_cast<int>(std::strlen(prefix));
   int id = store::find_word(prefix, 1);
   if (id < store::kFirstWordId) id = store::kFirstWordId;
   int added = 0;
   for (; id <= store::kLastWordId && entry_begins_with(id, prefix, length); ++id) {
-    store::add_highlight(id);
+    if (marking) store::add_highlight(id);
     add_word_verses(id);
     ++added;
   }
   return added;
+}
+
+// Puts the verses of a word (or of every word it begins) into current_set; false when
+// the Dictionary has none.
+bool select_word_verses(const char* word, bool prefix, bool marking) {
+  if (prefix) return add_prefix_words(word, marking) > 0;
+  const int id = store::find_word(word, 0);
+  if (id == 0) return false;
+  if (marking) store::add_highlight(id);
+  add_word_verses(id);
+  return true;
+}
+
+// The word of a line, or its phrase.
+struct Selection {
+  std::array<char, kQueryLineSize> word{};
+  store::Phrase phrase{};
+  int reading = kPhraseOneWord;
+  bool quoted = false;
+  bool prefix = false;
+  bool empty() const { return word[0] == '\0' && reading == kPhraseOneWord; }
+};
+
+// A phrase runs to its closing quote (or the end of the line), blanks and all.
+void take_word(Scan& scan, Selection& selection) {
+  selection.quoted = scan.current() == '"';
+  if (!selection.quoted) {
+    scan.at += take_token(scan.line + scan.at, selection.word.data(), "*> ", selection.word.size());
+    return;
+  }
+  ++scan.at;
+  scan.at += take_token(scan.line + scan.at, selection.word.data(), "\"", selection.word.size());
+  if (scan.current() == '"') ++scan.at;
+  lower_case_letters(selection.word.data());
+  selection.reading = read_phrase(selection.word.data(), selection.phrase, selection.prefix);
+}
+
+// Puts the verses of the word or phrase into current_set, before the range clips them;
+// false when the Dictionary lacks a word of it.
+bool select_verses(Selection& selection, bool marking) {
+  switch (selection.reading) {
+    case kPhraseOfWords:
+      select_phrase_verses(selection.phrase, current_range.first, current_range.last);
+      if (marking) store::store_phrase(selection.phrase);
+      return true;
+    case kPhraseOneWord:
+      lower_case_letters(selection.word.data());
+      return select_word_verses(selection.word.data(), selection.prefix, marking);
+    default:
+      return false;
+  }
+}
+
+// What the line does with the result before it. None of these characters can begin a
+// Dictionary word, so a line that starts its word with one found nothing before they
+// had a meaning.
+enum Operator { kNoOperator, kAnd, kWithout, kOr };
+
+Operator operator_of(char c) {
+  switch (c) {
+    case '+': return kAnd;
+    case '-': return kWithout;
+    case '/': return kOr;
+    default: return kNoOperator;
+  }
+}
+
+// current_set holds the verses the line selects, saved_set the result before it.
+void combine_with_previous(Operator op) {
+  switch (op) {
+    case kAnd: verse_set_intersect(current_set, saved_set); break;
+    case kWithout:
+      verse_set_subtract(saved_set, current_set);
+      verse_set_copy(current_set, saved_set);
+      break;
+    case kOr: verse_set_unite(current_set, saved_set); break;
+    case kNoOperator: break;
+  }
 }
 
 }  // namespace
@@ -87,33 +167,34 @@ int take_token(const char* text, char* destination, const char* delimiters, std:
 
 int evaluate_query(const char* line, int settings_first, int settings_last,
                    std::array<char, kQueryLineSize>& output_name) {
-  std::array<char, kQueryLineSize> word{};
+  Selection selection;
   current_range.first = static_cast<std::int16_t>(settings_first);
   current_range.last = static_cast<std::int16_t>(settings_last);
   output_name[0] = '\0';
 
   Scan scan{line, 0};
   scan.skip_blanks();
-  scan_range(scan, word);
+  scan_range(scan, selection.word);
   scan.skip_blanks();
-  const bool narrowing = scan.current() == '+';
-  if (narrowing) {
+  const Operator op = operator_of(scan.current());
+  if (op != kNoOperator) {
     ++scan.at;
     scan.skip_blanks();
   } else {
     store::clear_highlights();
+    store::clear_phrases();
   }
+  // Excluded words are left unmarked: the verses shown hold none of them.
+  const bool marking = op != kWithout;
 
-  scan.at += take_token(scan.line + scan.at, word.data(), "*> ", word.size());
-  const bool empty_word = word[0] == '\0';
-  if (narrowing) verse_set_copy(saved_set, current_set);
+  take_word(scan, selection);
+  if (op != kNoOperator) verse_set_copy(saved_set, current_set);
   verse_set_clear(current_set);
 
-  bool prefix = false;
-  if (empty_word) {
+  if (selection.empty()) {
     verse_set_fill_range(current_range.first, current_range.last);
-  } else if (scan.current() == '*') {
-    prefix = true;
+  } else if (!selection.quoted && scan.current() == '*') {
+    selection.prefix = true;
     ++scan.at;
     scan.skip_blanks();
   }
@@ -125,20 +206,17 @@ int evaluate_query(const char* line, int settings_first, int settings_last,
     scan.at += take_token(scan.line + scan.at, output_name.data(), " ", output_name.size());
   }
 
-  if (!empty_word) {
-    lower_case_letters(word.data());
-    if (prefix) {
-      if (add_prefix_words(word.data()) == 0) return kQueryNoResult;
-    } else {
-      const int id = store::find_word(word.data(), 0);
-      if (id == 0) return kQueryNoResult;
-      store::add_highlight(id);
-      add_word_verses(id);
+  if (!selection.empty()) {
+    if (!select_verses(selection, marking)) {
+      // What selects no verse takes nothing away and adds nothing.
+      if (op != kWithout && op != kOr) return kQueryNoResult;
+      verse_set_copy(current_set, saved_set);
+      return output ? kQueryOutput : kQueryResult;
     }
     verse_set_clip(current_range.first, current_range.last);
   }
 
-  if (narrowing) verse_set_intersect(current_set, saved_set);
+  combine_with_previous(op);
   return output ? kQueryOutput : kQueryResult;
 }
 

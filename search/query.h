@@ -1,4 +1,4 @@
-// The query line: range, +, word, *, > file name.
+// The query line: range, an operator (+, - or /), a word or "phrase", *, > file name.
 #pragma once
 
 #include <array>
@@ -29,9 +29,9 @@ enum QueryOutcome {
 };
 
 // Evaluates line against the Settings range (settings_first..settings_last): sets
-// current_range, current_set and the highlight list. The caller then sets page_start
-// and redraws or writes the result out. output_name receives the name after '>'
-// (empty when a blank or the end follows it).
+// current_range, current_set, the highlight list and the phrases kept for marking. The
+// caller then sets page_start and redraws or writes the result out. output_name receives
+// the name after '>' (empty when a blank or the end follows it).
 int evaluate_query(const char* line, int settings_first, int settings_last,
                    std::array<char, kQueryLineSize>& output_name);
 

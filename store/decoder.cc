@@ -151,4 +151,19 @@ int decode_verse(int verse) {
   return writer.finish();
 }
 
+int verse_word_ids(int verse, std::uint16_t* ids, int capacity) {
+  if (verse < 1 || verse > kVerseCount) return 0;
+  const std::uint32_t start = position24(verse_start[static_cast<std::size_t>(verse)]);
+  if (start == 0) return 0;
+  StreamReader reader(start - 1);
+  unsigned code = 0;
+  int count = 0;
+  while (count < capacity && read_code(reader, code) && code != 0) {
+    const int id = token_of(code).word_id;
+    if (id == 0) break;
+    ids[count++] = static_cast<std::uint16_t>(id);
+  }
+  return count;
+}
+
 }  // namespace store

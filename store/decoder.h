@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 namespace store {
@@ -16,5 +17,9 @@ void set_text_file(std::FILE* file);
 // Fills verse_text with verse (1..kVerseCount), marks around highlighted words;
 // returns its length. Stops at end of file, a failed read or a code naming no word.
 int decode_verse(int verse);
+
+// The WordIds of verse's tokens in order, punctuation included, at most capacity of them;
+// returns how many. Stops where decode_verse stops reading.
+int verse_word_ids(int verse, std::uint16_t* ids, int capacity);
 
 }  // namespace store

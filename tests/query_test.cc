@@ -15,6 +15,7 @@
 #include "search/verse_set.h"
 #include "store/dictionary.h"
 #include "store/highlight.h"
+#include "store/phrase.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -54,6 +55,30 @@ class Text {
     return {hits.begin(), hits.end()};
   }
 
+  // Verses where the words stand one after another; a pattern word ending in * matches
+  // every word that begins with the rest. The text's punctuation is not among the words,
+  // so it never breaks a phrase.
+  Verses with_phrase(const Words& pattern) const {
+    Verses hits;
+    for (std::size_t v = 1; v < verse_words_.size(); ++v) {
+      if (occurrences(pattern, static_cast<int>(v)) > 0) hits.push_back(static_cast<int>(v));
+    }
+    return hits;
+  }
+
+  int occurrences(const Words& pattern, int verse) const {
+    const Words& words = verse_words_[static_cast<std::size_t>(verse)];
+    int found = 0;
+    for (std::size_t start = 0; start + pattern.size() <= words.size(); ++start) {
+      bool all = true;
+      for (std::size_t k = 0; k < pattern.size() && all; ++k) all = matches(pattern[k], words[start + k]);
+      if (all) ++found;
+    }
+    return found;
+  }
+
+  const Words& words_of_verse(int verse) const { return verse_words_[static_cast<std::size_t>(verse)]; }
+
   int chapter_first(const std::string& book, int chapter) const {
     return chapters_.at(book + " " + std::to_string(chapter)).first;
   }
@@ -62,10 +87,17 @@ class Text {
   }
 
  private:
+  static bool matches(const std::string& pattern, const std::string& word) {
+    if (pattern.empty() || pattern.back() != '*') return pattern == word;
+    return word.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+  }
+
   Text() {
     const auto& lines = test_support::verse_lines();
+    verse_words_.resize(lines.size());
     for (std::size_t v = 1; v < lines.size(); ++v) {
-      for (const std::string& word : test_support::words_of(lines[v].text)) {
+      verse_words_[v] = test_support::words_of(lines[v].text);
+      for (const std::string& word : verse_words_[v]) {
         Verses& verses = verses_of_[word];
         if (verses.empty() || verses.back() != static_cast<int>(v)) verses.push_back(static_cast<int>(v));
       }
@@ -79,6 +111,7 @@ class Text {
   }
 
   std::map<std::string, Verses> verses_of_;   // each word's verses, ascending
+  std::vector<Words> verse_words_;             // each verse's words in order
   Words dictionary_;
   std::map<std::string, std::pair<int, int>> chapters_;
 };
@@ -105,6 +138,18 @@ Verses both(const Verses& a, const Verses& b) {
   return common;
 }
 
+Verses without(const Verses& a, const Verses& b) {
+  Verses kept;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(kept));
+  return kept;
+}
+
+Verses either(const Verses& a, const Verses& b) {
+  Verses all;
+  std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(all));
+  return all;
+}
+
 Words joined(Words a, const Words& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -123,6 +168,7 @@ struct Result {
   Verses verses;
   Words highlights;
   std::string output_name;
+  int phrases = 0;   // phrases kept for marking
 };
 
 Verses current_verses() {
@@ -148,11 +194,12 @@ int run_line(const char* line, int first, int last, std::string& output_name) {
   return outcome;
 }
 
-// The program as it starts: both sets and the highlight list empty.
+// The program as it starts: both sets, the highlight list and the phrases empty.
 void reset_search_state() {
   search::verse_set_clear(search::current_set);
   search::verse_set_clear(search::saved_set);
   store::clear_highlights();
+  store::clear_phrases();
 }
 
 struct QueryCase {
@@ -324,6 +371,176 @@ const std::vector<QueryCase>& query_cases() {
        [](const Text& t) { return Result{search::kQueryResult, -5, 9000, love(t), {"love"}, ""}; }},
       {"DamagedSettingsRangeBelowTheFirstVerse", {}, "  ", 3000, 0,
        [](const Text&) { return Result{search::kQueryResult, 3000, 0, {}, {}, ""}; }},
+
+      // Phrases: a word that begins with " runs to the closing quote.
+      {"PhraseOfThreeWords", {"love"}, "\"kingdom of heaven\"", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_phrase({"kingdom", "of", "heaven"}), {}, "", 1};
+       }},
+      {"PhraseCaseDoesNotMatter", {}, "\"Kingdom OF heaven\"", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_phrase({"kingdom", "of", "heaven"}), {}, "", 1};
+       }},
+      {"PhraseTwiceInAVerse", {}, "\"love one another\"", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_phrase({"love", "one", "another"}), {}, "", 1};
+       }},
+      {"PhraseAcrossAComma", {}, "\"neighbour and hate\"", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_phrase({"neighbour", "and", "hate"}), {}, "", 1};
+       }},
+      {"PhraseTypedWithItsComma", {}, "\"thy neighbour, and\"", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_phrase({"thy", "neighbour", "and"}), {}, "", 1};
+       }},
+      {"PhraseAcrossCommasAndACapital", {}, "\"verily verily i say\"", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_phrase({"verily", "verily", "i", "say"}), {}, "", 1};
+       }},
+      {"PhraseWithAPrefixWord", {}, "\"lov* one another\"", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_phrase({"lov*", "one", "another"}), {}, "", 1};
+       }},
+      {"PhraseEndingInAPrefixTakesThePossessive", {}, "\"kingdom of heaven*\"", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_phrase({"kingdom", "of", "heaven*"}), {}, "", 1};
+       }},
+      {"PhraseAtTheEndOfAVerse", {}, "\"let him hear\"", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_phrase({"let", "him", "hear"}), {}, "", 1};
+       }},
+      {"PhraseThatIsAWholeVerse", {}, "\"jesus wept\"", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_phrase({"jesus", "wept"}), {}, "", 1};
+       }},
+      {"PhraseInNoVerse", {}, "\"heaven of kingdom\"", 1, kAll,
+       [](const Text&) { return Result{search::kQueryResult, 1, kAll, {}, {}, "", 1}; }},
+      {"PhraseWithAnUnknownWordFindsNothingAtOnce", {"love"}, "\"kingdom of xyzzy\"", 1, kAll,
+       [](const Text&) { return Result{search::kQueryNoResult, 1, kAll, {}, {}, "", 0}; }},
+      {"PhraseWithoutItsClosingQuote", {}, "\"kingdom of heaven", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_phrase({"kingdom", "of", "heaven"}), {}, "", 1};
+       }},
+      {"PhraseInARange", {}, "[MAT 5-MAT 7] \"kingdom of heaven\"", 1, kAll,
+       [](const Text& t) {
+         const int first = t.chapter_first("MAT", 5);
+         const int last = t.chapter_last("MAT", 7);
+         return Result{search::kQueryResult, first, last,
+                       within(t.with_phrase({"kingdom", "of", "heaven"}), first, last), {}, "", 1};
+       }},
+      {"PhraseThenOutput", {}, "\"kingdom of heaven\">kingdom.txt", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryOutput, 1, kAll, t.with_phrase({"kingdom", "of", "heaven"}), {},
+                       "kingdom.txt", 1};
+       }},
+      {"OutputAfterABlankBehindThePhraseIsNotSeen", {}, "\"kingdom of heaven\" >kingdom.txt", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, t.with_phrase({"kingdom", "of", "heaven"}), {}, "", 1};
+       }},
+      {"OneWordPhraseIsTheWord", {}, "\"Love\"", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"OneWordPhraseWithAPrefixIsThePrefix", {}, " \" lov* \">notes", 1, kAll,
+       [](const Text& t) {
+         const Words words = t.dictionary_words_with_prefix("lov");
+         return Result{search::kQueryOutput, 1, kAll, t.with_any_of(words), words, "notes"};
+       }},
+      {"EmptyPhraseFindsNothing", {"love"}, "\"\"", 1, kAll,
+       [](const Text&) { return Result{search::kQueryNoResult, 1, kAll, {}, {}, ""}; }},
+      {"PhraseNarrowsAndAddsItsMarks", {"child*"}, "+ \"kingdom of heaven\"", 1, kAll,
+       [](const Text& t) {
+         const Words child = t.dictionary_words_with_prefix("child");
+         return Result{search::kQueryResult, 1, kAll,
+                       both(t.with_any_of(child), t.with_phrase({"kingdom", "of", "heaven"})), child, "", 1};
+       }},
+      {"PhrasesOfAChainAreKept", {"\"kingdom of heaven\""}, "/ \"kingdom of god\"", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll,
+                       either(t.with_phrase({"kingdom", "of", "heaven"}), t.with_phrase({"kingdom", "of", "god"})),
+                       {}, "", 2};
+       }},
+      {"QueryWithoutOperatorForgetsThePhrases", {"\"kingdom of heaven\"", "/ \"kingdom of god\""}, "love", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, "", 0}; }},
+      {"UnknownWordForgetsThePhrasesToo", {"\"kingdom of heaven\""}, "xyzzy", 1, kAll,
+       [](const Text&) { return Result{search::kQueryNoResult, 1, kAll, {}, {}, "", 0}; }},
+
+      // - and / stand where + stands.
+      {"ExclusionDropsTheVersesOfTheWord", {"love"}, "- world", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, without(love(t), t.with_word("world")), {"love"}, ""}; }},
+      {"ExclusionWithoutBlank", {"love"}, "-world", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, without(love(t), t.with_word("world")), {"love"}, ""}; }},
+      {"AlternativeAddsTheVersesAndMarksOfTheWord", {"love"}, "/ hate", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, either(love(t), t.with_word("hate")), {"love", "hate"}, ""};
+       }},
+      {"AlternativeWithoutBlank", {"love"}, "/hate", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, either(love(t), t.with_word("hate")), {"love", "hate"}, ""};
+       }},
+      {"ExcludedPrefixWordsAreNotMarked", {"love"}, "- lov*", 1, kAll,
+       [](const Text&) { return Result{search::kQueryResult, 1, kAll, {}, {"love"}, ""}; }},
+      {"AlternativePrefixMarksEveryEntry", {"hate"}, "/ lov*", 1, kAll,
+       [](const Text& t) {
+         const Words words = t.dictionary_words_with_prefix("lov");
+         return Result{search::kQueryResult, 1, kAll, either(t.with_word("hate"), t.with_any_of(words)),
+                       joined({"hate"}, words), ""};
+       }},
+      {"FirstQueryWithExclusionIsEmpty", {}, "- love", 1, kAll,
+       [](const Text&) { return Result{search::kQueryResult, 1, kAll, {}, {}, ""}; }},
+      {"FirstQueryWithAlternativeIsTheWord", {}, "/ love", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"ExcludingAnUnknownWordKeepsTheResult", {"love"}, "- xyzzy", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"AddingAnUnknownWordKeepsTheResult", {"love"}, "/ xyzzy", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"ExcludingAnUnknownWordKeepsEvenAResultOutsideTheRange", {"love"}, "- xyzzy", 1072, 1749,
+       [](const Text& t) { return Result{search::kQueryResult, 1072, 1749, love(t), {"love"}, ""}; }},
+      {"ExcludingAnUnknownPhraseKeepsTheResult", {"love"}, "- \"love xyzzy\"", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"RangeThenExclusionWithoutWordDropsTheRange", {"love"}, "[MAT 1-MAT 28] -", 1, kAll,
+       [](const Text& t) {
+         const int last = t.chapter_last("MAT", 28);
+         return Result{search::kQueryResult, 1, last, within(love(t), last + 1, kAll), {"love"}, ""};
+       }},
+      {"RangeThenAlternativeWithoutWordAddsTheRange", {"love"}, "[MAR-MAR] /", 1, kAll,
+       [](const Text& t) {
+         const int first = t.chapter_first("MAR", 1);
+         const int last = t.chapter_last("MAR", 16);
+         return Result{search::kQueryResult, first, last, either(love(t), every_verse(first, last)), {"love"}, ""};
+       }},
+      {"ExclusionAloneDropsTheSettingsRange", {"love"}, "-", 1072, 1749,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1072, 1749, without(love(t), every_verse(1072, 1749)), {"love"}, ""};
+       }},
+      {"ExclusionWithinARange", {"heaven"}, "[MAT 5-MAT 7] - heaven", 1, kAll,
+       [](const Text& t) {
+         const Verses heaven = t.with_word("heaven");
+         const int first = t.chapter_first("MAT", 5);
+         const int last = t.chapter_last("MAT", 7);
+         return Result{search::kQueryResult, first, last, without(heaven, within(heaven, first, last)), {"heaven"}, ""};
+       }},
+      {"ExclusionThenOutput", {"love"}, "- world>out.txt", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryOutput, 1, kAll, without(love(t), t.with_word("world")), {"love"}, "out.txt"};
+       }},
+      {"OutputAfterAnUnknownAlternative", {"love"}, "/ xyzzy>out.txt", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryOutput, 1, kAll, love(t), {"love"}, "out.txt"}; }},
+      {"ExcludingAPhrase", {"love"}, "- \"love one another\"", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryResult, 1, kAll, without(love(t), t.with_phrase({"love", "one", "another"})),
+                       {"love"}, "", 0};
+       }},
+      {"ChainMixesTheOperators", {"love", "/ hate", "- world"}, "[LUK-JOH] +", 1, kAll,
+       [](const Text& t) {
+         const Verses chain = without(either(love(t), t.with_word("hate")), t.with_word("world"));
+         const int first = t.chapter_first("LUK", 1);
+         return Result{search::kQueryResult, first, kAll, within(chain, first, kAll), {"love", "hate"}, ""};
+       }},
+      {"OneOperatorOnly", {"love"}, "- - world", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"RangeAfterExclusionBecomesTheWord", {"love"}, "-[MAT 5] love", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
+      {"ExclusionAfterAnEmptyResultStaysEmpty", {"love", "+ xyzzy"}, "- world", 1, kAll,
+       [](const Text&) { return Result{search::kQueryResult, 1, kAll, {}, {"love"}, ""}; }},
   };
   return cases;
 }
@@ -345,6 +562,7 @@ TEST_P(QueryLine, GivesTheResultTheTextHolds) {
   got.range_last = search::current_range.last;
   got.verses = current_verses();
   got.highlights = highlighted_words();
+  got.phrases = store::stored_phrase_count();
 
   const Result want = c.expected(Text::get());
   EXPECT_EQ(got.outcome, want.outcome);
@@ -357,6 +575,7 @@ TEST_P(QueryLine, GivesTheResultTheTextHolds) {
   EXPECT_EQ(got.verses, want.verses);
   EXPECT_EQ(got.highlights, want.highlights);
   EXPECT_EQ(got.output_name, want.output_name);
+  EXPECT_EQ(got.phrases, want.phrases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QueryLine, ::testing::ValuesIn(query_cases()),
@@ -372,6 +591,30 @@ TEST(QueryTextModel, AgreesWithTheKnownWordFamilies) {
   EXPECT_EQ(t.chapter_first("MAT", 5), 91);
   EXPECT_EQ(t.chapter_last("MAT", 5), 138);
   EXPECT_FALSE(both(t.with_word("love"), t.with_word("world")).empty());
+}
+
+// The phrase cases above are only worth their names if the text really is like that.
+TEST(QueryTextModel, HoldsThePhrasesTheCasesNeed) {
+  const Text& t = Text::get();
+  const auto& lines = test_support::verse_lines();
+  const int twice = test_support::verse_of("JOH 13:34");
+  EXPECT_EQ(t.occurrences({"love", "one", "another"}, twice), 2);
+  const int comma = test_support::verse_of("MAT 5:43");
+  EXPECT_NE(lines[static_cast<std::size_t>(comma)].text.find("neighbour, and hate"), std::string::npos);
+  EXPECT_EQ(t.with_phrase({"neighbour", "and", "hate"}), Verses{comma});
+  const Verses hear = t.with_phrase({"let", "him", "hear"});
+  ASSERT_FALSE(hear.empty());
+  for (int v : hear) {
+    const Words& words = t.words_of_verse(v);
+    EXPECT_EQ(Words(words.end() - 3, words.end()), (Words{"let", "him", "hear"})) << v;
+  }
+  EXPECT_EQ(t.with_phrase({"jesus", "wept"}), Verses{test_support::verse_of("JOH 11:35")});
+  EXPECT_TRUE(t.with_phrase({"heaven", "of", "kingdom"}).empty());
+  EXPECT_FALSE(t.with_word("heaven").empty());
+  // heaven's is a word of its own: the prefix phrase finds more.
+  EXPECT_GT(t.with_phrase({"kingdom", "of", "heaven*"}).size(), t.with_phrase({"kingdom", "of", "heaven"}).size());
+  EXPECT_GT(t.with_phrase({"lov*", "one", "another"}).size(), 0u);
+  EXPECT_FALSE(t.with_phrase({"verily", "verily", "i", "say"}).empty());
 }
 
 struct TokenCase {

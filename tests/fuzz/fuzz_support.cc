@@ -24,6 +24,7 @@
 #include "shell/settings.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
+#include "store/phrase.h"
 #include "store/tables/tables.h"
 
 namespace fuzz_support {
@@ -65,6 +66,7 @@ void reset_program_state() {
   search::verse_set_clear(search::saved_set);
   search::current_range = {1, store::kVerseCount};
   store::clear_highlights();
+  store::clear_phrases();
 }
 
 screen::HeadlessBackend& fresh_backend(bool monochrome) {

@@ -15,6 +15,7 @@
 #include "screen/headless.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
+#include "store/phrase.h"
 #include "store/reference.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -41,6 +42,7 @@ void check_block(const std::string& block) {
     text.replace(at, 2, " ");
   }
   store::clear_highlights();
+  store::clear_phrases();
   const int length = store::decode_verse(verse);
   if (text != std::string(store::verse_text.data(), static_cast<std::size_t>(length))) {
     fuzz_support::fail("output block whose text is not the verse");
