@@ -1,7 +1,8 @@
 // Query lines, then the page they give in the view the input picks, paged forward and back.
 // Byte 0: bit 0 raw bytes (else characters 32..122 as typed), bits 1-2 the view, bit 3
-// monochrome; bytes 1-2 a Settings range; the rest the line, at most 54 characters typed
-// (raw lines may be longer, up to the buffer).
+// monochrome, bit 4 a chain: the line's ';' part it into queries run one after another;
+// bytes 1-2 a Settings range; the rest the line, at most 54 characters typed (raw lines
+// may be longer, up to the buffer).
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "search/query.h"
+#include "search/verse_set.h"
 #include "shell/command_keys.h"
 #include "shell/settings.h"
 #include "store/tables/tables.h"
@@ -41,6 +43,35 @@ void line_from(const std::uint8_t* data, std::size_t size, bool raw,
   line[n] = '\0';
 }
 
+// Whatever the operator, a result holds only verses of the result before it and verses of
+// the line's range.
+void check_result_comes_from(const search::VerseSet& previous) {
+  for (int verse = search::verse_set_next(1); verse != 0; verse = search::verse_set_next(verse + 1)) {
+    const bool in_range = verse >= search::current_range.first && verse <= search::current_range.last;
+    if (!in_range && search::verse_set_next_in(previous, verse) != verse) {
+      fuzz_support::fail("a verse neither in the previous result nor in the range of the query");
+    }
+    if (verse == store::kVerseCount) break;
+  }
+}
+
+int run_query(const char* line, int first, int last) {
+  search::VerseSet previous{};
+  search::verse_set_copy(previous, search::current_set);
+  std::array<char, search::kQueryLineSize> output_name{};
+  const int outcome = search::evaluate_query(line, first, last, output_name);
+  if (outcome != search::kQueryNoResult && outcome != search::kQueryResult &&
+      outcome != search::kQueryOutput) {
+    fuzz_support::fail("evaluate_query gave no outcome of its own");
+  }
+  if (std::memchr(output_name.data(), '\0', output_name.size()) == nullptr) {
+    fuzz_support::fail("output name not terminated");
+  }
+  fuzz_support::check_set_within(1, store::kVerseCount);
+  check_result_comes_from(previous);
+  return outcome;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -64,17 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::array<char, search::kQueryLineSize> line{};
   line_from(data + kHeader, size - kHeader, raw, line);
-  std::array<char, search::kQueryLineSize> output_name{};
-  const int outcome = search::evaluate_query(line.data(), first, last, output_name);
-  if (outcome != search::kQueryNoResult && outcome != search::kQueryResult &&
-      outcome != search::kQueryOutput) {
-    fuzz_support::fail("evaluate_query gave no outcome of its own");
-  }
-  if (std::memchr(output_name.data(), '\0', output_name.size()) == nullptr) {
-    fuzz_support::fail("output name not terminated");
-  }
-  if (outcome != search::kQueryNoResult) {
-    fuzz_support::check_set_within(search::current_range.first, search::current_range.last);
+  const bool chain = (data[0] & 16) != 0;
+  int outcome = search::kQueryNoResult;
+  for (char* query = line.data(); query != nullptr;) {
+    char* const next = chain ? std::strchr(query, ';') : nullptr;
+    if (next != nullptr) *next = '\0';
+    outcome = run_query(query, first, last);
+    query = next != nullptr ? next + 1 : nullptr;
   }
 
   // The page as the main loop shows it; output is left out, the file layout has its own tests.
