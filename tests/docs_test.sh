@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The README and the man page keep up with the program: every Alt-key of the command table,
+# every environment variable the program reads, and every exit status it returns on its
+# own are documented, and the man page renders without a warning.
+# Called as: docs_test.sh <torvel binary> <build dir> <source dir>
+set -u
+source_dir=$3
+readme=$source_dir/README.md
+manual=$source_dir/docs/torvel.1
+
+passed=0
+failed=0
+check() {
+  local name=$1
+  shift
+  if "$@"; then passed=$((passed + 1)); else
+    failed=$((failed + 1))
+    echo "FAIL: $name"
+  fi
+}
+# The man page as a reader sees it, hyphens and all, in one long line per paragraph.
+rendered=$(LC_ALL=C MANWIDTH=1000 man -l "$manual" 2>/dev/null | sed 's/‐/-/g')
+in_manual() { grep -qF -- "$1" <<<"$rendered"; }
+in_readme() { grep -qF -- "$1" "$readme"; }
+
+keys=$(sed -n 's|.*// \(Alt-[A-Z]\)$|\1|p' "$source_dir/shell/command_keys.cc")
+check "the command table names its keys" test "$(wc -w <<<"$keys")" -ge 12
+for key in $keys; do
+  check "README names $key" in_readme "$key"
+  check "man page names $key" in_manual "$key"
+done
+for key in Enter Backspace Left Esc PgDn PgUp Down Up Space Tab Right; do
+  check "README names $key" in_readme "$key"
+  check "man page names $key" in_manual "$key"
+done
+
+variables=$(grep -rhoE 'getenv\("[A-Z_]+"\)|Variable = "[A-Z_]+"' \
+  "$source_dir"/store "$source_dir"/search "$source_dir"/display "$source_dir"/screen \
+  "$source_dir"/shell | grep -oE '"[A-Z_]+"' | tr -d '"' | sort -u)
+check "the program reads environment variables" test -n "$variables"
+for variable in $variables ESCDELAY; do
+  check "man page ENVIRONMENT explains $variable" \
+    bash -c 'sed -n "/^ENVIRONMENT/,/^FILES/p" <<<"$2" | grep -qF -- "$1"' _ "$variable" "$rendered"
+done
+
+for status in 125 "128 plus" "2, or 3"; do
+  check "man page EXIT STATUS gives $status" \
+    bash -c 'sed -n "/^EXIT STATUS/,/^EXAMPLES/p" <<<"$2" | grep -qF -- "$1"' _ "$status" "$rendered"
+done
+check "man page tells of the alternate screen" in_manual "alternate screen"
+check "README tells of the alternate screen" in_readme "alternate screen"
+check "README tells how TORVEL.HLP is made" in_readme "tools/make_help.py"
+
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
+check "man page renders without warnings ($warnings)" test -z "$warnings"
+
+echo "docs: $passed passed, $failed failed"
+[ "$failed" = 0 ]
