@@ -11,14 +11,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/views.h"
 #include "search/query.h"
 #include "search/verse_set.h"
 #include "search/word_index.h"
+#include "shell/batch_args.h"
+#include "shell/batch_context.h"
+#include "shell/batch_refs.h"
+#include "shell/batch_verse.h"
+#include "shell/batch_words.h"
 #include "shell/data_files.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
-#include "store/reference.h"
 #include "store/tables/tables.h"
 
 namespace shell {
@@ -56,7 +59,6 @@ constexpr const char* kUsage =
     "output instead. Exit status: 0 when a verse was printed or counted, 1 when\n"
     "none, 2 on a usage error, a refused line or missing data files.\n";
 
-enum Method { kFull, kBrief, kRefs };
 enum ColorWhen { kAuto, kAlways, kNever };
 
 struct Options {
@@ -64,6 +66,7 @@ struct Options {
   ColorWhen color = kAuto;
   bool count = false;
   int last_query = 0;   // argv index of the value of the last -q
+  ReadingOptions reading;
 };
 
 // stdout is written through one large buffer, so a run costs a handful of write calls.
@@ -72,7 +75,6 @@ std::array<char, 1 << 20> stdout_buffer;
 // The escape sequence that starts a marked word, "\33[01;31m" unless the user's grep
 // colours say otherwise.
 std::array<char, 24> mark_start{};
-constexpr const char* kMarkEnd = "\33[m";
 
 int usage_error(const char* what, const char* argument) {
   std::fprintf(stderr, "torvel: %s%s%s (see torvel --help)\n", what, argument ? " " : "",
@@ -162,6 +164,19 @@ ParseResult parse_options(int argc, const char* const* argv, Options& options, i
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     const char* value = nullptr;
+    const int taken = take_reading_option(argc, argv, i, options.reading, argument, value);
+    if (taken == kOptionFault) {
+      status = usage_error(argument, value);
+      return kParsedError;
+    }
+    if (taken == kOptionTaken) continue;
+    if (std::strcmp(argument, "--") == 0) {
+      if (i + 1 < argc) {
+        status = usage_error("unexpected argument:", argv[i + 1]);
+        return kParsedError;
+      }
+      break;
+    }
     if (std::strcmp(argument, "-q") == 0 || std::strcmp(argument, "--query") == 0) {
       if (i + 1 >= argc) {
         status = usage_error("option needs a query line:", argument);
@@ -215,7 +230,7 @@ ParseResult parse_options(int argc, const char* const* argv, Options& options, i
       }
     } else if (std::strcmp(argument, "--count") == 0) {
       options.count = true;
-    } else if (std::strcmp(argument, "--help") == 0) {
+    } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
       std::fputs(kUsage, stdout);
       status = 0;
       return kParsedExit0;
@@ -231,55 +246,27 @@ ParseResult parse_options(int argc, const char* const* argv, Options& options, i
       return kParsedError;
     }
   }
-  if (options.last_query == 0) {
-    status = usage_error("no query line given; use -q LINE or -q -", nullptr);
+  const bool has_query = options.last_query != 0;
+  const char* fault = reading_options_fault(options.reading, has_query);
+  if (fault != nullptr) {
+    status = usage_error(fault, nullptr);
+    return kParsedError;
+  }
+  if (!has_query && options.reading.references == 0 && options.reading.word_lists == 0) {
+    status = usage_error("no query line given; use -q LINE, -q -, -r REF or --words PREFIX", nullptr);
     return kParsedError;
   }
   return kParsedRun;
 }
 
-// Writes text[begin, end) without its marks; with colour, the marks become the escape
-// sequences of grep's match colour.
-// text is terminated at or after end, so strpbrk cannot run past the buffer.
-void write_marked(const char* text, int begin, int end, bool colour) {
-  const char* chunk = text + begin;
-  const char* stop = text + end;
-  for (const char* mark = std::strpbrk(chunk, "<>"); mark != nullptr && mark < stop;
-       mark = std::strpbrk(chunk, "<>")) {
-    std::fwrite(chunk, 1, static_cast<std::size_t>(mark - chunk), stdout);
-    if (colour) std::fputs(*mark == '<' ? mark_start.data() : kMarkEnd, stdout);
-    chunk = mark + 1;
-  }
-  std::fwrite(chunk, 1, static_cast<std::size_t>(stop - chunk), stdout);
-}
-
-void write_verse(int verse, Method method, bool colour) {
-  std::array<char, store::kReferenceBuffer> reference{};
-  store::format_reference(verse, reference.data());
-  std::fputs(reference.data(), stdout);
-  if (method != kRefs) {
-    std::fputc('\t', stdout);
-    int length = store::decode_verse(verse);
-    int start = 0;
-    int end = length;
-    if (method == kBrief) display::brief_window(store::verse_text.data(), length, start, end);
-    write_marked(store::verse_text.data(), start, end, colour);
-  }
-  std::fputc('\n', stdout);
-}
-
 // Prints the result of the query just evaluated; returns the number of verses.
-int print_result(int outcome, const Options& options, bool colour) {
+int print_result(int outcome, const Options& options, const VerseFormat& format) {
   int found = outcome == search::kQueryNoResult ? 0 : search::verse_set_count();
   if (options.count) {
-    std::printf("%d\n", found);
+    write_count(found);
     return found;
   }
-  if (found == 0) return 0;
-  for (int v = search::verse_set_next(1); v != 0; v = search::verse_set_next(v + 1)) {
-    write_verse(v, options.method, colour);
-    if (v >= store::kVerseCount) break;
-  }
+  if (found > 0) write_hits(format, options.reading.width());
   return found;
 }
 
@@ -322,7 +309,7 @@ int read_input_line(std::array<char, search::kQueryLineSize>& line) {
 }
 
 // Runs every line of standard input, printing each result; returns 0 or 2.
-int run_input_lines(const Options& options, bool colour, bool& any_found) {
+int run_input_lines(const Options& options, VerseFormat format, bool& any_found) {
   std::array<char, search::kQueryLineSize> line{};
   for (int number = 1;; ++number) {
     int got = read_input_line(line);
@@ -341,8 +328,9 @@ int run_input_lines(const Options& options, bool colour, bool& any_found) {
     }
     int outcome = 0;
     if (evaluate_line(line.data(), outcome) != 0) return 2;
-    if (print_result(outcome, options, colour) > 0) any_found = true;
-    if (!options.count) std::fputc('\n', stdout);
+    format.input_line = number;
+    if (print_result(outcome, options, format) > 0) any_found = true;
+    if (!options.count && format.format == kText) std::fputc('\n', stdout);
   }
 }
 
@@ -359,9 +347,23 @@ bool open_data() {
   return true;
 }
 
+// How each verse prints: the method, the format, and grep's colour for marks when wanted.
+VerseFormat verse_format(const Options& options) {
+  VerseFormat format;
+  format.method = options.method;
+  format.format = options.reading.format;
+  format.with_context = options.reading.has_context();
+  const bool colour = !options.count && options.method != kRefs && format.format == kText &&
+                      options.reading.references == 0 && colour_wanted(options.color);
+  if (colour) {
+    choose_mark_colour();
+    format.mark_start = mark_start.data();
+  }
+  return format;
+}
+
 int run_queries(int argc, const char* const* argv, const Options& options) {
-  bool colour = !options.count && options.method != kRefs && colour_wanted(options.color);
-  if (colour) choose_mark_colour();
+  const VerseFormat format = verse_format(options);
   search::verse_set_clear(search::current_set);
   store::clear_highlights();
   bool any_found = false;
@@ -372,21 +374,28 @@ int run_queries(int argc, const char* const* argv, const Options& options) {
       line = argv[++i];
     } else if (std::strncmp(argument, "--query=", 8) == 0) {
       line = argument + 8;
-    } else if (std::strcmp(argument, "--method") == 0) {
-      ++i;
-      continue;
     } else {
+      i += option_value_words(argument);
       continue;
     }
     if (std::strcmp(line, "-") == 0) {
-      if (run_input_lines(options, colour, any_found) != 0) return 2;
+      if (run_input_lines(options, format, any_found) != 0) return 2;
       continue;
     }
     int outcome = 0;
     if (evaluate_line(line, outcome) != 0) return 2;
-    if (i == options.last_query && print_result(outcome, options, colour) > 0) any_found = true;
+    if (i == options.last_query && print_result(outcome, options, format) > 0) any_found = true;
   }
   return any_found ? 0 : 1;
+}
+
+// Sends the rest of the output; a write that failed anywhere in the run makes status 2.
+int finish_output(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("torvel: cannot write to standard output\n", stderr);
+    return 2;
+  }
+  return status;
 }
 
 }  // namespace
@@ -407,16 +416,22 @@ int run_batch(int argc, const char* const* argv) {
     std::fflush(stdout);
     return status;
   }
+  if (options.reading.word_lists > 0) {
+    // The word list is the Dictionary's own: no data file is read.
+    status = write_word_lists(argc, argv, options.reading.format, options.count);
+    return finish_output(status);
+  }
   if (!open_data()) {
     std::fputs("torvel: Data files missing (gospels.dat, gospels.ndx)\n", stderr);
     return 2;
   }
-  status = run_queries(argc, argv, options);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fputs("torvel: cannot write to standard output\n", stderr);
-    return 2;
+  if (options.reading.references > 0) {
+    store::clear_highlights();
+    status = write_references(argc, argv, verse_format(options), options.count);
+  } else {
+    status = run_queries(argc, argv, options);
   }
-  return status;
+  return finish_output(status);
 }
 
 }  // namespace shell

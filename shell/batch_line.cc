@@ -1,0 +1,24 @@
+#include "shell/batch_line.h"
+
+#include <cstdio>
+
+namespace shell {
+
+void BatchLine::add_number(long value) {
+  std::array<char, 24> digits{};
+  std::size_t count = 0;
+  const bool negative = value < 0;
+  unsigned long rest = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0 && count < digits.size());
+  if (negative) add('-');
+  while (count > 0) add(digits[--count]);
+}
+
+void emit_line(const BatchLine& line) { std::fwrite(line.data(), 1, line.size(), stdout); }
+
+void flush_lines() { std::fflush(stdout); }
+
+}  // namespace shell

@@ -1,0 +1,72 @@
+#include "shell/batch_verse.h"
+
+#include <array>
+
+#include "display/views.h"
+#include "shell/batch_json.h"
+#include "shell/batch_line.h"
+#include "store/decoder.h"
+#include "store/reference.h"
+
+namespace shell {
+namespace {
+
+constexpr const char* kMarkEnd = "\33[m";
+
+BatchLine line;
+
+// Adds text[begin, end) without its marks; with a colour sequence, the marks become it
+// and grep's end of colour.
+void add_marked_text(const char* text, int begin, int end, const char* mark_start) {
+  for (int i = begin; i < end; ++i) {
+    const char c = text[i];
+    if (c == '<' || c == '>') {
+      if (mark_start != nullptr) line.add_text(c == '<' ? mark_start : kMarkEnd);
+    } else {
+      line.add(c);
+    }
+  }
+}
+
+}  // namespace
+
+void write_verse(int verse, const VerseFormat& format, bool is_hit) {
+  line.clear();
+  int length = 0;
+  int begin = 0;
+  int end = 0;
+  if (format.method != kRefs) {
+    length = store::decode_verse(verse);
+    end = length;
+    if (format.method == kBrief) display::brief_window(store::verse_text.data(), length, begin, end);
+  }
+  if (format.format == kJson) {
+    add_json_verse(line, verse, store::verse_text.data(), length, begin, end, format, is_hit);
+  } else {
+    std::array<char, store::kReferenceBuffer> reference{};
+    store::format_reference(verse, reference.data());
+    line.add_text(reference.data());
+    if (format.method != kRefs) {
+      line.add('\t');
+      add_marked_text(store::verse_text.data(), begin, end, is_hit ? format.mark_start : nullptr);
+    }
+  }
+  line.add('\n');
+  emit_line(line);
+}
+
+void write_group_separator(const VerseFormat& format) {
+  if (format.format == kJson) return;
+  line.clear();
+  line.add_text("--\n");
+  emit_line(line);
+}
+
+void write_count(long count) {
+  line.clear();
+  line.add_number(count);
+  line.add('\n');
+  emit_line(line);
+}
+
+}  // namespace shell

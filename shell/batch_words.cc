@@ -1,0 +1,75 @@
+#include "shell/batch_words.h"
+
+#include <array>
+#include <cstring>
+
+#include "shell/batch_args.h"
+#include "shell/batch_line.h"
+#include "store/dictionary.h"
+#include "store/tables/tables.h"
+
+namespace shell {
+namespace {
+
+constexpr int kLongestWord = 31;   // a Dictionary length has 5 bits
+
+BatchLine line;
+
+bool begins_with(int id, const char* prefix, int length) {
+  return store::word_length(id) >= length &&
+         std::memcmp(store::word_text(id), prefix, static_cast<std::size_t>(length)) == 0;
+}
+
+void write_word(int id, Format format) {
+  line.clear();
+  const std::size_t length = static_cast<std::size_t>(store::word_length(id));
+  if (format == kJson) {
+    // Words are lower-case letters and apostrophes: nothing in them needs escaping.
+    line.add_text("{\"word\":\"");
+    line.add(store::word_text(id), length);
+    line.add_text("\",\"verses\":");
+  } else {
+    line.add(store::word_text(id), length);
+    line.add('\t');
+  }
+  line.add_number(store::verse_count(id));
+  if (format == kJson) line.add('}');
+  line.add('\n');
+  emit_line(line);
+}
+
+}  // namespace
+
+int write_words(const char* prefix, Format format, bool count) {
+  std::array<char, kLongestWord + 1> lowered{};
+  int length = 0;
+  bool fits = true;   // a prefix longer than every word begins none
+  for (; prefix[length] != '\0' && fits; ++length) {
+    fits = length < kLongestWord;
+    const char c = prefix[length];
+    if (fits) lowered[static_cast<std::size_t>(length)] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  int found = 0;
+  for (int id = fits ? store::find_word(lowered.data(), 1) : store::kLastWordId + 1;
+       id <= store::kLastWordId && begins_with(id, lowered.data(), length); ++id) {
+    if (!count) write_word(id, format);
+    ++found;
+  }
+  if (count) write_count(found);
+  return found;
+}
+
+int write_word_lists(int argc, const char* const* argv, Format format, bool count) {
+  int found = 0;
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    const char* prefix = option_value(argc, argv, i, nullptr, "--words");
+    if (prefix == nullptr) {
+      i += option_value_words(argv[i]);
+    } else {
+      found += write_words(prefix, format, count);
+    }
+  }
+  return found > 0 ? 0 : 1;
+}
+
+}  // namespace shell
