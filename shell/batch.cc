@@ -33,6 +33,8 @@ constexpr int kLongestLine = search::kQueryLineSize - 2;   // what the line edit
 constexpr const char* kUsage =
     "Usage: torvel [ram|bios]                 the screen program\n"
     "       torvel [OPTION]... -q LINE [-q LINE]...\n"
+    "       torvel [OPTION]... -r REF [-r REF]...\n"
+    "       torvel [--format=json] [--count] --words PREFIX\n"
     "Search the four Gospels (KJV) with the query language of the screen program\n"
     "and print the verses found, in verse order. The whole text is searched\n"
     "(TORVEL.CFG is not read).\n"
@@ -44,20 +46,35 @@ constexpr const char* kUsage =
     "  -q -                 read query lines from standard input, one per line, and\n"
     "                       print the result of each, followed by an empty line\n"
     "                       (with --count: one number a line); empty lines skipped\n"
+    "  -r, --ref REF        print the verses of a reference, in the order written:\n"
+    "                       'John 3:16'  jn3:16-18  'John 3:16-4:2'  'John 3'  Mark\n"
+    "                       'Matthew 5-7'  'Luke 2:1,4,8-14'; several -r print in\n"
+    "                       turn. A reference that names no verse of the Gospels\n"
+    "                       is refused with status 2. Not together with -q.\n"
+    "  -A N, -B N, -C N     with -q: also print N verses after, before, or around\n"
+    "                       each verse found, as grep does (no marks; '--' between\n"
+    "                       groups apart), over chapter and book ends\n"
     "      --method=METHOD  full: REFERENCE<TAB>text (default); brief: the text\n"
     "                       window around the first search word; refs: references\n"
     "      --count          print only the number of verses found\n"
+    "      --format=FORMAT  text (default) or json: one JSON object a line with\n"
+    "                       reference, book, chapter, verse, text and marks (the\n"
+    "                       marked words as [start, end) ranges of the text; with\n"
+    "                       -q - also line, with -A/-B/-C also context)\n"
+    "      --words PREFIX   list the words beginning with PREFIX ('' for all) and\n"
+    "                       the number of verses holding each: love<TAB>42\n"
     "      --color[=WHEN]   mark search words as grep does; WHEN is auto (the\n"
     "                       default: only on a terminal, and not when NO_COLOR is\n"
     "                       set), always or never; GREP_COLORS ms=/mt= or\n"
     "                       GREP_COLOR choose the colour\n"
-    "      --help           print this help and exit\n"
+    "  -h, --help           print this help and exit\n"
     "      --version        print the version and exit\n"
+    "  --                   end of the options\n"
     "\n"
     "A query line holds at most 54 characters. A '>' file name, which writes the\n"
     "hits to a text file in the screen program, is refused: redirect standard\n"
     "output instead. Exit status: 0 when a verse was printed or counted, 1 when\n"
-    "none, 2 on a usage error, a refused line or missing data files.\n";
+    "none, 2 on a usage error, a refused line or reference, or missing data files.\n";
 
 enum ColorWhen { kAuto, kAlways, kNever };
 
@@ -416,16 +433,13 @@ int run_batch(int argc, const char* const* argv) {
     std::fflush(stdout);
     return status;
   }
-  if (options.reading.word_lists > 0) {
-    // The word list is the Dictionary's own: no data file is read.
-    status = write_word_lists(argc, argv, options.reading.format, options.count);
-    return finish_output(status);
-  }
   if (!open_data()) {
     std::fputs("torvel: Data files missing (gospels.dat, gospels.ndx)\n", stderr);
     return 2;
   }
-  if (options.reading.references > 0) {
+  if (options.reading.word_lists > 0) {
+    status = write_word_lists(argc, argv, options.reading.format, options.count);
+  } else if (options.reading.references > 0) {
     store::clear_highlights();
     status = write_references(argc, argv, verse_format(options), options.count);
   } else {

@@ -18,7 +18,7 @@ void write_hits(const VerseFormat& format, ContextWidth width) {
   int printed = 0;   // the last verse printed
   for (int hit = search::verse_set_next(1); hit != 0;) {
     int first = hit - width.before < 1 ? 1 : hit - width.before;
-    if (printed != 0 && first > printed + 1) write_group_separator(format);
+    if (format.with_context && printed != 0 && first > printed + 1) write_group_separator(format);
     if (first <= printed) first = printed + 1;
     // Every hit before this one is printed already, so the verses up to it are context.
     write_context(first, hit - 1, format);

@@ -12,7 +12,8 @@ struct VerseFormat {
   Format format = kText;
   const char* mark_start = nullptr;   // colour sequence for marked words; nullptr: no colour
   int input_line = 0;                 // line of standard input answered (JSON "line"); 0: none
-  bool with_context = false;          // JSON objects say whether each verse is context
+  bool with_context = false;   // -A, -B or -C given: groups apart are separated (text), and
+                               // each JSON object says whether its verse is context
 };
 
 // Prints verse (1..3779) as the format asks. A context verse (is_hit false) shows no marks.

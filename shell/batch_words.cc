@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "shell/batch_args.h"
+#include "search/verse_set.h"
+#include "search/word_index.h"
 #include "shell/batch_line.h"
 #include "store/dictionary.h"
 #include "store/tables/tables.h"
@@ -14,6 +16,17 @@ namespace {
 constexpr int kLongestWord = 31;   // a Dictionary length has 5 bits
 
 BatchLine line;
+
+// The number of verses that hold word id. An entry of the index stored as a bitmap has
+// the size of a verse set whatever it holds, so its verses are counted from its bits.
+int verses_holding(int id) {
+  const int units = store::verse_count(id);
+  if (units < search::kSetWords) return units;
+  search::verse_set_clear(search::current_set);
+  search::add_word_verses(id);
+  search::verse_set_clip(1, store::kVerseCount);
+  return search::verse_set_count();
+}
 
 bool begins_with(int id, const char* prefix, int length) {
   return store::word_length(id) >= length &&
@@ -32,7 +45,7 @@ void write_word(int id, Format format) {
     line.add(store::word_text(id), length);
     line.add('\t');
   }
-  line.add_number(store::verse_count(id));
+  line.add_number(verses_holding(id));
   if (format == kJson) line.add('}');
   line.add('\n');
   emit_line(line);
