@@ -74,6 +74,10 @@ prefix: lov*#--count -q 'lov*'#-wic 'lov[a-z]*'#-s regex -r Matthew-John -k '\bl
 prefix: a*#--count -q 'a*'#-wic 'a[a-z]*'#-s regex -r Matthew-John -k '\ba'#-
 range: [MAT 5-MAT 7] love#--count -q '[MAT 5-MAT 7] love'#-Eic '^MAT [5-7]:.*\blove\b'#-s multiword -r 'Matthew 5-Matthew 7' -k love#'?in mt5:1-mt7:29' '??love'
 chain: love, + world#--count -q love -q '+ world'#-Eic '\blove\b.*\bworld\b|\bworld\b.*\blove\b'#-s multiword -r Matthew-John -k love world#'?in mt1:1-jn21:25' '??love' '?and world'
+phrase: "kingdom of heaven"#--count -q '"kingdom of heaven"'#-Pic "kingdom of heaven(?![\w'])"#-s phrase -r Matthew-John -k kingdom of heaven#-
+phrase: "love one another"#--count -q '"love one another"'#-ic 'love one another'#-s phrase -r Matthew-John -k love one another#-
+exclusion: love, - world#--count -q love -q '- world'#-Pic '^(?!.*\bworld\b).*\blove\b'#-#-
+alternative: love, / hate#--count -q love -q '/ hate'#-Eic '\b(love|hate)\b'#-s regex -r Matthew-John -k '\b([Ll]ove|[Hh]ate)\b'#-
 EOF
 )
 

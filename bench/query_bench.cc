@@ -82,6 +82,45 @@ void BM_QueryAndPageBios(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryAndPageBios)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+// Phrases and the operators: a phrase alone, or a word and then a line that excludes or
+// adds, each time with its page. A chain's two queries are both timed, as typed one after
+// the other.
+struct Chain {
+  const char* first;
+  const char* then;   // nullptr: the first line alone
+};
+const Chain kChains[] = {
+    {"\"kingdom of heaven\"", nullptr},
+    {"\"love one another\"", nullptr},
+    {"love", "- world"},
+    {"love", "/ hate"},
+};
+
+int run_line(const char* line) {
+  std::array<char, search::kQueryLineSize> name{};
+  display::page_start = 0;
+  display::next_page_start = 0;
+  return search::evaluate_query(line, 1, 3779, name);
+}
+
+// Arguments: the chain above and the display method.
+void BM_QueryLanguage(benchmark::State& state) {
+  set_up();
+  const Chain& chain = kChains[state.range(0)];
+  shell::settings.display_method = static_cast<std::int8_t>(state.range(1));
+  for (auto _ : state) {
+    int outcome = run_line(chain.first);
+    if (chain.then != nullptr) outcome = run_line(chain.then);
+    display::page_start = outcome != search::kQueryNoResult ? 1 : 0;
+    display::redraw_screen();
+    benchmark::DoNotOptimize(display::next_page_start);
+  }
+  std::string label = std::string("'") + chain.first + "'";
+  if (chain.then != nullptr) label += std::string(", '") + chain.then + "'";
+  state.SetLabel(label + " " + kMethods[state.range(1)]);
+}
+BENCHMARK(BM_QueryLanguage)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
 
 }  // namespace
 
