@@ -18,15 +18,15 @@ ROWS_PER_SCREEN = 24
 
 FIRST_SCREEN = [
     " Type a query on the top row and press Enter. Its parts, in this order:",
-    "",
     "     [range] + word * >file              Each part may be left out.",
-    "",
     "   word     one word, in any case: every verse of the range that holds it",
     "   *        right after the word: every word that begins with those letters",
+    "   \"a b\"    a phrase: words one after another, as in \"kingdom of heaven\"",
     "   [range]  limits this query: [MAT 5] runs from MAT 5:1 to the end of the",
     "            default range, [MAT 5-MAT 7] from MAT 5:1 to MAT 7:29,",
     "            [MAR-MAR] is all of Mark. With no word: every verse of the range.",
     "   +        narrows the last result to the verses that also hold the word",
+    "   - or /   instead of +: - world leaves out, / hate adds a word's verses",
     "   >file    writes every hit to file, a new file (no blank before the >)",
     "   > then a blank: writes every hit to the current output text file (Alt-T)",
     " The top row shows on its right the range searched; Alt-V sets the default.",
