@@ -384,6 +384,8 @@ VerseFormat verse_format(const Options& options) {
 int run_queries(int argc, const char* const* argv, const Options& options) {
   const VerseFormat format = verse_format(options);
   search::verse_set_clear(search::current_set);
+  // A script gets every word of a prefix marked; the screen keeps the first 99.
+  store::set_highlight_limit(false);
   store::clear_highlights();
   bool any_found = false;
   for (int i = 1; i < argc; ++i) {

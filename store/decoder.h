@@ -22,4 +22,25 @@ int decode_verse(int verse);
 // returns how many. Stops where decode_verse stops reading.
 int verse_word_ids(int verse, std::uint16_t* ids, int capacity);
 
+// What goes before and after a marked word.
+struct MarkText {
+  const char* start;
+  int start_length;
+  const char* end;
+  int end_length;
+};
+inline constexpr MarkText kAngleMarks{"<", 1, ">", 1};
+inline constexpr MarkText kNoMarks{"", 0, "", 0};
+
+// The text of decode_verse written to out, each marked word between marks.start and
+// marks.end; returns the bytes written, without a terminator. The verse ends where
+// decode_verse's would (one byte a mark counts against kVerseTextSize whatever marks
+// holds), and earlier only where out's capacity ends.
+int decode_verse_into(int verse, const MarkText& marks, char* out, int capacity);
+
+// A capacity that holds any verse whole with these marks.
+constexpr int decoded_capacity(const MarkText& marks) {
+  return kVerseTextSize * (1 + marks.start_length + marks.end_length);
+}
+
 }  // namespace store

@@ -144,6 +144,22 @@ marked=$(grep -o "$esc\[01;31m[^$esc]*$esc\[m" out.txt | sed "s/$esc\[[0-9;]*m//
 occurrences=$(cut -f2 love.txt | tr -cs "A-Za-z'" '\n' | grep -cix love)
 starts=$(grep -o "$esc\[01;31m" out.txt | wc -l)
 [ "$occurrences" = "$starts" ] && pass || fail "colour always: $starts marks for $occurrences words"
+# Every word of a prefix is marked, past the 99 that the screen marks: each line, its
+# marks turned into < >, must be the verse with every word beginning with a enclosed.
+"$torvel" --color=always -q 'a*' | sed "s/$esc\[01;31m/</g; s/$esc\[m/>/g" >out.txt
+expected_lines prefix a | awk -F'\t' '{
+    out = ""; rest = $2
+    while (match(rest, /[A-Za-z'\'']+/)) {
+      word = substr(rest, RSTART, RLENGTH)
+      if (tolower(substr(word, 1, 1)) == "a") word = "<" word ">"
+      out = out substr(rest, 1, RSTART - 1) word
+      rest = substr(rest, RSTART + RLENGTH)
+    }
+    print $1 "\t" out rest
+  }' >expected.txt
+same "colour always: every word of a* is marked, not only the first 99" expected.txt out.txt
+[ "$(cut -f2 expected.txt | grep -o '<[^>]*>' | tr 'A-Z' 'a-z' | sort -u | wc -l)" -gt 150 ] && pass ||
+  fail "a* holds more than 150 distinct words"
 GREP_COLORS='ms=01;32' "$torvel" --color=always -q love | grep -q "$esc\[01;32mlove$esc\[m" &&
   pass || fail "GREP_COLORS ms= sets the mark colour"
 NO_COLOR=1 "$torvel" --color=always -q love | grep -q "$esc" && pass ||

@@ -147,6 +147,84 @@ TEST_F(DecoderTest, OnlyTheFirst99HighlightedWordsAreMarked) {
   for (int v = 1; v <= 50; ++v) EXPECT_EQ(decoded(v), with_marks(verse_lines()[v].text, {"zorobabel"}));
 }
 
+// What the query line does for a prefix: every Dictionary word with it, in Dictionary order.
+std::vector<std::string> words_with_prefix(const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const auto& word : text_words()) {
+    if (word.compare(0, prefix.size(), prefix) == 0) found.push_back(word);
+  }
+  return found;
+}
+
+TEST_F(DecoderTest, APrefixOfMoreThan99WordsMarksTheFirst99OrAllWhenUnlimited) {
+  const std::vector<std::string> words = words_with_prefix("a");
+  ASSERT_GT(words.size(), 150u) << "the prefix must reach past the 99 marked words";
+  struct Case {
+    const char* name;
+    bool limited;
+    std::size_t marked;   // how many of the words, from the first
+  };
+  for (const Case& c : {Case{"limited", true, 99}, Case{"unlimited", false, words.size()}}) {
+    store::clear_highlights();
+    store::set_highlight_limit(c.limited);
+    highlight(words);
+    store::set_highlight_limit(true);
+    EXPECT_EQ(store::highlight_count, 99) << c.name;
+    const std::set<std::string> marked(words.begin(), words.begin() + static_cast<long>(c.marked));
+    for (int v = 1; v <= store::kVerseCount; ++v) {
+      ASSERT_EQ(decoded(v), with_marks(verse_lines()[v].text, marked)) << c.name << ", verse " << v;
+    }
+  }
+  store::clear_highlights();
+  for (int v = 1; v <= 40; ++v) EXPECT_EQ(decoded(v), verse_lines()[v].text) << "cleared, verse " << v;
+}
+
+TEST_F(DecoderTest, EveryKindOfMarksCutsAVerseAtTheSameToken) {
+  // A stream without end: the text stops where its <> form would pass the verse text.
+  std::string stream;
+  while (stream.size() < 4000) stream += capitalised("jesus") + plain("wept") + two_bytes(32767 + 2);
+  use_text_file(stream);
+  highlight({"jesus"});
+  const std::string angled = decoded(1);
+  std::string without_marks = angled;
+  without_marks.erase(std::remove_if(without_marks.begin(), without_marks.end(),
+                                     [](char c) { return c == '<' || c == '>'; }),
+                      without_marks.end());
+  // Marks as grep's colours, of a usual length and of one longer than any colour set.
+  const std::string usual = "\33[01;32m";
+  const std::string longest = "\33[01;32;1;4;5;7;38;5;196;48;5;21m";
+  const auto as_escapes = [&](const std::string& start) {
+    std::string text;
+    for (char c : angled) text += c == '<' ? start : c == '>' ? std::string("\33[m") : std::string(1, c);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    store::MarkText marks;
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {"angles", store::kAngleMarks, angled},
+      {"none", store::kNoMarks, without_marks},
+      {"colour", {usual.c_str(), static_cast<int>(usual.size()), "\33[m", 3}, as_escapes(usual)},
+      {"long colour", {longest.c_str(), static_cast<int>(longest.size()), "\33[m", 3}, as_escapes(longest)},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> out(static_cast<std::size_t>(store::decoded_capacity(c.marks)));
+    const int length = store::decode_verse_into(1, c.marks, out.data(), static_cast<int>(out.size()));
+    EXPECT_EQ(std::string(out.data(), static_cast<std::size_t>(length)), c.expected) << c.name;
+  }
+  // Where the room given ends first, the verse ends at the last token that fits whole.
+  for (int capacity : {0, 1, 6, 7, 20, 101}) {
+    std::vector<char> out(static_cast<std::size_t>(capacity) + 1, '#');
+    const int length = store::decode_verse_into(1, store::kAngleMarks, out.data(), capacity);
+    EXPECT_LE(length, capacity);
+    EXPECT_EQ(out[static_cast<std::size_t>(capacity)], '#') << capacity;
+    EXPECT_EQ(angled.compare(0, static_cast<std::size_t>(length), out.data(), static_cast<std::size_t>(length)), 0);
+    EXPECT_GT(length + 8, capacity) << "the next token would have fit, room " << capacity;
+  }
+}
+
 struct CraftedCase {
   const char* name;
   std::string stream;
