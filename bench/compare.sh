@@ -2,8 +2,8 @@
 # Whole-process timings of torvel's batch mode against other ways of searching the
 # Gospels: grep over the verse text, and, where installed, diatheke (SWORD) and the bible
 # program of Debian's bible-kjv package. Every process is started afresh for every run,
-# so start-up is part of each figure. Prints a markdown table with the ratios, all
-# measured in this one run.
+# so start-up is part of each figure. Prints two markdown tables with the ratios, all
+# measured in this one run: searches that count, then searches that print every verse.
 #
 # Usage: bench/compare.sh [torvel binary]    (default: build/bench/torvel, build/app/torvel)
 # Uses hyperfine when installed, otherwise a plain loop timed with date +%s%N.
@@ -129,3 +129,41 @@ while IFS="#" read -r label torvel_words grep_words diatheke_words bible_words; 
   fi
   echo "$line | $our_count, $grep_count |"
 done <<<"$queries"
+
+# Printing: label # torvel arguments # the peer's command and arguments, run over the verse
+# text. torvel's full text output has the layout of data/kjv-gospels.txt, so each peer
+# prints the same lines, and the last column says whether the two outputs are byte for
+# byte the same. grep takes the s of "brother's" for a word and torvel does not, so the s*
+# peer skips an s that follows an apostrophe.
+printing=$(cat <<'EOF'
+text: a*#-q 'a*'#grep -iE '\<a'
+text: th*#-q 'th*'#grep -iE '\<th'
+text: s*#-q 's*'#grep -iE "(^|[^[:alnum:]_'])s"
+text: w*#-q 'w*'#grep -iE '\<w'
+text: love#-q love#grep -iw love
+all verses: [MAT-JOH]#-q '[MAT-JOH]'#cat
+brief: a*#--method=brief -q 'a*'#-
+refs: a*#--method=refs -q 'a*'#-
+EOF
+)
+
+echo
+echo "| printing | torvel | peer | peer / torvel | lines (torvel, peer) | same output |"
+echo "|---|---:|---:|---:|---|---|"
+while IFS="#" read -r label torvel_words peer_words; do
+  eval "set -- $torvel_words"
+  torvel_args=("$@")
+  ours=$(mean_ms "$fast_runs" "$torvel" "${torvel_args[@]}")
+  our_lines=$("$torvel" "${torvel_args[@]}" | wc -l || true)
+  if [ "$peer_words" = - ]; then
+    echo "| $label | $ours | - | - | $our_lines | - |"
+    continue
+  fi
+  eval "set -- $peer_words"
+  peer_args=("$@")
+  theirs=$(mean_ms "$fast_runs" "${peer_args[@]}" "$text")
+  peer_lines=$("${peer_args[@]}" "$text" | wc -l || true)
+  same=no
+  if cmp -s <("$torvel" "${torvel_args[@]}") <("${peer_args[@]}" "$text"); then same=yes; fi
+  echo "| $label | $ours | $theirs | $(ratio "$theirs" "$ours") | $our_lines, $peer_lines | $same |"
+done <<<"$printing"
