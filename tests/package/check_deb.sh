@@ -53,12 +53,12 @@ check "Description has a synopsis and a long text" \
   test "$(grep -c '' <<<"$description")" -ge 5
 check "Maintainer is set" test -n "$(field Maintainer)"
 
-# --- lintian: no errors; warnings are printed for the record
+# --- lintian: neither errors nor warnings (tags of lower levels are printed for the record)
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1
+  lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.txt" 2>&1
   status=$?
   cat "$work/lintian.txt"
-  check "lintian finds no error" test "$status" = 0
+  check "lintian finds no error and no warning" test "$status" = 0
 else
   echo "FAIL: lintian is not installed (tools/install_deps.sh installs it)"
   failed=$((failed + 1))
