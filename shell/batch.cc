@@ -16,6 +16,7 @@
 #include "search/word_index.h"
 #include "shell/batch_args.h"
 #include "shell/batch_context.h"
+#include "shell/batch_output.h"
 #include "shell/batch_refs.h"
 #include "shell/batch_verse.h"
 #include "shell/batch_words.h"
@@ -87,9 +88,6 @@ struct Options {
   int last_query = 0;   // argv index of the value of the last -q
   ReadingOptions reading;
 };
-
-// stdout is written through one large buffer, so a run costs a handful of write calls.
-std::array<char, 1 << 20> stdout_buffer;
 
 // The escape sequence that starts a marked word, "\33[01;31m" unless the user's grep
 // colours say otherwise.
@@ -250,11 +248,12 @@ ParseResult parse_options(int argc, const char* const* argv, Options& options, i
     } else if (std::strcmp(argument, "--count") == 0) {
       options.count = true;
     } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-      std::fputs(kUsage, stdout);
+      output_text(kUsage);
       status = 0;
       return kParsedExit0;
     } else if (std::strcmp(argument, "--version") == 0) {
-      std::puts(kVersion);
+      output_text(kVersion);
+      output_char('\n');
       status = 0;
       return kParsedExit0;
     } else if (argument[0] == '-') {
@@ -349,7 +348,7 @@ int run_input_lines(const Options& options, VerseFormat format, bool& any_found)
     if (evaluate_line(line.data(), outcome) != 0) return 2;
     format.input_line = number;
     if (print_result(outcome, options, format) > 0) any_found = true;
-    if (!options.count && format.format == kText) std::fputc('\n', stdout);
+    if (!options.count && format.format == kText) output_char('\n');
   }
 }
 
@@ -412,11 +411,9 @@ int run_queries(int argc, const char* const* argv, const Options& options) {
 
 // Sends the rest of the output; a write that failed anywhere in the run makes status 2.
 int finish_output(int status) {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fputs("torvel: cannot write to standard output\n", stderr);
-    return 2;
-  }
-  return status;
+  if (output_flush()) return status;
+  std::fputs("torvel: cannot write to standard output\n", stderr);
+  return 2;
 }
 
 }  // namespace
@@ -429,14 +426,10 @@ bool is_batch_command_line(int argc, const char* const* argv) {
 }
 
 int run_batch(int argc, const char* const* argv) {
-  std::setvbuf(stdout, stdout_buffer.data(), _IOFBF, stdout_buffer.size());
   Options options;
   int status = 0;
   ParseResult parsed = parse_options(argc, argv, options, status);
-  if (parsed != kParsedRun) {
-    std::fflush(stdout);
-    return status;
-  }
+  if (parsed != kParsedRun) return finish_output(status);
   if (!open_data()) {
     std::fputs("torvel: Data files missing (gospels.dat, gospels.ndx)\n", stderr);
     return 2;

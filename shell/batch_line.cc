@@ -1,6 +1,6 @@
 #include "shell/batch_line.h"
 
-#include <cstdio>
+#include "shell/batch_output.h"
 
 namespace shell {
 
@@ -17,8 +17,8 @@ void BatchLine::add_number(long value) {
   while (count > 0) add(digits[--count]);
 }
 
-void emit_line(const BatchLine& line) { std::fwrite(line.data(), 1, line.size(), stdout); }
+void emit_line(const BatchLine& line) { output_bytes(line.data(), line.size()); }
 
-void flush_lines() { std::fflush(stdout); }
+void flush_lines() { output_flush(); }
 
 }  // namespace shell

@@ -1,10 +1,12 @@
 #include "shell/batch_verse.h"
 
 #include <array>
+#include <cstring>
 
 #include "display/views.h"
 #include "shell/batch_json.h"
 #include "shell/batch_line.h"
+#include "shell/batch_output.h"
 #include "store/decoder.h"
 #include "store/reference.h"
 
@@ -28,9 +30,32 @@ void add_marked_text(const char* text, int begin, int end, const char* mark_star
   }
 }
 
+// The marks of a verse in the output: grep's colour, or none.
+store::MarkText marks_of(const char* mark_start) {
+  if (mark_start == nullptr) return store::kNoMarks;
+  return {mark_start, static_cast<int>(std::strlen(mark_start)), kMarkEnd, static_cast<int>(std::strlen(kMarkEnd))};
+}
+
+// A full-text line is made in the output buffer itself: the reference, a tab, the verse
+// decoded straight after them, the line end. The text is most of what batch mode prints.
+void write_full_text_line(int verse, const store::MarkText& marks) {
+  const int text_room = store::decoded_capacity(marks);
+  char* out = output_room(static_cast<std::size_t>(store::kReferenceBuffer + text_room + 1));
+  store::format_reference(verse, out);
+  std::size_t length = std::strlen(out);
+  out[length++] = '\t';
+  length += static_cast<std::size_t>(store::decode_verse_into(verse, marks, out + length, text_room));
+  out[length++] = '\n';
+  output_used(length);
+}
+
 }  // namespace
 
 void write_verse(int verse, const VerseFormat& format, bool is_hit) {
+  if (format.format == kText && format.method == kFull) {
+    write_full_text_line(verse, marks_of(is_hit ? format.mark_start : nullptr));
+    return;
+  }
   line.clear();
   int length = 0;
   int begin = 0;

@@ -227,9 +227,23 @@ EOF
 status_is "too long a line on standard input" 2 $?
 grep -q "line 2" err.txt && pass || fail "message names the line: $(cat err.txt)"
 if [ -w /dev/full ]; then
-  "$torvel" -q love >/dev/full 2>err.txt
-  status_is "a failed write" 2 $?
-  grep -q "standard output" err.txt && pass || fail "failed write message: $(cat err.txt)"
+  # Output of every size and kind, from one line to many buffers full.
+  set -f
+  for run in "-q love" "-q [MAT-JOH]" "--color=always -q a*" "--method=brief -q a*" "--count -q love" \
+    "--help" "--version"; do
+    "$torvel" $run >/dev/full 2>err.txt
+    status_is "a failed write ($run)" 2 $?
+    grep -q "standard output" err.txt && pass || fail "failed write message ($run): $(cat err.txt)"
+  done
+  set +f
+fi
+# The text goes out in large writes, not a call per verse or per character.
+if command -v strace >/dev/null && strace -f -o /dev/null true 2>/dev/null; then
+  strace -e trace=write -o trace.txt "$torvel" -q '[MAT-JOH]' >out.txt
+  writes=$(grep -c '^write(1,' trace.txt)
+  bytes=$(wc -c <out.txt)
+  [ "$writes" -le $((bytes / 32768 + 2)) ] && pass || fail "$writes writes for $bytes bytes"
+  same "all verses: the output is the verse text" "$text" out.txt
 fi
 mkdir empty
 (cd empty && TORVEL_DATA_DIR= "$torvel" -q love >../out.txt 2>../err.txt)

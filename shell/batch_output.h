@@ -1,0 +1,30 @@
+// Standard output of batch mode: one fixed buffer, handed to write(2) in large pieces, so
+// that printing the whole text costs a few system calls and no call per character. A
+// failed write is remembered; the caller asks at the end and exits 2.
+#pragma once
+
+#include <cstddef>
+
+namespace shell {
+
+inline constexpr std::size_t kOutputBufferSize = std::size_t{1} << 16;
+
+void output_bytes(const char* bytes, std::size_t length);
+void output_text(const char* text);   // terminated
+void output_char(char c);
+void output_number(long number);      // in decimal
+
+// At least length bytes (at most kOutputBufferSize) of free room at the end of the buffer,
+// writing what it holds first when they would not fit; output_used then keeps the first
+// used of them. For text made in place, such as a verse decoded straight into the buffer.
+char* output_room(std::size_t length);
+void output_used(std::size_t used);
+
+// Writes everything held; false when this or any earlier write failed.
+bool output_flush();
+bool output_failed();
+
+// Sends the output to another descriptor and forgets what is held and any failure.
+void output_reset(int descriptor);
+
+}  // namespace shell
