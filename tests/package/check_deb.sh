@@ -127,6 +127,8 @@ check "completion: --me becomes --method=" completes "$completion" "--method=" t
 check "completion: --method= offers the methods" completes "$completion" "full brief refs" torvel --method =
 check "completion: --method=b becomes --method=brief" completes "$completion" "--method=brief" torvel --method=b
 check "completion: --format= offers text and json" completes "$completion" "text json" torvel --format = ""
+check "completion: --format then a blank offers text and json" completes "$completion" "text json" torvel --format ""
+check "completion: nothing to offer for a query line" completes "$completion" "" torvel -q ""
 check "completion: no options after --" completes "$completion" "" torvel -- --me
 check "completion: the first word may be ram or bios" completes "$completion" "bios" torvel b
 
