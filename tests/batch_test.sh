@@ -176,6 +176,48 @@ if command -v script >/dev/null; then
     pass
 fi
 
+# --- phrases, - and /
+# phrase_lines WORD...: the lines whose words hold the words given one after another;
+# the punctuation between them is no word, so it does not break the phrase.
+phrase_lines() {
+  awk -F'\t' -v phrase="$*" '
+    BEGIN { m = split(phrase, want, " ") }
+    {
+      n = split(tolower($2), found, /[^a-z'\'']+/)
+      k = 0
+      for (i = 1; i <= n; i++) if (found[i] != "") words[++k] = found[i]
+      for (s = 1; s + m - 1 <= k; s++) {
+        ok = 1
+        for (j = 1; j <= m && ok; j++) ok = words[s + j - 1] == want[j]
+        if (ok) { print; next }
+      }
+    }' "$text"
+}
+# in_text_order FILE...: the lines of the text that stand in any of the files
+in_text_order() { cat "$@" | awk 'NR == FNR { seen[$0] = 1; next } $0 in seen' - "$text"; }
+phrase_lines kingdom of heaven >kingdom.txt
+"$torvel" -q '"kingdom of heaven"' >out.txt
+same "phrase" kingdom.txt out.txt
+phrase_lines neighbour and hate >neighbour.txt
+"$torvel" -q '"neighbour and hate"' >out.txt
+same "phrase across a comma" neighbour.txt out.txt
+grep -vxFf world.txt love.txt >love_not_world.txt
+"$torvel" -q love -q '- world' >out.txt
+same "chain love - world" love_not_world.txt out.txt
+expected_lines exact hate >hate.txt
+in_text_order love.txt hate.txt >love_or_hate.txt
+printf 'love\n/ hate\n' | "$torvel" -q - | sed '/^$/d' >out.txt
+in_text_order love.txt >want.txt
+cat love_or_hate.txt >>want.txt
+same "standard input: love, then / hate" want.txt out.txt
+# Only the phrase is marked: MAT 5:19 holds it twice, and another of that stays plain.
+m="$esc[01;31m"
+e="$esc[m"
+grep '^MAT 5:19	' "$text" | sed "s/kingdom of heaven/${m}kingdom$e ${m}of$e ${m}heaven$e/g" >want.txt
+"$torvel" --color=always -q '"kingdom of heaven"' | grep '^MAT 5:19	' >out.txt
+same "colour always: the words of each occurrence of a phrase" want.txt out.txt
+grep -q "one of these" want.txt && pass || fail "MAT 5:19 holds an of outside the phrase"
+
 # --- TORVEL.CFG is not read: a range of one verse in it changes nothing
 printf '\007\000\001\000\000\000\016\000\017\000\002\000\001\000\001\000\000' >TORVEL.CFG
 "$torvel" --count -q love >out.txt

@@ -209,6 +209,11 @@ const Screen kScreens[] = {
     {"views_chain_references", "the same chain in References", "world{Enter}+ light*{Enter}{Alt-R}", true},
     {"views_nothing_found", "a word not in the Dictionary: only the status line", "love{Enter}xyzzy{Enter}",
      true},
+    {"views_phrase_full",
+     "a phrase in Full text: only its occurrences in the word colour, not the of of one of these in MAT 5:19",
+     "\"kingdom of heaven\"{Enter}", true},
+    {"views_phrase_brief", "the phrase in Brief text: the of before the phrase in MAT 13:11 and 16:19 unmarked",
+     "\"kingdom of heaven\"{Enter}{Alt-B}", true},
 };
 
 class ViewScreen : public ::testing::TestWithParam<Screen> {};
