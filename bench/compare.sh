@@ -78,6 +78,7 @@ phrase: "kingdom of heaven"#--count -q '"kingdom of heaven"'#-Pic "kingdom of he
 phrase: "love one another"#--count -q '"love one another"'#-ic 'love one another'#-s phrase -r Matthew-John -k love one another#-
 exclusion: love, - world#--count -q love -q '- world'#-Pic '^(?!.*\bworld\b).*\blove\b'#-#-
 alternative: love, / hate#--count -q love -q '/ hate'#-Eic '\b(love|hate)\b'#-s regex -r Matthew-John -k '\b([Ll]ove|[Hh]ate)\b'#-
+reference: John 3:16#-r 'John 3:16'#-cP '^JOH 3:16\t'#-k John 3:16#jn3:16
 EOF
 )
 
@@ -110,7 +111,7 @@ while IFS="#" read -r label torvel_words grep_words diatheke_words bible_words; 
   grep_args=("$@")
   ours=$(mean_ms "$fast_runs" "$torvel" "${torvel_args[@]}")
   theirs=$(mean_ms "$fast_runs" grep "${grep_args[@]}" "$text")
-  our_count=$("$torvel" "${torvel_args[@]}" || true)
+  our_count=$("$torvel" --count "${torvel_args[@]}" || true)
   grep_count=$(grep "${grep_args[@]}" "$text" || true)
   line="| $label | $ours | $theirs | $(ratio "$theirs" "$ours")"
   if [ "$have_diatheke" = 1 ]; then
@@ -144,6 +145,12 @@ text: love#-q love#grep -iw love
 all verses: [MAT-JOH]#-q '[MAT-JOH]'#cat
 brief: a*#--method=brief -q 'a*'#-
 refs: a*#--method=refs -q 'a*'#-
+JSON: a*#--format=json -q 'a*'#-
+JSON: all verses#--format=json -q '[MAT-JOH]'#-
+colour: a*#--color=always -q 'a*'#-
+context: -C 2 bread#-C 2 -q bread#grep -iw -C 2 bread
+reference: John 3:16#-r 'John 3:16'#grep -P '^JOH 3:16\t'
+reference: Matthew 5-7#-r 'Matthew 5-7'#grep -E '^MAT [5-7]:'
 EOF
 )
 

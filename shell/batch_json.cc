@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "store/reference.h"
 #include "store/tables/tables.h"
@@ -38,40 +39,67 @@ void add_string_byte(BatchLine& line, unsigned char c) {
   }
 }
 
-void add_key(BatchLine& line, const char* key) {
-  line.add('"');
-  line.add_text(key);
-  line.add_text("\":");
-}
-
 void add_bound(int at) {
   if (ranges.count < 2 * kMostMarks) {
     ranges.bounds[static_cast<std::size_t>(ranges.count++)] = static_cast<std::uint16_t>(at);
   }
 }
 
+// Bytes that go into a JSON string as they are and are no mark.
+constexpr std::array<bool, 256> plain_bytes() {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\' && c != '<' && c != '>';
+  return plain;
+}
+constexpr std::array<bool, 256> kPlain = plain_bytes();
+
+// The end of the run of plain bytes from text[from], at most to limit. strcspn finds the
+// marks and the two characters JSON escapes quickly; the rest of the bytes that need an
+// escape cannot come out of the Dictionary's letters, but a second look keeps the line
+// valid whatever the tables hold.
+int plain_run_end(const char* text, int from, int limit) {
+  int run = from + static_cast<int>(std::strcspn(text + from, "<>\"\\"));
+  if (run > limit) run = limit;
+  bool all_plain = true;
+  for (int k = from; k < run; ++k) all_plain &= kPlain[static_cast<unsigned char>(text[k])];
+  if (all_plain) return run;
+  int plain = from;
+  while (plain < run && kPlain[static_cast<unsigned char>(text[plain])]) ++plain;
+  return plain;
+}
+
 // Adds text[begin, end) without its marks as a JSON string and collects the marks as
 // character ranges of what was added. The marks are followed from the start of the verse,
-// so a window that begins inside a mark starts its range at 0.
+// so a window that begins inside a mark starts its range at 0. Runs of plain bytes go
+// over in one copy: this loop is most of the cost of a JSON line.
 void add_text_and_collect_marks(BatchLine& line, const char* text, int length, int begin,
                                 int end, bool is_hit) {
   ranges.count = 0;
   bool open = false;
   int shown = 0;   // characters of the window added so far
+  const int stop = end < length ? end : length;
   line.add('"');
-  for (int i = 0; i < end && i < length; ++i) {
+  for (int i = 0; i < stop;) {
     if (i == begin && open && is_hit) add_bound(0);
-    const char c = text[i];
+    const int run = plain_run_end(text, i, i < begin ? begin : stop);
+    if (run > i) {
+      if (i >= begin) {
+        line.add(text + i, static_cast<std::size_t>(run - i));
+        shown += run - i;
+      }
+      i = run;
+      continue;
+    }
+    const char c = text[i++];
     if (c == '<' || c == '>') {
       const bool opening = c == '<';
       if (opening == open) continue;
       open = opening;
-      if (i >= begin && is_hit) add_bound(shown);
-      continue;
+      if (i - 1 >= begin && is_hit) add_bound(shown);
+    } else if (i - 1 >= begin) {
+      add_string_byte(line, static_cast<unsigned char>(c));
+      ++shown;
     }
-    if (i < begin) continue;
-    add_string_byte(line, static_cast<unsigned char>(c));
-    ++shown;
   }
   line.add('"');
   if (ranges.count % 2 == 1) add_bound(shown);
@@ -104,35 +132,30 @@ void add_json_verse(BatchLine& line, int verse, const char* text, int length, in
   store::format_reference(verse, reference.data());
   line.add('{');
   if (format.input_line > 0) {
-    add_key(line, "line");
+    line.add_literal("\"line\":");
     line.add_number(format.input_line);
     line.add(',');
   }
-  add_key(line, "reference");
-  line.add('"');
+  line.add_literal("\"reference\":\"");
   line.add_text(reference.data());
-  line.add_text("\",");
-  add_key(line, "book");
-  line.add('"');
+  line.add_literal("\",\"book\":\"");
   line.add(store::book_abbreviations[book], 3);
-  line.add_text("\",");
-  add_key(line, "chapter");
+  line.add_literal("\",\"chapter\":");
   line.add_number(ref.chapter);
-  line.add(',');
-  add_key(line, "verse");
+  line.add_literal(",\"verse\":");
   line.add_number(ref.verse);
   if (format.method != kRefs) {
-    line.add(',');
-    add_key(line, "text");
+    line.add_literal(",\"text\":");
     add_text_and_collect_marks(line, text, length, begin, end, is_hit);
-    line.add(',');
-    add_key(line, "marks");
+    line.add_literal(",\"marks\":");
     add_mark_ranges(line);
   }
   if (format.with_context) {
-    line.add(',');
-    add_key(line, "context");
-    line.add_text(is_hit ? "false" : "true");
+    if (is_hit) {
+      line.add_literal(",\"context\":false");
+    } else {
+      line.add_literal(",\"context\":true");
+    }
   }
   line.add('}');
 }

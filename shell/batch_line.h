@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace shell {
 
@@ -19,10 +20,16 @@ class BatchLine {
     if (length_ < kCapacity) data_[length_++] = c;
   }
   void add(const char* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count && length_ < kCapacity; ++i) data_[length_++] = bytes[i];
+    if (count > kCapacity - length_) count = kCapacity - length_;
+    std::memcpy(data_.data() + length_, bytes, count);
+    length_ += count;
   }
   void add_text(const char* text) {
     for (; *text != '\0' && length_ < kCapacity; ++text) data_[length_++] = *text;
+  }
+  template <std::size_t N>
+  void add_literal(const char (&text)[N]) {
+    add(text, N - 1);
   }
   void add_number(long value);
 

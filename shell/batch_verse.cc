@@ -20,13 +20,12 @@ BatchLine line;
 // Adds text[begin, end) without its marks; with a colour sequence, the marks become it
 // and grep's end of colour.
 void add_marked_text(const char* text, int begin, int end, const char* mark_start) {
-  for (int i = begin; i < end; ++i) {
-    const char c = text[i];
-    if (c == '<' || c == '>') {
-      if (mark_start != nullptr) line.add_text(c == '<' ? mark_start : kMarkEnd);
-    } else {
-      line.add(c);
-    }
+  for (int i = begin; i < end;) {
+    int run = i;
+    while (run < end && text[run] != '<' && text[run] != '>') ++run;
+    line.add(text + i, static_cast<std::size_t>(run - i));
+    if (run < end && mark_start != nullptr) line.add_text(text[run] == '<' ? mark_start : kMarkEnd);
+    i = run + 1;
   }
 }
 

@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$artifacts"
 
 # The longest input worth trying for each target: longer ones only repeat what is there.
-declare -A max_len=([query]=64 [reference]=24 [settings]=80 [data]=600 [key_decoder]=256 [program]=600)
+declare -A max_len=([query]=64 [reference]=24 [batch_reference]=64 [settings]=80 [data]=600 [key_decoder]=256 [program]=600)
 
 targets=()
 for binary in "$build_dir"/*_fuzz; do
