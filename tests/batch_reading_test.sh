@@ -269,6 +269,26 @@ for o, c in zip(objs, colour):
     assert text == o["text"] and ranges == o["marks"], (o["reference"], ranges)
 ' "json: the marks of lov* are every lov* word, as --color marks them" "$text"
 
+"$torvel" --format=json -q '"love one another"' >out.json
+"$torvel" --color=always -q '"love one another"' >colour.txt
+python_check '
+import json, re
+esc = "\x1b"
+objs = [json.loads(l) for l in open("out.json")]
+colour = open("colour.txt").read().split("\n")[:-1]
+assert len(objs) == len(colour) > 0
+for o, c in zip(objs, colour):
+    marked = [o["text"][a:b].lower() for a, b in o["marks"]]
+    assert marked and len(marked) % 3 == 0 and marked == ["love", "one", "another"] * (len(marked) // 3), marked
+    text, ranges = "", []
+    for part in re.split("(\x1b\\[[0-9;]*m)", c.split("\t", 1)[1]):
+        if part.startswith(esc):
+            if part == esc + "[m": ranges[-1].append(len(text))
+            else: ranges.append([len(text)])
+        else: text += part
+    assert text == o["text"] and ranges == o["marks"], (o["reference"], ranges)
+' "json: a phrase marks its words, as --color marks them"
+
 printf 'wept\nxyzzy\nlove\n' | "$torvel" --format=json -q - >out.json
 python_check '
 import json, sys
