@@ -10,154 +10,180 @@
 namespace shell {
 namespace {
 
-// Every mark holds at least one letter and a blank parts two words, so a verse of 700
-// bytes holds fewer marks than this.
-constexpr int kMostMarks = 400;
+// Writes into room the caller reserved for a whole line (kJsonLineCapacity): every piece
+// is bounded by the verse text size and kMostMarks, so no single byte needs a check.
+class JsonWriter {
+ public:
+  explicit JsonWriter(char* out) : start_(out), out_(out) {}
+
+  void put(char c) { *out_++ = c; }
+  template <std::size_t N>
+  void put(const char (&literal)[N]) {
+    std::memcpy(out_, literal, N - 1);
+    out_ += N - 1;
+  }
+  void put_bytes(const char* bytes, std::size_t count) {
+    std::memcpy(out_, bytes, count);
+    out_ += count;
+  }
+  void put_number(unsigned value);
+  std::size_t written() const { return static_cast<std::size_t>(out_ - start_); }
+
+ private:
+  char* start_;
+  char* out_;
+};
+
+void JsonWriter::put_number(unsigned value) {
+  std::array<char, 10> digits{};
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0 && count < digits.size());
+  while (count > 0) *out_++ = digits[--count];
+}
+
+// What each byte of a verse text is to the JSON string.
+enum ByteKind : std::uint8_t { kPlainByte, kMarkOpen, kMarkClose, kBackslashed, kUnicodeEscaped };
+
+constexpr std::array<std::uint8_t, 256> byte_kinds() {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int c = 0; c < 256; ++c) {
+    kinds[static_cast<std::size_t>(c)] = c < 0x20 || c >= 0x7F ? kUnicodeEscaped : kPlainByte;
+  }
+  kinds['<'] = kMarkOpen;
+  kinds['>'] = kMarkClose;
+  kinds['"'] = kBackslashed;
+  kinds['\\'] = kBackslashed;
+  return kinds;
+}
+constexpr std::array<std::uint8_t, 256> kByteKind = byte_kinds();
+constexpr const char* kHexDigits = "0123456789abcdef";
 
 struct MarkRanges {
   std::array<std::uint16_t, 2 * kMostMarks> bounds{};
   int count = 0;   // bounds used: start, end, start, end, ...
+
+  void add(int at) {
+    if (count < 2 * kMostMarks) bounds[static_cast<std::size_t>(count++)] = static_cast<std::uint16_t>(at);
+  }
 };
 
 MarkRanges ranges;
 
-constexpr const char* kHexDigits = "0123456789abcdef";
-
-// Adds one byte of text as JSON string content. The verse text is ASCII; a control byte
-// or a byte past ASCII, which a damaged gospels.dat could name, is escaped so the line
-// stays valid JSON whatever the data holds.
-void add_string_byte(BatchLine& line, unsigned char c) {
-  if (c == '"' || c == '\\') {
-    line.add('\\');
-    line.add(static_cast<char>(c));
-  } else if (c >= 0x20 && c < 0x7F) {
-    line.add(static_cast<char>(c));
-  } else {
-    line.add_text("\\u00");
-    line.add(kHexDigits[c >> 4]);
-    line.add(kHexDigits[c & 0xF]);
-  }
-}
-
-void add_bound(int at) {
-  if (ranges.count < 2 * kMostMarks) {
-    ranges.bounds[static_cast<std::size_t>(ranges.count++)] = static_cast<std::uint16_t>(at);
-  }
-}
-
-// Bytes that go into a JSON string as they are and are no mark.
-constexpr std::array<bool, 256> plain_bytes() {
-  std::array<bool, 256> plain{};
-  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\' && c != '<' && c != '>';
-  return plain;
-}
-constexpr std::array<bool, 256> kPlain = plain_bytes();
-
-// The end of the run of plain bytes from text[from], at most to limit. strcspn finds the
-// marks and the two characters JSON escapes quickly; the rest of the bytes that need an
-// escape cannot come out of the Dictionary's letters, but a second look keeps the line
-// valid whatever the tables hold.
-int plain_run_end(const char* text, int from, int limit) {
-  int run = from + static_cast<int>(std::strcspn(text + from, "<>\"\\"));
-  if (run > limit) run = limit;
-  bool all_plain = true;
-  for (int k = from; k < run; ++k) all_plain &= kPlain[static_cast<unsigned char>(text[k])];
-  if (all_plain) return run;
-  int plain = from;
-  while (plain < run && kPlain[static_cast<unsigned char>(text[plain])]) ++plain;
-  return plain;
-}
-
-// Adds text[begin, end) without its marks as a JSON string and collects the marks as
-// character ranges of what was added. The marks are followed from the start of the verse,
-// so a window that begins inside a mark starts its range at 0. Runs of plain bytes go
-// over in one copy: this loop is most of the cost of a JSON line.
-void add_text_and_collect_marks(BatchLine& line, const char* text, int length, int begin,
-                                int end, bool is_hit) {
-  ranges.count = 0;
+// Whether a mark is open at position stop of text, following the marks from its start.
+bool mark_open_at(const char* text, int stop) {
   bool open = false;
-  int shown = 0;   // characters of the window added so far
-  const int stop = end < length ? end : length;
-  line.add('"');
-  for (int i = 0; i < stop;) {
-    if (i == begin && open && is_hit) add_bound(0);
-    const int run = plain_run_end(text, i, i < begin ? begin : stop);
-    if (run > i) {
-      if (i >= begin) {
-        line.add(text + i, static_cast<std::size_t>(run - i));
-        shown += run - i;
-      }
-      i = run;
-      continue;
-    }
-    const char c = text[i++];
-    if (c == '<' || c == '>') {
-      const bool opening = c == '<';
-      if (opening == open) continue;
-      open = opening;
-      if (i - 1 >= begin && is_hit) add_bound(shown);
-    } else if (i - 1 >= begin) {
-      add_string_byte(line, static_cast<unsigned char>(c));
-      ++shown;
-    }
+  for (int i = 0; i < stop; ++i) {
+    if (text[i] == '<') open = true;
+    if (text[i] == '>') open = false;
   }
-  line.add('"');
-  if (ranges.count % 2 == 1) add_bound(shown);
+  return open;
 }
 
-void add_mark_ranges(BatchLine& line) {
-  line.add('[');
+// Writes text[begin, end) without its marks as a JSON string and collects the marks as
+// character ranges of what was written. A window that begins inside a mark starts its
+// range at 0; one that ends inside a mark ends it at the window's end. The text is ASCII
+// from the Dictionary's letters; a byte that JSON cannot take as it is, which only damaged
+// tables could give, is escaped, so the line stays valid whatever they hold.
+void put_text_and_collect_marks(JsonWriter& out, const char* text, int begin, int end,
+                                bool is_hit) {
+  ranges.count = 0;
+  bool open = mark_open_at(text, begin);
+  if (open && is_hit) ranges.add(0);
+  int shown = 0;   // characters written so far
+  out.put('"');
+  for (int i = begin; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    switch (kByteKind[c]) {
+      case kPlainByte:
+        out.put(static_cast<char>(c));
+        ++shown;
+        break;
+      case kMarkOpen:
+      case kMarkClose:
+        if ((kByteKind[c] == kMarkOpen) != open) {
+          open = !open;
+          if (is_hit) ranges.add(shown);
+        }
+        break;
+      case kBackslashed:
+        out.put('\\');
+        out.put(static_cast<char>(c));
+        ++shown;
+        break;
+      default:
+        out.put("\\u00");
+        out.put(kHexDigits[c >> 4]);
+        out.put(kHexDigits[c & 0xF]);
+        ++shown;
+        break;
+    }
+  }
+  out.put('"');
+  if (ranges.count % 2 == 1) ranges.add(shown);
+}
+
+void put_mark_ranges(JsonWriter& out) {
+  out.put('[');
   bool first = true;
   for (int i = 0; i + 1 < ranges.count; i += 2) {
-    if (ranges.bounds[static_cast<std::size_t>(i)] == ranges.bounds[static_cast<std::size_t>(i + 1)]) continue;
-    if (!first) line.add(',');
+    const unsigned start = ranges.bounds[static_cast<std::size_t>(i)];
+    const unsigned end = ranges.bounds[static_cast<std::size_t>(i + 1)];
+    if (start == end) continue;
+    if (!first) out.put(',');
     first = false;
-    line.add('[');
-    line.add_number(ranges.bounds[static_cast<std::size_t>(i)]);
-    line.add(',');
-    line.add_number(ranges.bounds[static_cast<std::size_t>(i + 1)]);
-    line.add(']');
+    out.put('[');
+    out.put_number(start);
+    out.put(',');
+    out.put_number(end);
+    out.put(']');
   }
-  line.add(']');
+  out.put(']');
 }
 
 }  // namespace
 
-void add_json_verse(BatchLine& line, int verse, const char* text, int length, int begin,
-                    int end, const VerseFormat& format, bool is_hit) {
-  const store::VerseRef& ref =
-      store::reference_table[static_cast<std::size_t>(verse >= 0 && verse <= store::kVerseCount ? verse : 0)];
+std::size_t write_json_line(char* out, int verse, const char* text, int length, int begin,
+                            int end, const VerseFormat& format, bool is_hit) {
+  const bool known = verse >= 0 && verse <= store::kVerseCount;
+  const store::VerseRef& ref = store::reference_table[static_cast<std::size_t>(known ? verse : 0)];
   const int book = ref.book <= 4 ? ref.book : 0;
+  JsonWriter json(out);
+  json.put('{');
+  if (format.input_line > 0) {
+    json.put("\"line\":");
+    json.put_number(static_cast<unsigned>(format.input_line));
+    json.put(',');
+  }
   std::array<char, store::kReferenceBuffer> reference{};
   store::format_reference(verse, reference.data());
-  line.add('{');
-  if (format.input_line > 0) {
-    line.add_literal("\"line\":");
-    line.add_number(format.input_line);
-    line.add(',');
-  }
-  line.add_literal("\"reference\":\"");
-  line.add_text(reference.data());
-  line.add_literal("\",\"book\":\"");
-  line.add(store::book_abbreviations[book], 3);
-  line.add_literal("\",\"chapter\":");
-  line.add_number(ref.chapter);
-  line.add_literal(",\"verse\":");
-  line.add_number(ref.verse);
+  json.put("\"reference\":\"");
+  json.put_bytes(reference.data(), std::strlen(reference.data()));
+  json.put("\",\"book\":\"");
+  json.put_bytes(store::book_abbreviations[book], 3);
+  json.put("\",\"chapter\":");
+  json.put_number(ref.chapter);
+  json.put(",\"verse\":");
+  json.put_number(ref.verse);
   if (format.method != kRefs) {
-    line.add_literal(",\"text\":");
-    add_text_and_collect_marks(line, text, length, begin, end, is_hit);
-    line.add_literal(",\"marks\":");
-    add_mark_ranges(line);
+    const int stop = end < length ? end : length;
+    const int last = stop < store::kVerseTextSize - 1 ? stop : store::kVerseTextSize - 1;
+    json.put(",\"text\":");
+    put_text_and_collect_marks(json, text, begin < 0 ? 0 : begin, last, is_hit);
+    json.put(",\"marks\":");
+    put_mark_ranges(json);
   }
   if (format.with_context) {
     if (is_hit) {
-      line.add_literal(",\"context\":false");
+      json.put(",\"context\":false");
     } else {
-      line.add_literal(",\"context\":true");
+      json.put(",\"context\":true");
     }
   }
-  line.add('}');
+  json.put("}\n");
+  return json.written();
 }
 
 }  // namespace shell

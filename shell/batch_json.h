@@ -2,15 +2,27 @@
 // the marked words as [start, end) character ranges of that text.
 #pragma once
 
-#include "shell/batch_line.h"
+#include <cstddef>
+
 #include "shell/batch_verse.h"
+#include "store/decoder.h"
 
 namespace shell {
 
-// Appends the object for verse to line, without the line end. text is the decoded verse
-// with its '<' '>' marks (terminated, length bytes); [begin, end) is the part to show (the
-// whole verse, or the Brief text window). With is_hit false no marks are given.
-void add_json_verse(BatchLine& line, int verse, const char* text, int length, int begin,
-                    int end, const VerseFormat& format, bool is_hit);
+// Every mark holds at least one character and two marks are parted by at least one, so a
+// verse text (marks included) holds fewer marks than this.
+inline constexpr int kMostMarks = store::kVerseTextSize / 3 + 1;
+
+// The most bytes one JSON line can take: the keys and numbers, every byte of the text
+// escaped as \u00XX, every mark range "[start,end]," and the line end.
+inline constexpr std::size_t kJsonLineCapacity =
+    160 + 6 * store::kVerseTextSize + 12 * static_cast<std::size_t>(kMostMarks);
+
+// Writes the object for verse and its line end to out, which has room for
+// kJsonLineCapacity bytes; returns the bytes written. text is the decoded verse with its
+// '<' '>' marks (length bytes); [begin, end) is the part to show (the whole verse, or the
+// Brief text window). With is_hit false no marks are given.
+std::size_t write_json_line(char* out, int verse, const char* text, int length, int begin,
+                            int end, const VerseFormat& format, bool is_hit);
 
 }  // namespace shell

@@ -27,10 +27,6 @@ class BatchLine {
   void add_text(const char* text) {
     for (; *text != '\0' && length_ < kCapacity; ++text) data_[length_++] = *text;
   }
-  template <std::size_t N>
-  void add_literal(const char (&text)[N]) {
-    add(text, N - 1);
-  }
   void add_number(long value);
 
   const char* data() const { return data_.data(); }

@@ -55,7 +55,6 @@ void write_verse(int verse, const VerseFormat& format, bool is_hit) {
     write_full_text_line(verse, marks_of(is_hit ? format.mark_start : nullptr));
     return;
   }
-  line.clear();
   int length = 0;
   int begin = 0;
   int end = 0;
@@ -65,15 +64,17 @@ void write_verse(int verse, const VerseFormat& format, bool is_hit) {
     if (format.method == kBrief) display::brief_window(store::verse_text.data(), length, begin, end);
   }
   if (format.format == kJson) {
-    add_json_verse(line, verse, store::verse_text.data(), length, begin, end, format, is_hit);
-  } else {
-    std::array<char, store::kReferenceBuffer> reference{};
-    store::format_reference(verse, reference.data());
-    line.add_text(reference.data());
-    if (format.method != kRefs) {
-      line.add('\t');
-      add_marked_text(store::verse_text.data(), begin, end, is_hit ? format.mark_start : nullptr);
-    }
+    char* out = output_room(kJsonLineCapacity);
+    output_used(write_json_line(out, verse, store::verse_text.data(), length, begin, end, format, is_hit));
+    return;
+  }
+  line.clear();
+  std::array<char, store::kReferenceBuffer> reference{};
+  store::format_reference(verse, reference.data());
+  line.add_text(reference.data());
+  if (format.method != kRefs) {
+    line.add('\t');
+    add_marked_text(store::verse_text.data(), begin, end, is_hit ? format.mark_start : nullptr);
   }
   line.add('\n');
   emit_line(line);
