@@ -3,6 +3,8 @@
 // Data files: TORVEL_DATA_DIR, or the current folder.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -11,30 +13,32 @@
 #include "display/views.h"
 #include "screen/headless.h"
 #include "search/query.h"
-#include "search/word_index.h"
+#include "shell/data_files.h"
 #include "shell/settings.h"
 #include "store/decoder.h"
 
 namespace {
 
-std::FILE* open_data(const char* name) {
-  const char* folder = std::getenv("TORVEL_DATA_DIR");
-  const std::string path = folder != nullptr ? std::string(folder) + "/" + name : std::string(name);
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    std::fprintf(stderr, "cannot open %s (set TORVEL_DATA_DIR to the build folder)\n", path.c_str());
+// Reads both data files as start-up does; a missing or damaged one ends the benchmark.
+void load_data() {
+  const shell::DataLoad text = shell::load_text_data(nullptr);
+  const shell::DataLoad index = shell::load_index_data(nullptr);
+  if (text.state != shell::kDataGood || index.state != shell::kDataGood) {
+    std::fprintf(stderr, "no good gospels.dat or gospels.ndx (set TORVEL_DATA_DIR to the build folder)\n");
     std::exit(2);
   }
-  return file;
+  ::close(text.descriptor);
+  ::close(index.descriptor);
 }
 
 screen::HeadlessBackend headless;
 
 void set_up() {
-  static std::FILE* const text = open_data("gospels.dat");
-  static std::FILE* const index = open_data("gospels.ndx");
-  store::set_text_file(text);
-  search::set_index_file(index);
+  static const bool loaded = [] {
+    load_data();
+    return true;
+  }();
+  (void)loaded;
   screen::set_backend(&headless);
   static const bool defaults = [] {
     shell::default_settings();

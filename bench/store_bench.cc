@@ -1,10 +1,13 @@
 // Speed of the scripture readers: decoding verses, dictionary lookup, index reads.
 //
-// Reads gospels.dat and gospels.ndx from the folder named by TORVEL_DATA_DIR, or from the
-// current folder:  cd build/bench && ./store_bench
+// Reads gospels.dat and gospels.ndx as the program does: the current folder, then the
+// folder named by TORVEL_DATA_DIR or the benchmark's own folder:  build/bench/store_bench
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,26 +18,49 @@
 #include "store/decoder.h"
 #include "store/dictionary.h"
 #include "store/highlight.h"
+#include "store/tables/tables.h"
+#include "store/whole_file.h"
+#include "shell/data_files.h"
 
 namespace {
 
-std::FILE* open_data_file(const char* name) {
-  const char* folder = std::getenv("TORVEL_DATA_DIR");
-  const std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : ".") + "/" + name;
-  return std::fopen(path.c_str(), "rb");
+// Reads both data files as start-up does, checksums included; true when both are good.
+bool load_data() {
+  const shell::DataLoad text = shell::load_text_data(nullptr);
+  const shell::DataLoad index = shell::load_index_data(nullptr);
+  if (text.descriptor >= 0) ::close(text.descriptor);
+  if (index.descriptor >= 0) ::close(index.descriptor);
+  return text.state == shell::kDataGood && index.state == shell::kDataGood;
 }
 
-std::FILE* const text_file = open_data_file("gospels.dat");
-std::FILE* const index_file = open_data_file("gospels.ndx");
+const bool data_loaded = load_data();
 
-// Hands the readers the two data files; false when one is missing.
+// False, with the benchmark skipped, when a data file was missing or damaged.
 bool ready(benchmark::State& state) {
-  store::set_text_file(text_file);
-  search::set_index_file(index_file);
-  if (text_file != nullptr && index_file != nullptr) return true;
-  state.SkipWithError("gospels.dat or gospels.ndx not found: set TORVEL_DATA_DIR to the build folder");
+  if (data_loaded) return true;
+  state.SkipWithError("no good gospels.dat or gospels.ndx: set TORVEL_DATA_DIR to the build folder");
   return false;
 }
+
+// What start-up pays for the data files: open, read whole, checksum, both files.
+void load_both_data_files(benchmark::State& state) {
+  if (!ready(state)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(load_data());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(store::kTextFileBytes + store::kIndexFileBytes));
+}
+BENCHMARK(load_both_data_files)->Unit(benchmark::kMicrosecond);
+
+// The checksum alone, over both files' bytes.
+void checksum_both_files(benchmark::State& state) {
+  static std::array<std::uint8_t, store::kTextFileBytes + store::kIndexFileBytes> bytes{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(store::data_checksum(bytes.data(), bytes.size()));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(checksum_both_files)->Unit(benchmark::kMicrosecond);
 
 void decode_all_verses(benchmark::State& state) {
   if (!ready(state)) return;

@@ -4,13 +4,17 @@
 
 #include "search/verse_set.h"
 #include "store/dictionary.h"
-#include "store/mapped_file.h"
 
 namespace search {
 
 namespace {
 
-store::MappedBytes index_bytes;
+// gospels.ndx as read at start-up.
+struct IndexBytes {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+IndexBytes index_bytes;
 
 constexpr int kBitmapUnits = kSetWords;  // an entry of 237 units is a bitmap of all verses
 
@@ -24,7 +28,9 @@ bool unit_at(std::uint32_t position, std::uint16_t& unit) {
 
 }  // namespace
 
-void set_index_file(std::FILE* file) { store::map_file(file, index_bytes); }
+void set_index_bytes(const std::uint8_t* bytes, std::size_t size) {
+  index_bytes = bytes == nullptr ? IndexBytes{} : IndexBytes{bytes, size};
+}
 
 void add_word_verses(int word_id) {
   if (word_id < store::kFirstWordId || word_id > store::kLastWordId) return;

@@ -1,13 +1,14 @@
 // Reads a word's entry of gospels.ndx into current_set.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 
 namespace search {
 
-// The open gospels.ndx stream (binary read); nullptr when none. Not owned: the file is
-// mapped read-only, so the stream may be closed afterwards.
-void set_index_file(std::FILE* file);
+// The bytes of gospels.ndx, read whole at start-up; size 0 (or nullptr) when none. Not
+// owned: they must stay in place while words are looked up.
+void set_index_bytes(const std::uint8_t* bytes, std::size_t size);
 
 // Adds every verse of word_id (9..last WordId) to current_set. Stops at a short read,
 // skips units outside 1..3779.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "search/query.h"
 #include "search/verse_set.h"
@@ -352,17 +353,27 @@ int run_input_lines(const Options& options, VerseFormat format, bool& any_found)
   }
 }
 
+void warn_damaged_copy(const char* path) {
+  std::fprintf(stderr, "torvel: warning: skipping damaged data file %s\n", path);
+}
+
+// Reads both data files; false, after saying which file is at fault, when one has no good
+// copy. Once read, the files are not needed open.
 bool open_data() {
-  std::FILE* text = open_data_file("gospels.dat");
-  std::FILE* index = open_data_file("gospels.ndx");
-  if (text == nullptr || index == nullptr) {
-    if (text != nullptr) std::fclose(text);
-    if (index != nullptr) std::fclose(index);
-    return false;
+  const DataLoad text = load_text_data(warn_damaged_copy);
+  const DataLoad index = load_index_data(warn_damaged_copy);
+  if (text.descriptor >= 0) ::close(text.descriptor);
+  if (index.descriptor >= 0) ::close(index.descriptor);
+  if (text.state == kDataGood && index.state == kDataGood) return true;
+  if (text.state == kDataMissing || index.state == kDataMissing) {
+    std::fputs("torvel: Data files missing (gospels.dat, gospels.ndx)\n", stderr);
   }
-  store::set_text_file(text);
-  search::set_index_file(index);
-  return true;
+  for (const auto& [load, name] : {std::pair{text, "gospels.dat"}, std::pair{index, "gospels.ndx"}}) {
+    if (load.state == kDataDamaged) {
+      std::fprintf(stderr, "torvel: Data files damaged: no copy of %s matches this build\n", name);
+    }
+  }
+  return false;
 }
 
 // How each verse prints: the method, the format, and grep's colour for marks when wanted.
@@ -430,10 +441,7 @@ int run_batch(int argc, const char* const* argv) {
   int status = 0;
   ParseResult parsed = parse_options(argc, argv, options, status);
   if (parsed != kParsedRun) return finish_output(status);
-  if (!open_data()) {
-    std::fputs("torvel: Data files missing (gospels.dat, gospels.ndx)\n", stderr);
-    return 2;
-  }
+  if (!open_data()) return 2;
   if (options.reading.word_lists > 0) {
     status = write_word_lists(argc, argv, options.reading.format, options.count);
   } else if (options.reading.references > 0) {

@@ -1,12 +1,20 @@
 #include "shell/data_files.h"
 
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "search/word_index.h"
+#include "store/decoder.h"
+#include "store/tables/tables.h"
+#include "store/whole_file.h"
 
 namespace shell {
 
@@ -18,32 +26,22 @@ using PathBuffer = std::array<char, PATH_MAX>;
 // installed tree can be moved as a whole.
 constexpr const char* kInstalledDataFolder = "../share/torvel";
 
+// The data files as read at start-up; the readers work on these bytes alone. Side by side
+// and page-aligned, so that one call can map all their pages before the reads fill them.
+struct alignas(4096) DataImages {
+  std::array<std::uint8_t, store::kTextFileBytes> text;
+  std::array<std::uint8_t, store::kIndexFileBytes> index;
+};
+DataImages images{};
+
 // Joins folder and name into path; false when the result would not fit.
 bool join_path(PathBuffer& path, const char* folder, const char* name) {
   const int length = std::snprintf(path.data(), path.size(), "%s/%s", folder, name);
   return length > 0 && static_cast<std::size_t>(length) < path.size();
 }
 
-// A folder of the same name opens but reads nothing; the search goes on past it.
-std::FILE* open_regular_file(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return nullptr;
-  struct stat status {};
-  if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
-}
-
-std::FILE* open_in(const char* folder, const char* name) {
-  PathBuffer path{};
-  if (!join_path(path, folder, name)) return nullptr;
-  return open_regular_file(path.data());
-}
-
 // The folder that holds the running binary; false when it cannot be known.
-bool binary_folder(PathBuffer& folder) {
+bool find_binary_folder(PathBuffer& folder) {
   const ssize_t length = ::readlink("/proc/self/exe", folder.data(), folder.size() - 1);
   if (length <= 0 || static_cast<std::size_t>(length) >= folder.size() - 1) return false;
   folder[static_cast<std::size_t>(length)] = '\0';
@@ -54,23 +52,112 @@ bool binary_folder(PathBuffer& folder) {
   return true;
 }
 
-std::FILE* open_in_program_folders(const char* name) {
-  PathBuffer folder{};
-  if (!binary_folder(folder)) return nullptr;
-  if (std::FILE* file = open_in(folder.data(), name)) return file;
+// Looked up once, and only when a file is not in the current folder.
+const char* binary_folder() {
+  static PathBuffer folder{};
+  static int known = -1;
+  if (known < 0) known = find_binary_folder(folder) ? 1 : 0;
+  return known == 1 ? folder.data() : nullptr;
+}
+
+// The place number place (0 the current folder, then the data folders) where name is
+// looked for; false when there is no such place.
+bool candidate_path(const char* name, int place, PathBuffer& path) {
+  if (place == 0) {
+    const int length = std::snprintf(path.data(), path.size(), "%s", name);
+    return length > 0 && static_cast<std::size_t>(length) < path.size();
+  }
+  if (const char* replacement = std::getenv(kDataDirVariable)) {
+    return place == 1 && replacement[0] != '\0' && join_path(path, replacement, name);
+  }
+  const char* folder = binary_folder();
+  if (folder == nullptr || place > 2) return false;
+  if (place == 1) return join_path(path, folder, name);
   PathBuffer installed{};
-  if (!join_path(installed, folder.data(), kInstalledDataFolder)) return nullptr;
-  return open_in(installed.data(), name);
+  return join_path(installed, folder, kInstalledDataFolder) && join_path(path, installed.data(), name);
+}
+
+constexpr int kPlaces = 3;
+
+// The regular file at path opened without waiting, with its size; -1 for anything else.
+int open_regular(const char* path, std::uint64_t& size) {
+  const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    return -1;
+  }
+  size = static_cast<std::uint64_t>(status.st_size);
+  return descriptor;
+}
+
+// Fresh pages are the dearest part of reading the files: one call maps them all, rather
+// than a fault for each page as the reads reach it. Where the call is unknown the reads
+// fault them in as before.
+void map_image_pages() {
+  static bool mapped = false;
+  if (mapped) return;
+  mapped = true;
+#ifdef MADV_POPULATE_WRITE
+  ::madvise(&images, sizeof images, MADV_POPULATE_WRITE);
+#endif
+}
+
+DataLoad load_data(const char* name, std::uint8_t* image, std::size_t size,
+                   std::uint64_t checksum, DamagedCopyNotice notice) {
+  DataLoad load{-1, kDataMissing};
+  PathBuffer path{};
+  for (int place = 0; place < kPlaces; ++place) {
+    if (!candidate_path(name, place, path)) continue;
+    std::uint64_t file_size = 0;
+    const int descriptor = open_regular(path.data(), file_size);
+    if (descriptor < 0) continue;
+    map_image_pages();
+    if (store::read_whole_file(descriptor, file_size, image, size, checksum) == store::kWholeFileGood) {
+      return {descriptor, kDataGood};
+    }
+    ::close(descriptor);
+    load.state = kDataDamaged;
+    if (notice != nullptr) notice(path.data());
+  }
+  return load;
 }
 
 }  // namespace
 
+int open_regular_file(const char* path) {
+  std::uint64_t size = 0;
+  return open_regular(path, size);
+}
+
 std::FILE* open_data_file(const char* name) {
-  if (std::FILE* file = open_regular_file(name)) return file;
-  if (const char* replacement = std::getenv(kDataDirVariable)) {
-    return replacement[0] == '\0' ? nullptr : open_in(replacement, name);
+  PathBuffer path{};
+  for (int place = 0; place < kPlaces; ++place) {
+    if (!candidate_path(name, place, path)) continue;
+    const int descriptor = open_regular_file(path.data());
+    if (descriptor < 0) continue;
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (file == nullptr) ::close(descriptor);
+    return file;
   }
-  return open_in_program_folders(name);
+  return nullptr;
+}
+
+DataLoad load_text_data(DamagedCopyNotice notice) {
+  const DataLoad load = load_data("gospels.dat", images.text.data(), images.text.size(),
+                                  store::kTextFileChecksum, notice);
+  if (load.state == kDataGood) store::set_text_bytes(images.text.data(), images.text.size());
+  else store::set_text_bytes(nullptr, 0);
+  return load;
+}
+
+DataLoad load_index_data(DamagedCopyNotice notice) {
+  const DataLoad load = load_data("gospels.ndx", images.index.data(), images.index.size(),
+                                  store::kIndexFileChecksum, notice);
+  if (load.state == kDataGood) search::set_index_bytes(images.index.data(), images.index.size());
+  else search::set_index_bytes(nullptr, 0);
+  return load;
 }
 
 }  // namespace shell

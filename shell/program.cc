@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -23,16 +25,22 @@ namespace {
 
 constexpr int kQueryFieldLength = 54;
 
-std::FILE* index_file = nullptr;   // gospels.ndx
-std::FILE* text_file = nullptr;    // gospels.dat
+// The data files stay open, though read whole at start-up, so that the exit status
+// counts them as it always has.
+int index_file = -1;   // gospels.ndx
+int text_file = -1;    // gospels.dat
+const char* data_fault = nullptr;   // the message that ends start-up, if any
 std::int32_t start_background = 0;
 int start_text_color = 0;
 
 void open_data_files() {
-  index_file = open_data_file("gospels.ndx");
-  text_file = open_data_file("gospels.dat");
-  search::set_index_file(index_file);
-  store::set_text_file(text_file);
+  const DataLoad index = load_index_data(nullptr);
+  const DataLoad text = load_text_data(nullptr);
+  index_file = index.descriptor;
+  text_file = text.descriptor;
+  data_fault = nullptr;
+  if (index.state == kDataDamaged || text.state == kDataDamaged) data_fault = "Data files damaged";
+  else if (index.state != kDataGood || text.state != kDataGood) data_fault = "Data files missing";
 }
 
 int lower_letter(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
@@ -62,8 +70,8 @@ void start_up(int argc, const char* const* argv) {
   load_settings();
   apply_output_mode_word(argc, argv);
   display::redraw_screen();
-  if (index_file == nullptr || text_file == nullptr) {
-    screen::show_message("Data files missing");
+  if (data_fault != nullptr) {
+    screen::show_message(data_fault);
     exit_requested = 1;
   }
 }
@@ -76,16 +84,16 @@ void run_main_loop() {
 }
 
 // 1 when the file was open and closed without error.
-int close_counted(std::FILE*& file) {
-  if (file == nullptr) return 0;
-  const int closed = std::fclose(file) == 0 ? 1 : 0;
-  file = nullptr;
+int close_counted(int& descriptor) {
+  if (descriptor < 0) return 0;
+  const int closed = ::close(descriptor) == 0 ? 1 : 0;
+  descriptor = -1;
   return closed;
 }
 
 int close_open_files() {
-  search::set_index_file(nullptr);
-  store::set_text_file(nullptr);
+  search::set_index_bytes(nullptr, 0);
+  store::set_text_bytes(nullptr, 0);
   return close_counted(index_file) + close_counted(text_file) + display::close_output_file();
 }
 

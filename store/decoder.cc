@@ -5,7 +5,6 @@
 
 #include "store/dictionary.h"
 #include "store/highlight.h"
-#include "store/mapped_file.h"
 #include "store/phrase.h"
 #include "store/tables/tables.h"
 
@@ -15,7 +14,12 @@ std::array<char, kVerseTextSize> verse_text{};
 
 namespace {
 
-MappedBytes text_bytes;
+// gospels.dat as read at start-up.
+struct TextBytes {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+TextBytes text_bytes;
 
 constexpr int kOpenParenthesis = 2;
 constexpr unsigned kUpperCaseBase = 59872;   // codes above 60000 name token_table entries
@@ -186,7 +190,9 @@ int write_tokens(const VerseTokens& tokens, const MarkText& marks, char* out, in
 
 }  // namespace
 
-void set_text_file(std::FILE* file) { map_file(file, text_bytes); }
+void set_text_bytes(const std::uint8_t* bytes, std::size_t size) {
+  text_bytes = bytes == nullptr ? TextBytes{} : TextBytes{bytes, size};
+}
 
 int decode_verse_into(int verse, const MarkText& marks, char* out, int capacity) {
   VerseTokens tokens;

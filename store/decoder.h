@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -10,9 +11,9 @@ namespace store {
 inline constexpr int kVerseTextSize = 700;
 extern std::array<char, kVerseTextSize> verse_text;  // the verse decoded last, terminated
 
-// The open gospels.dat stream (binary read); nullptr when none. Not owned: the file is
-// mapped read-only, so the stream may be closed afterwards.
-void set_text_file(std::FILE* file);
+// The bytes of gospels.dat, read whole at start-up; size 0 (or nullptr) when none. Not
+// owned: they must stay in place while verses are decoded.
+void set_text_bytes(const std::uint8_t* bytes, std::size_t size);
 
 // Fills verse_text with verse (1..kVerseCount), marks around highlighted words;
 // returns its length. Stops at end of file, a failed read or a code naming no word.

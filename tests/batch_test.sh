@@ -4,6 +4,7 @@
 # Called as: batch_test.sh <torvel binary> <build dir> <source dir>
 set -u
 torvel=$1
+build_dir=$2
 source_dir=$3
 text=$source_dir/data/kjv-gospels.txt
 
@@ -291,6 +292,48 @@ mkdir empty
 (cd empty && TORVEL_DATA_DIR= "$torvel" -q love >../out.txt 2>../err.txt)
 status_is "missing data files" 2 $?
 grep -q "Data files missing" err.txt && pass || fail "missing data message: $(cat err.txt)"
+
+# --- damaged data files: a damaged copy in the current folder is skipped with a warning
+# and the data folder's copy answers; with no good copy the run fails naming the file.
+mkdir damaged
+wc -l <love.txt | tr -d ' ' >want.txt
+# name | how the copy in the current folder is damaged
+while IFS='|' read -r name damage; do
+  rm -f damaged/gospels.dat damaged/gospels.ndx
+  case $damage in
+    empty) : >"damaged/$name" ;;
+    cut) head -c -1 "$build_dir/$name" >"damaged/$name" ;;
+    longer) { cat "$build_dir/$name"; printf x; } >"damaged/$name" ;;
+    byte) cp "$build_dir/$name" "damaged/$name"
+          printf '\377' | dd of="damaged/$name" bs=1 seek=1000 conv=notrunc status=none ;;
+    random) head -c "$(stat -c %s "$build_dir/$name")" /dev/urandom >"damaged/$name" ;;
+  esac
+  (cd damaged && TORVEL_DATA_DIR=$build_dir "$torvel" --count -q love >../out.txt 2>../err.txt)
+  status_is "damaged $name ($damage) in the current folder" 0 $?
+  same "damaged $name ($damage): the data folder's copy answers" want.txt out.txt
+  [ "$(wc -l <err.txt)" = 1 ] && grep -q "warning: .*damaged.*$name" err.txt && pass ||
+    fail "one warning for the damaged $name ($damage): $(cat err.txt)"
+  (cd damaged && TORVEL_DATA_DIR= "$torvel" -q love >../out.txt 2>../err.txt)
+  status_is "damaged $name ($damage), no other copy" 2 $?
+  [ -s out.txt ] && fail "damaged $name ($damage): verses printed" || pass
+  grep -q "Data files damaged.*$name" err.txt && pass ||
+    fail "damaged $name ($damage): the message names the file: $(cat err.txt)"
+done <<CASES
+gospels.dat|empty
+gospels.dat|cut
+gospels.dat|byte
+gospels.dat|random
+gospels.ndx|longer
+gospels.ndx|byte
+CASES
+# A FIFO or a folder of that name is no data file: the look-up goes on past it at once.
+rm -f damaged/gospels.dat damaged/gospels.ndx
+mkfifo damaged/gospels.dat
+mkdir damaged/gospels.ndx
+(cd damaged && TORVEL_DATA_DIR=$build_dir timeout 5 "$torvel" --count -q love >../out.txt 2>../err.txt)
+status_is "a FIFO gospels.dat and a folder gospels.ndx" 0 $?
+same "a FIFO and a folder are passed over" want.txt out.txt
+rm -rf damaged
 
 "$torvel" --help >out.txt
 status_is "--help" 0 $?

@@ -76,24 +76,19 @@ class DecoderTest : public ::testing::Test {
   }
   void TearDown() override {
     store::clear_highlights();
-    if (own_file_ != nullptr) std::fclose(own_file_);
     test_support::open_data_files();
   }
-  // Hands the decoder a file of the given bytes in place of gospels.dat.
+  // Hands the decoder the given bytes in place of gospels.dat.
   void use_text_file(const std::string& bytes) {
-    if (own_file_ != nullptr) std::fclose(own_file_);
-    test_support::write_file(scratch_.path() + "/gospels.dat", bytes);
-    own_file_ = std::fopen((scratch_.path() + "/gospels.dat").c_str(), "rb");
-    ASSERT_NE(own_file_, nullptr);
-    store::set_text_file(own_file_);
+    own_bytes_ = bytes;
+    store::set_text_bytes(reinterpret_cast<const std::uint8_t*>(own_bytes_.data()), own_bytes_.size());
   }
   void highlight(const std::vector<std::string>& words) {
     for (const auto& w : words) store::add_highlight(id_of(w));
   }
   std::string original() { return test_support::read_file(test_support::build_file("gospels.dat")); }
 
-  test_support::ScratchDir scratch_;
-  std::FILE* own_file_ = nullptr;
+  std::string own_bytes_;
 };
 
 TEST_F(DecoderTest, EveryVerseDecodesToItsLine) {
@@ -101,21 +96,13 @@ TEST_F(DecoderTest, EveryVerseDecodesToItsLine) {
   for (int v = 1; v <= store::kVerseCount; ++v) EXPECT_EQ(decoded(v), verse_lines()[v].text) << "verse " << v;
 }
 
-TEST_F(DecoderTest, VersesDecodeInAnyOrderWhereverTheStreamWasLeft) {
+TEST_F(DecoderTest, VersesDecodeInAnyOrder) {
   std::vector<int> order{3779, 3779, 1, 3, 2, 10, 60, 3000, 3001, 2999, 3779, 1};
   for (int v = 1; v <= store::kVerseCount; ++v) order.push_back(v);
   std::mt19937 shuffle(7);
   std::shuffle(order.begin() + 12, order.end(), shuffle);
   use_text_file(original());
-  std::FILE* text = own_file_;
   for (std::size_t i = 0; i < order.size(); ++i) {
-    // Someone else may move the stream between two verses.
-    if (i % 97 == 5) std::fseek(text, static_cast<long>(i), SEEK_SET);
-    if (i % 89 == 7) std::fgetc(text);
-    if (i % 83 == 9) {
-      std::fseek(text, 0, SEEK_END);
-      std::fgetc(text);  // leaves the stream at its end
-    }
     ASSERT_EQ(decoded(order[i]), verse_lines()[order[i]].text) << "verse " << order[i] << " at " << i;
   }
 }
@@ -286,7 +273,7 @@ TEST_F(DecoderTest, NoVerseOrNoFileGivesAnEmptyText) {
     EXPECT_EQ(store::decode_verse(verse), 0) << verse;
     EXPECT_EQ(store::verse_text[0], '\0') << verse;
   }
-  store::set_text_file(nullptr);
+  store::set_text_bytes(nullptr, 0);
   EXPECT_EQ(store::decode_verse(1), 0);
   EXPECT_EQ(store::verse_text[0], '\0');
 }

@@ -118,6 +118,46 @@ TEST_F(StartupTest, MissingDataFileShowsTheMessageAndEnds) {
   }
 }
 
+// A damaged copy is no copy: with no good one left the program says so and ends as with
+// a missing file; the file that was good still counts in the exit status.
+TEST_F(StartupTest, DamagedDataFileShowsTheMessageAndEnds) {
+  struct Case {
+    const char* name;
+    const char* damaged;   // put in the current folder, cut by one byte
+    const char* good;      // put there whole, or nullptr
+    int status;
+  };
+  const Case cases[] = {
+      {"gospels.dat cut short", "gospels.dat", "gospels.ndx", 1},
+      {"gospels.ndx cut short", "gospels.ndx", "gospels.dat", 1},
+      {"gospels.ndx cut short, no gospels.dat", "gospels.ndx", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataFolderGuard no_data_folder("");
+    std::filesystem::remove("gospels.ndx");
+    std::filesystem::remove("gospels.dat");
+    std::string bytes = test_support::read_file(test_support::build_file(c.damaged));
+    bytes.pop_back();
+    test_support::write_file(c.damaged, bytes);
+    if (c.good != nullptr) std::filesystem::copy_file(test_support::build_file(c.good), c.good);
+    backend_ = screen::HeadlessBackend();
+    screen::set_backend(&backend_);
+    screen::set_background_color(2);
+    screen::set_text_color(3);
+    backend_.snapshot_before_key(0);
+    keys({screen::kKeySpace});
+    const int bells = backend_.bells();
+
+    EXPECT_EQ(run(), c.status);
+    EXPECT_EQ(backend_.keys_left(), 0u);
+    EXPECT_EQ(backend_.bells(), bells + 1);
+    EXPECT_EQ(grid_text(backend_.snapshot(), 4, 55, 18), "Data files damaged");
+    EXPECT_EQ(shell::exit_requested, 1);
+    expect_screen_left_cleared_in_start_colours();
+  }
+}
+
 TEST_F(StartupTest, DataFolderVariableReplacesTheProgramFolder) {
   std::filesystem::create_directory("data");
   for (const char* name : {"gospels.ndx", "gospels.dat"}) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,11 +101,11 @@ std::string build_file(const char* name) { return std::string(TORVEL_BUILD_DIR) 
 std::string source_file(const char* name) { return std::string(TORVEL_SOURCE_DIR) + "/" + name; }
 
 void open_data_files() {
-  static std::FILE* text = std::fopen(build_file("gospels.dat").c_str(), "rb");
-  static std::FILE* index = std::fopen(build_file("gospels.ndx").c_str(), "rb");
-  if (text == nullptr || index == nullptr) std::abort();
-  store::set_text_file(text);
-  search::set_index_file(index);
+  static const std::string text = read_file(build_file("gospels.dat"));
+  static const std::string index = read_file(build_file("gospels.ndx"));
+  if (text.empty() || index.empty()) std::abort();
+  store::set_text_bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  search::set_index_bytes(reinterpret_cast<const std::uint8_t*>(index.data()), index.size());
 }
 
 std::string grid_text(const screen::Grid& grid, int row, int column, int length) {

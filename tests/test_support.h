@@ -46,7 +46,7 @@ const std::vector<std::string>& dictionary_words();
 std::string build_file(const char* name);   // path of a file in the build folder
 std::string source_file(const char* name);  // path of a file in the source folder
 
-// Opens gospels.dat and gospels.ndx of the build folder and hands them to the readers.
+// Reads gospels.dat and gospels.ndx of the build folder and hands their bytes to the readers.
 void open_data_files();
 
 // The characters of length Cells of a row from column (both 1-based), as bytes.

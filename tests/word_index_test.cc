@@ -68,16 +68,12 @@ class WordIndexTest : public ::testing::Test {
     search::verse_set_clear(search::current_set);
   }
   void TearDown() override {
-    if (own_file_ != nullptr) std::fclose(own_file_);
     test_support::open_data_files();
     search::verse_set_clear(search::current_set);
   }
   void use_index_file(const std::string& bytes) {
-    if (own_file_ != nullptr) std::fclose(own_file_);
-    test_support::write_file(scratch_.path() + "/gospels.ndx", bytes);
-    own_file_ = std::fopen((scratch_.path() + "/gospels.ndx").c_str(), "rb");
-    ASSERT_NE(own_file_, nullptr);
-    search::set_index_file(own_file_);
+    own_bytes_ = bytes;
+    search::set_index_bytes(reinterpret_cast<const std::uint8_t*>(own_bytes_.data()), own_bytes_.size());
   }
   static VerseSet verses_read(int id) {
     search::verse_set_clear(search::current_set);
@@ -86,8 +82,7 @@ class WordIndexTest : public ::testing::Test {
   }
   std::string original() { return test_support::read_file(test_support::build_file("gospels.ndx")); }
 
-  test_support::ScratchDir scratch_;
-  std::FILE* own_file_ = nullptr;
+  std::string own_bytes_;
 };
 
 TEST_F(WordIndexTest, EveryWordGivesExactlyTheVersesThatHoldIt) {
@@ -113,7 +108,7 @@ TEST_F(WordIndexTest, AddingKeepsTheVersesAlreadyInTheSet) {
 TEST_F(WordIndexTest, NoFileOrNoWordLeavesTheSetAlone) {
   search::verse_set_add(7);
   for (const int id : {-1, 0, 1, 8, store::kLastWordId + 1, 100000}) search::add_word_verses(id);
-  search::set_index_file(nullptr);
+  search::set_index_bytes(nullptr, 0);
   search::add_word_verses(store::kFirstWordId);
   EXPECT_EQ(members(search::current_set), std::set<int>{7});
 }

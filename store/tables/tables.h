@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "store/tables/table_sizes.h"  // generated: kWordEntries, kLetterBytes
+#include "store/tables/table_sizes.h"  // generated: kWordEntries, kLetterBytes, and the
+                                       // size and checksum of each data file
 
 namespace store {
 

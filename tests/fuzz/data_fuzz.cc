@@ -1,12 +1,15 @@
 // Damaged copies of gospels.dat and gospels.ndx: the input's bytes are laid over the real
 // file where a verse's token stream (or a word's index entry) begins, optionally ending the
-// file there, or they are the whole file. Then the verses around it are decoded and shown,
-// or the word's verses gathered and their page drawn.
+// file there, or they are the whole file. The start-up check must refuse every copy that
+// differs from the real file; past it, the damaged bytes go to the readers all the same,
+// and the verses around the place are decoded and shown, or the word's verses gathered and
+// their page drawn.
 // Byte 0: bit 0 gospels.ndx (else gospels.dat), bit 1 end the file after the bytes laid
 // over, bit 2 the bytes are the whole file; bytes 1-2 the verse or WordId; the rest the bytes.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -23,6 +26,7 @@
 #include "store/dictionary.h"
 #include "store/highlight.h"
 #include "store/tables/tables.h"
+#include "store/whole_file.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -33,10 +37,12 @@ constexpr std::size_t kMaxOverlay = 2048;
 // A data file in memory that can be damaged and mended again between inputs.
 struct DamagedFile {
   std::vector<std::uint8_t> original;
-  int descriptor = -1;
-  std::FILE* stream = nullptr;
+  std::vector<std::uint8_t> bytes;     // the copy the readers are handed
+  std::vector<std::uint8_t> checked;   // where the start-up check reads it to
+  std::uint64_t checksum = 0;
+  int descriptor = -1;                 // the damaged copy as a file, for the check
 
-  void load(const char* name) {
+  void load(const char* name, std::uint64_t build_checksum) {
     const std::string path = std::string(TORVEL_BUILD_DIR) + "/" + name;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) fuzz_support::fail("data file not found in the build folder");
@@ -44,33 +50,35 @@ struct DamagedFile {
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) original.insert(original.end(), buffer, buffer + got);
     std::fclose(file);
+    checksum = build_checksum;
+    checked.resize(original.size());
     descriptor = memfd_create(name, 0);
     if (descriptor < 0) fuzz_support::fail("memfd_create");
-    stream = fdopen(descriptor, "rb");
-    if (stream == nullptr) fuzz_support::fail("fdopen");
-    mend(0, true);
+    bytes = original;
   }
-  void put(std::size_t offset, const std::uint8_t* bytes, std::size_t size) {
-    if (size > 0 && pwrite(descriptor, bytes, size, static_cast<off_t>(offset)) != static_cast<ssize_t>(size)) {
+  void damage(std::size_t offset, const std::uint8_t* data, std::size_t size, bool end_there) {
+    if (offset > bytes.size()) offset = bytes.size();
+    if (bytes.size() < offset + size) bytes.resize(offset + size);
+    std::copy(data, data + size, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    if (end_there) bytes.resize(offset + size);
+  }
+  void replace_whole(const std::uint8_t* data, std::size_t size) { bytes.assign(data, data + size); }
+  void mend() { bytes = original; }
+
+  // The start-up check takes the copy exactly when it is the real file.
+  void check_refused_unless_real() {
+    if (ftruncate(descriptor, 0) != 0) fuzz_support::fail("ftruncate");
+    if (!bytes.empty() && pwrite(descriptor, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
       fuzz_support::fail("pwrite");
     }
+    if (lseek(descriptor, 0, SEEK_SET) != 0) fuzz_support::fail("lseek");
+    const int result =
+        store::read_whole_file(descriptor, bytes.size(), checked.data(), checked.size(), checksum);
+    const bool real = bytes == original;
+    if (real && result != store::kWholeFileGood) fuzz_support::fail("the real file was refused");
+    if (!real && result == store::kWholeFileGood) fuzz_support::fail("a damaged copy passed the check");
   }
-  void damage(std::size_t offset, const std::uint8_t* bytes, std::size_t size, bool end_there) {
-    if (offset > original.size()) offset = original.size();
-    put(offset, bytes, size);
-    if (end_there && ftruncate(descriptor, static_cast<off_t>(offset + size)) != 0) fuzz_support::fail("ftruncate");
-  }
-  void replace_whole(const std::uint8_t* bytes, std::size_t size) {
-    if (ftruncate(descriptor, 0) != 0) fuzz_support::fail("ftruncate");
-    put(0, bytes, size);
-  }
-  // Back to the real file from offset on (everything when whole).
-  void mend(std::size_t offset, bool whole) {
-    if (whole) offset = 0;
-    if (offset > original.size()) offset = original.size();
-    if (ftruncate(descriptor, static_cast<off_t>(original.size())) != 0) fuzz_support::fail("ftruncate");
-    put(offset, original.data() + offset, original.size() - offset);
-  }
+  void hand_to(void (*reader)(const std::uint8_t*, std::size_t)) const { reader(bytes.data(), bytes.size()); }
 };
 
 DamagedFile text;
@@ -129,8 +137,8 @@ std::size_t entry_offset(int word_id) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  text.load("gospels.dat");
-  index.load("gospels.ndx");
+  text.load("gospels.dat", store::kTextFileChecksum);
+  index.load("gospels.ndx", store::kIndexFileChecksum);
   return 0;
 }
 
@@ -161,14 +169,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (whole) file.replace_whole(bytes, count);
   else file.damage(offset, bytes, count, end_there);
-  store::set_text_file(text.stream);
-  search::set_index_file(index.stream);
+  file.check_refused_unless_real();
+  // Past the check: the readers must still stay within their buffers on any bytes.
+  text.hand_to(store::set_text_bytes);
+  index.hand_to(search::set_index_bytes);
 
   if (on_index) gather_around(subject);
   else decode_around(subject);
 
-  store::set_text_file(nullptr);
-  search::set_index_file(nullptr);
-  file.mend(offset, whole);
+  store::set_text_bytes(nullptr, 0);
+  search::set_index_bytes(nullptr, 0);
+  file.mend();
   return 0;
 }

@@ -31,8 +31,6 @@ namespace fuzz_support {
 
 namespace {
 
-std::FILE* text_file = nullptr;
-std::FILE* index_file = nullptr;
 std::array<char, 64> scratch_path{};
 int starting_folder = -1;
 
@@ -41,14 +39,14 @@ std::optional<screen::HeadlessBackend> backend_in_use;
 }  // namespace
 
 void use_real_data_files() {
-  if (text_file == nullptr) {
-    setenv(shell::kDataDirVariable, TORVEL_BUILD_DIR, 0);
-    text_file = shell::open_data_file("gospels.dat");
-    index_file = shell::open_data_file("gospels.ndx");
-    if (text_file == nullptr || index_file == nullptr) fail("gospels.dat or gospels.ndx not found");
+  setenv(shell::kDataDirVariable, TORVEL_BUILD_DIR, 0);
+  const shell::DataLoad text = shell::load_text_data(nullptr);
+  const shell::DataLoad index = shell::load_index_data(nullptr);
+  if (text.state != shell::kDataGood || index.state != shell::kDataGood) {
+    fail("no good gospels.dat or gospels.ndx in the build folder");
   }
-  store::set_text_file(text_file);
-  search::set_index_file(index_file);
+  ::close(text.descriptor);
+  ::close(index.descriptor);
 }
 
 void reset_program_state() {
