@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+// Compiled in here, the only caller: see CMakeLists.txt.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 namespace store {
