@@ -26,8 +26,10 @@ namespace screen {
 namespace {
 
 // A lone Esc and the start of a key's byte sequence look alike; a sequence's bytes arrive
-// together, so this long a pause after Esc means the user pressed Esc.
-constexpr int kEscapeWaitMs = 25;
+// together, so this long a pause after Esc means the user pressed Esc. A slow link (ssh over
+// a poor line) can split a sequence by tens of milliseconds. ESCDELAY sets it, as for ncurses.
+constexpr int kEscapeWaitMs = 100;
+constexpr int kLongestEscapeWaitMs = 10000;
 
 class TerminalBackend : public Backend {
  public:
@@ -57,6 +59,8 @@ struct TerminalState {
   static_assert(kPendingBytes > kLongestSequence, "a cut-short sequence must never fill the buffer");
   std::array<unsigned char, kPendingBytes> pending{};   // input bytes not yet decoded
   int pending_count = 0;
+  DecoderState decoder{};
+  int escape_wait_ms = kEscapeWaitMs;
 };
 
 TerminalState terminal;
@@ -195,6 +199,19 @@ bool locale_is_utf8() {
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// ESCDELAY in milliseconds, as ncurses reads it; anything but a plain number is ignored.
+int escape_wait_from_environment() {
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == '\0') return kEscapeWaitMs;
+  long value = 0;
+  for (const char* at = text; *at != '\0'; ++at) {
+    if (*at < '0' || *at > '9') return kEscapeWaitMs;
+    value = value * 10 + (*at - '0');
+    if (value > kLongestEscapeWaitMs) return kLongestEscapeWaitMs;
+  }
+  return static_cast<int>(value);
+}
+
 bool large_enough() { return LINES >= kRows && COLS >= kColumns; }
 
 void show_wanted() {
@@ -316,13 +333,14 @@ void consume_pending(int length) {
 // The next whole key from the bytes read so far, waiting the short Esc pause when a sequence
 // may be cut short. 0 when the bytes held no key.
 KeyCode take_key() {
-  DecodedKey decoded = decode_key(terminal.pending.data(), terminal.pending_count, true);
+  DecoderState& decoder = terminal.decoder;
+  DecodedKey decoded = decode_key(terminal.pending.data(), terminal.pending_count, true, decoder);
   while (decoded.status == DecodeStatus::kNeedMore) {
-    if (!wait_for_input(kEscapeWaitMs)) {
-      decoded = decode_key(terminal.pending.data(), terminal.pending_count, false);
+    if (!wait_for_input(terminal.escape_wait_ms)) {
+      decoded = decode_key(terminal.pending.data(), terminal.pending_count, false, decoder);
       break;
     }
-    decoded = decode_key(terminal.pending.data(), terminal.pending_count, true);
+    decoded = decode_key(terminal.pending.data(), terminal.pending_count, true, decoder);
   }
   if (decoded.length <= 0) return 0;
   consume_pending(decoded.length);
@@ -355,7 +373,11 @@ KeyCode TerminalBackend::wait_key(int timeout_ms) {
       wait_ms = static_cast<int>(deadline - now_ms());
       if (wait_ms < 0) return 0;
     }
-    wait_for_input(wait_ms);
+    // A control string or long sequence still open: its rest comes at once or not at all,
+    // and the keys after a pause are the user's again.
+    const bool sequence_open = terminal.decoder.inside != DecoderState::Inside::kNothing;
+    if (sequence_open && (wait_ms < 0 || wait_ms > terminal.escape_wait_ms)) wait_ms = terminal.escape_wait_ms;
+    if (!wait_for_input(wait_ms) && sequence_open) end_open_sequence(terminal.decoder);
   }
 }
 
@@ -372,6 +394,10 @@ int terminal_open() { return terminal_open_on(STDIN_FILENO, STDOUT_FILENO, nullp
 int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   if (terminal.open) return kTerminalAlreadyOpen;
   if (isatty(input_fd) == 0 || isatty(output_fd) == 0) return kTerminalNotATerminal;
+  if (terminal_type == nullptr) {
+    const char* named = std::getenv("TERM");
+    if (named == nullptr || *named == '\0') return kTerminalTypeNotSet;
+  }
   const int type_check = check_terminal_type(terminal_type, output_fd);
   if (type_check == kTypeUnknown) return kTerminalUnknownType;
   if (type_check == kTypeNoCursorMotion) return kTerminalNoCursorMotion;
@@ -408,7 +434,11 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   allow_control_keys(input_fd);
   intrflush(stdscr, FALSE);
   typeahead(-1);   // draw every picture whole even while keys are waiting
-  terminal.video_mode = paint_start(locale_is_utf8());
+  const bool utf8 = locale_is_utf8();
+  terminal.video_mode = paint_start(utf8);
+  terminal.decoder = DecoderState{};
+  terminal.decoder.utf8 = utf8;
+  terminal.escape_wait_ms = escape_wait_from_environment();
   prepare_reset_bytes();
   signal_input_fd = input_fd;
   signal_output_fd = output_fd;
@@ -452,6 +482,7 @@ const char* terminal_error_text(int result) {
     case kTerminalUnknownType: return "the terminal type (TERM) is not known to terminfo";
     case kTerminalAlreadyOpen: return "the terminal is already open";
     case kTerminalNoCursorMotion: return "the terminal type (TERM) cannot place the cursor";
+    case kTerminalTypeNotSet: return "TERM is not set: set it to the type of this terminal (for example xterm-256color)";
     default: return "the terminal could not be opened";
   }
 }

@@ -17,6 +17,7 @@ inline constexpr int kTerminalNotATerminal = 1;   // standard input or output is
 inline constexpr int kTerminalUnknownType = 2;    // TERM names no terminal that terminfo knows
 inline constexpr int kTerminalAlreadyOpen = 3;
 inline constexpr int kTerminalNoCursorMotion = 4; // TERM names a terminal that cannot place its cursor
+inline constexpr int kTerminalTypeNotSet = 5;     // no type given and TERM unset or empty
 
 int terminal_open();
 // The same on other descriptors and a terminal type of one's choice (nullptr: TERM);

@@ -2,7 +2,7 @@
 # The program under faults from outside, in a real terminal (tmux, 80 x 25): ending signals
 # while a menu is up, SIGKILL after verses were copied to the output file, a folder where
 # TORVEL.CFG cannot be written, a missing TORVEL.HLP, a burst of pasted characters on the
-# query line, and a resize below 80 x 25 and back.
+# query line, a resize below 80 x 25 and back, a full disk, and stray bytes from the terminal.
 # Usage: bash fault_e2e_test.sh <torvel binary> <build dir> <source dir>
 set -u
 
@@ -737,6 +737,50 @@ full_mount=""
 full_section
 end_section
 if [[ -n "$full_mount" ]]; then umount "$full_mount"; full_mount=""; fi
+
+# ==== 8. Stray bytes from the terminal: a pasted byte of a UTF-8 character, unknown
+# control sequences and a key's sequence split by a slow link.
+begin_section "stray bytes from the terminal"
+stray_section() {
+  mkdir -p "$work/stray"
+  write_wrapper stray "$work/stray" "$binary" <<<""
+  start_session "bash $work/stray.sh"
+  started || { fail "the program did not start"; return; }
+  keys love Enter
+  wait_for "^${love[0]} " || { fail "no hits for love"; return; }
+  settle
+  local page_one
+  page_one=$(screen_text)
+  # 0xE5 alone was Alt-E (the program ended); 0xC3 was Alt-C (the Colours dialog took the
+  # keys after it).
+  keys -H e5
+  keys -H c3
+  keys -l x
+  wait_for '^x ' || fail "the letter after 0xC3 did not reach the query line"
+  screen_text | grep -q 'EXIT=' && { fail "a pasted 0xE5 ended the program"; return; }
+  screen_text | grep -q 'Colors' && fail "a pasted 0xC3 opened the Colours dialog"
+  keys BSpace
+  # CSI-u Ctrl-a, an SGR mouse report, an X10 mouse report whose bytes look like Enter, an
+  # OSC colour answer: none of their bytes may reach the line.
+  keys -H 1b 5b 39 37 3b 35 75
+  keys -H 1b 5b 3c 30 3b 31 30 3b 35 6d
+  keys -H 1b 5b 4d 23 0d 0d
+  keys -H 1b 5d 31 31 3b 72 67 62 3a 30 2f 30 2f 30 07
+  keys -l q
+  wait_for '^q ' || fail "a letter after the sequences did not reach the query line"
+  [[ "$(screen_row 1 | cut -c1-10)" == "q         " ]] || fail "the sequences left text on the query line: '$(screen_row 1 | cut -c1-20)'"
+  [[ "$(screen_row 3)" == "$(sed -n 3p <<<"$page_one")" ]] || fail "the sequences changed the page"
+  keys BSpace
+  # PgDn with 30 ms between its first two bytes and the rest: it pages, and types nothing.
+  keys -H 1b 5b
+  sleep 0.03
+  keys -l '6~'
+  wait_for_change "$page_one" || fail "PgDn split by 30 ms did not page"
+  screen_text | grep -q '^\[6' && fail "PgDn split by 30 ms typed [6"
+  end_run "stray bytes"
+}
+stray_section
+end_section
 
 [[ $failed_sections -eq 0 ]] || printf 'failed: %s\n' "${failed_names[@]}"
 echo "fault_e2e: $passed_sections passed, $failed_sections failed"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "screen/keyboard.h"
 
@@ -12,9 +13,37 @@ namespace {
 using screen::DecodeStatus;
 using screen::KeyCode;
 
-screen::DecodedKey decode(const std::string& bytes, bool more_may_follow) {
+screen::DecodedKey decode_in(const std::string& bytes, bool more_may_follow, screen::DecoderState& state) {
   return screen::decode_key(reinterpret_cast<const unsigned char*>(bytes.data()),
-                            static_cast<int>(bytes.size()), more_may_follow);
+                            static_cast<int>(bytes.size()), more_may_follow, state);
+}
+
+// A fresh decoder, in a UTF-8 locale unless told otherwise.
+screen::DecodedKey decode(const std::string& bytes, bool more_may_follow, bool utf8 = true) {
+  screen::DecoderState state{};
+  state.utf8 = utf8;
+  return decode_in(bytes, more_may_follow, state);
+}
+
+// Every key the bytes give, read as the terminal reads them: with nothing after them, each
+// cut-short sequence is taken as it stands.
+std::vector<KeyCode> keys_of(const std::string& bytes, bool utf8 = true) {
+  screen::DecoderState state{};
+  state.utf8 = utf8;
+  std::vector<KeyCode> keys;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::string rest = bytes.substr(at);
+    screen::DecodedKey decoded = decode_in(rest, true, state);
+    if (decoded.status == DecodeStatus::kNeedMore) decoded = decode_in(rest, false, state);
+    if (decoded.length <= 0) {
+      ADD_FAILURE() << "no progress at byte " << at;
+      break;
+    }
+    if (decoded.status == DecodeStatus::kKey) keys.push_back(decoded.key);
+    at += static_cast<std::size_t>(decoded.length);
+  }
+  return keys;
 }
 
 constexpr KeyCode ext(int scan_code) { return screen::extended_key(scan_code); }
@@ -47,6 +76,12 @@ TEST(KeyDecoderTest, CompleteSequencesGiveTheirKey) {
       {"end xterm", "\x1b[F", ext(0x4F), 3},
       {"end application", "\x1bOF", ext(0x4F), 3},
       {"end rxvt", "\x1b[8~", ext(0x4F), 4},
+      {"shift page down rxvt", "\x1b[6$", ext(0x51), 4},
+      {"shift insert rxvt, then up", "\x1b[2$\x1b[A", ext(0x52), 4},
+      {"ctrl-F1 xterm", "\x1b[1;5P", ext(0x3B), 6},
+      {"keypad enter", "\x1bOM", 0x1C0D, 3},
+      {"keypad minus", "\x1bOm", 0x0C2D, 3},
+      {"keypad 7", "\x1bOw", 0x0837, 3},
       {"insert", "\x1b[2~", ext(0x52), 4},
       {"delete", "\x1b[3~", ext(0x53), 4},
       {"F1", "\x1bOP", ext(0x3B), 3},
@@ -74,7 +109,6 @@ TEST(KeyDecoderTest, CompleteSequencesGiveTheirKey) {
       {"alt-shift-e", "\x1b" "E", ext(0x12), 2},
       {"alt-h", "\x1bh", ext(0x23), 2},
       {"alt-1", "\x1b" "1", ext(0x78), 2},
-      {"meta bit alt-shift-a", "\xc1", ext(0x1E), 1},
       {"backspace ^H", "\x08", 0x0E08, 1},
       {"backspace DEL", "\x7f", 0x0E08, 1},
       {"tab", "\t", 0x0F09, 1},
@@ -123,10 +157,12 @@ TEST(KeyDecoderTest, CutShortSequencesWaitOrStandAsTheyAre) {
       {"Esc O: Alt with Shift-O", "\x1bO", ext(0x18), 2},
       {"half a page key", "\x1b[5", 0x011B, 1},
       {"half a linux F key", "\x1b[[", 0x011B, 1},
-      {"meta bit alt-q", "\xf1", ext(0x10), 1},
-      {"meta bit alt-e", "\xe5", ext(0x12), 1},
-      {"meta bit alt-c or the first byte of a UTF-8 pair", "\xc3", ext(0x2E), 1},
-      {"first byte of a UTF-8 triple", "\xe0", 0, 1},
+      {"first byte of a UTF-8 quadruple", "\xf1", 0, 1},
+      {"first byte of a UTF-8 triple, not Alt-E", "\xe5", 0, 1},
+      {"first byte of a UTF-8 pair, not Alt-C", "\xc3", 0, 1},
+      {"two of a UTF-8 triple, dropped together", "\xe2\x88", 0, 2},
+      {"Esc bracket M: a mouse report cut short", "\x1b[M", 0, 3},
+      {"a mouse report cut short after two bytes", "\x1b[M !", 0, 5},
   };
   for (const Case& c : cases) {
     const screen::DecodedKey waiting = decode(c.bytes, true);
@@ -172,6 +208,160 @@ TEST(KeyDecoderTest, UnknownInputIsSkippedWhole) {
     const screen::DecodedKey decoded = decode(c.bytes, true);
     EXPECT_EQ(decoded.status, DecodeStatus::kSkip) << c.name;
     EXPECT_EQ(decoded.length, c.length) << c.name;
+  }
+}
+
+// Whole control sequences that are no key: each is dropped in one step, and the byte after
+// it is read as the key it is.
+TEST(KeyDecoderTest, UnknownControlSequencesAreSwallowedWhole) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"CSI-u Ctrl-a", "\x1b[97;5u"},
+      {"CSI-u with sub-parameters", "\x1b[97:65;5:1u"},
+      {"CSI-u Enter", "\x1b[13u"},
+      {"SGR mouse release", "\x1b[<0;10;5m"},
+      {"SGR mouse press", "\x1b[<0;10;5M"},
+      {"SGR mouse far out", "\x1b[<35;300;120M"},
+      {"urxvt mouse", "\x1b[32;10;5M"},
+      {"X10 mouse", "\x1b[M !!"},
+      {"X10 mouse with Enter-like bytes", "\x1b[M#\r\r"},
+      {"X10 mouse with UTF-8 coordinates", "\x1b[M \xc2\x80\xc3\xbf"},
+      {"modifyOtherKeys", "\x1b[27;5;97~"},
+      {"mode report", "\x1b[?1036;1$y"},
+      {"device attributes", "\x1b[?64;1;2;6;9;15;18;21;22c"},
+      {"secondary device attributes", "\x1b[>41;351;0c"},
+      {"cursor position report", "\x1b[12;40R"},
+      {"focus out", "\x1b[O"},
+      {"intermediate byte", "\x1b[1 q"},
+      {"unknown SS3 key", "\x1bOz"},
+      {"OSC ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07"},
+      {"OSC ended by ST", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\"},
+      {"OSC cancelled by CAN", "\x1b]52;c;YWJj\x18"},
+      {"long OSC", "\x1b]52;c;" + std::string(600, 'Q') + "\x07"},
+      {"long CSI", "\x1b[" + std::string(70, '1') + ";5u"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(keys_of(c.bytes + "x"), std::vector<KeyCode>{0x2D78}) << c.name;
+    EXPECT_EQ(keys_of(c.bytes + "\x1b[6~"), std::vector<KeyCode>{ext(0x51)}) << c.name;
+    EXPECT_EQ(keys_of(c.bytes + "\x1b" "e"), std::vector<KeyCode>{ext(0x12)}) << c.name;
+  }
+  // The short ones in one step, whatever follows.
+  for (const Case& c : cases) {
+    if (c.bytes.size() >= screen::kLongestSequence) continue;
+    const screen::DecodedKey decoded = decode(c.bytes + "x", true);
+    EXPECT_EQ(decoded.status, DecodeStatus::kSkip) << c.name;
+    EXPECT_EQ(decoded.length, static_cast<int>(c.bytes.size())) << c.name;
+  }
+}
+
+// A control string read in pieces, as the terminal's reads cut it: what comes before its
+// terminator is dropped, however it is split, an ST cut between its two bytes included.
+TEST(KeyDecoderTest, ControlStringsAreSkippedAcrossReads) {
+  const std::string answer = "\x1b]10;rgb:aaaa/bbbb/cccc\x1b\\";
+  for (std::size_t cut = 1; cut < answer.size(); ++cut) {
+    screen::DecoderState state{};
+    std::string first = answer.substr(0, cut);
+    screen::DecodedKey decoded = decode_in(first, true, state);
+    if (decoded.status == DecodeStatus::kNeedMore) {
+      // Cut inside the opening: the reader waits, then has the rest as well.
+      decoded = decode_in(answer + "y", true, state);
+      EXPECT_EQ(decoded.status, DecodeStatus::kSkip) << cut;
+      EXPECT_EQ(decoded.length, static_cast<int>(answer.size())) << cut;
+    } else {
+      EXPECT_EQ(decoded.status, DecodeStatus::kSkip) << cut;
+      std::string rest = first.substr(static_cast<std::size_t>(decoded.length)) + answer.substr(cut) + "y";
+      while (rest.size() > 1) {
+        decoded = decode_in(rest, true, state);
+        ASSERT_EQ(decoded.status, DecodeStatus::kSkip) << cut << " " << testing::PrintToString(rest);
+        ASSERT_GT(decoded.length, 0) << cut;
+        rest.erase(0, static_cast<std::size_t>(decoded.length));
+      }
+    }
+    decoded = decode_in("y", true, state);
+    EXPECT_EQ(decoded.key, 0x1579) << cut;
+  }
+}
+
+// An OSC that never ends: once the terminal has paused, keys are the user's again.
+TEST(KeyDecoderTest, APauseEndsAnOpenControlString) {
+  screen::DecoderState state{};
+  EXPECT_EQ(decode_in("\x1b]11;rgb:00", true, state).status, DecodeStatus::kSkip);
+  EXPECT_EQ(decode_in("ab", true, state).length, 2) << "still inside the string";
+  screen::end_open_sequence(state);
+  EXPECT_EQ(decode_in("ab", true, state).key, 0x1E61);
+  // Esc then ']' typed by the user is Esc and a bracket.
+  EXPECT_EQ(keys_of("\x1b]"), (std::vector<KeyCode>{0x011B, 0x1B5D}));
+  EXPECT_EQ(keys_of("\x1b]a"), (std::vector<KeyCode>{0x011B, 0x1B5D, 0x1E61}));
+}
+
+TEST(KeyDecoderTest, Utf8CharactersAreNeverAltKeys) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyCode> keys;
+  };
+  const Case cases[] = {
+      {"pasted 0xE5 alone", "\xe5", {}},
+      {"pasted 0xC3 then a letter", "\xc3x", {0x2D78}},
+      {"a-ring", "\xc3\xa5", {0x0086}},
+      {"a-circumflex, xterm's Alt-b", "\xc3\xa2", {0x0083}},
+      {"CJK character", "\xe6\x84\x9b", {}},
+      {"emoji", "\xf0\x9f\x98\x80", {}},
+      {"two stray continuation bytes", "\x80\xbf", {}},
+      {"overlong slash", "\xc0\xaf", {}},
+      {"overlong triple", "\xe0\x80\xaf", {}},
+      {"surrogate", "\xed\xa0\x80", {}},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", {}},
+      {"bytes UTF-8 never uses", "\xfe\xff", {}},
+      {"triple broken by a letter", "\xe2\x88q", {0x1071}},
+      {"pair broken by Esc e", "\xc3\x1b" "e", {ext(0x12)}},
+      {"lead bytes of every command letter with the meta bit",
+       "\xc5\xd2\xd4\xd3\xc4\xc6\xc8\xcc\xc3\xd6\xc2\xcd", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(keys_of(c.bytes), c.keys) << c.name;
+}
+
+TEST(KeyDecoderTest, EightBitMetaOnlyOutsideUtf8) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    KeyCode key;
+  } cases[] = {
+      {"meta e", "\xe5", ext(0x12)},
+      {"meta c", "\xe3", ext(0x2E)},
+      {"meta shift-a", "\xc1", ext(0x1E)},
+      {"meta 1", "\xb1", ext(0x78)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(keys_of(c.bytes, false), std::vector<KeyCode>{c.key}) << c.name;
+    EXPECT_TRUE(keys_of(c.bytes, true).empty()) << c.name;
+  }
+}
+
+// Where the window system takes Alt, Esc and then the letter is the way to every command.
+TEST(KeyDecoderTest, EscThenACommandLetterIsAltWithIt) {
+  // The Alt scan codes of a PC keyboard for the letters of the command keys.
+  const struct {
+    char letter;
+    int scan_code;
+  } commands[] = {{'e', 0x12}, {'r', 0x13}, {'t', 0x14}, {'s', 0x1F}, {'d', 0x20}, {'f', 0x21},
+                  {'h', 0x23}, {'l', 0x26}, {'c', 0x2E}, {'v', 0x2F}, {'b', 0x30}, {'m', 0x32}};
+  for (const auto& command : commands) {
+    const char upper = static_cast<char>(command.letter - 'a' + 'A');
+    const std::string meta(1, static_cast<char>(command.letter | 0x80));
+    for (const std::string& bytes : {std::string("\x1b") + command.letter, std::string("\x1b") + upper}) {
+      for (bool more : {true, false}) {
+        const screen::DecodedKey decoded = decode(bytes, more);
+        EXPECT_EQ(decoded.status, DecodeStatus::kKey) << command.letter;
+        EXPECT_EQ(decoded.key, ext(command.scan_code)) << bytes;
+        EXPECT_EQ(decoded.length, 2) << bytes;
+      }
+    }
+    EXPECT_EQ(screen::alt_key_for(static_cast<unsigned char>(command.letter)), ext(command.scan_code));
+    EXPECT_EQ(keys_of(meta, false), std::vector<KeyCode>{ext(command.scan_code)}) << "8-bit meta " << command.letter;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "screen/headless.h"
@@ -460,6 +461,36 @@ TEST_F(TerminalBackendTest, KeysArriveAsPcKeyCodes) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(55));
 }
 
+// Bytes written from another thread while the backend waits, with a pause between the pieces.
+void type_in_pieces(int master, std::vector<std::string> pieces, int pause_ms) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    [[maybe_unused]] const ssize_t written = write(master, pieces[i].data(), pieces[i].size());
+  }
+}
+
+// A key's sequence split by a slow link is still the key; a pause longer than ESCDELAY
+// (milliseconds, as for ncurses) makes Esc a key of its own.
+TEST_F(TerminalBackendTest, EscapeWaitCoversASlowLinkAndFollowsEscdelay) {
+  const KeyCode page_down = screen::extended_key(screen::kScanPageDown);
+  std::thread split(type_in_pieces, master_, std::vector<std::string>{"\x1b[", "6~"}, 30);
+  EXPECT_EQ(screen::backend().wait_key(2000), page_down);
+  split.join();
+  // A lone lead byte of UTF-8 is dropped once the wait is over; it is no Alt-E.
+  std::thread lead(type_in_pieces, master_, std::vector<std::string>{"\xe5", "\x1b[6~"}, 150);
+  EXPECT_EQ(screen::backend().wait_key(2000), page_down);
+  lead.join();
+  screen::terminal_close();
+  setenv("ESCDELAY", "10", 1);
+  ASSERT_EQ(screen::terminal_open_on(slave_, slave_, "xterm-256color"), screen::kTerminalOpened);
+  unsetenv("ESCDELAY");
+  std::thread slow(type_in_pieces, master_, std::vector<std::string>{"\x1b", "[6~"}, 60);
+  for (KeyCode expected : {screen::kKeyEscape, KeyCode{0x1A5B}, KeyCode{0x0736}, KeyCode{0x297E}}) {
+    EXPECT_EQ(screen::backend().wait_key(2000), expected);
+  }
+  slow.join();
+}
+
 TEST_F(TerminalBackendTest, OnlyChangedCellsAreSent) {
   screen::reset_text_service();
   screen::Grid grid = screen::video_buffer;
@@ -612,6 +643,21 @@ TEST(TerminalOpenTest, RefusesWhatIsNoTerminal) {
   EXPECT_EQ(screen::terminal_open_on(slave, slave, "dumb"), screen::kTerminalNoCursorMotion);
   EXPECT_FALSE(screen::terminal_is_open());
   EXPECT_NE(std::string(screen::terminal_error_text(screen::kTerminalNoCursorMotion)).find("cursor"),
+            std::string::npos);
+  // Without TERM, the message says so rather than that terminfo does not know the type.
+  const char* kept = std::getenv("TERM");
+  const std::string kept_type = kept != nullptr ? kept : "";
+  for (const char* unset_or_empty : {static_cast<const char*>(nullptr), ""}) {
+    if (unset_or_empty == nullptr) {
+      unsetenv("TERM");
+    } else {
+      setenv("TERM", unset_or_empty, 1);
+    }
+    EXPECT_EQ(screen::terminal_open_on(slave, slave, nullptr), screen::kTerminalTypeNotSet);
+    EXPECT_FALSE(screen::terminal_is_open());
+  }
+  if (kept != nullptr) setenv("TERM", kept_type.c_str(), 1);
+  EXPECT_NE(std::string(screen::terminal_error_text(screen::kTerminalTypeNotSet)).find("TERM is not set"),
             std::string::npos);
   close(master);
   close(slave);
