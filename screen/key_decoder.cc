@@ -128,6 +128,12 @@ bool ends_rxvt_key(const unsigned char* bytes, int at, int count) {
   return bytes[at] == '$' && (at + 1 >= count || !(is_final_byte(bytes[at + 1]) || is_intermediate_byte(bytes[at + 1])));
 }
 
+// Parameters without end, longer than any key's: dropped, and so is the rest up to the final byte.
+DecodedKey skip_open_parameters(int count, DecoderState& state) {
+  state.inside = Inside::kParameters;
+  return skip(count);
+}
+
 // The Linux console's F1..F5: ESC [ [ A..E.
 DecodedKey decode_linux_function_key(const unsigned char* bytes, int count, bool more_may_follow) {
   if (count < 4) return more_may_follow ? need_more() : lone_escape();
@@ -143,10 +149,6 @@ DecodedKey decode_csi(const unsigned char* bytes, int count, bool more_may_follo
   bool first_number = true;
   bool plain = true;   // no private marker, no intermediate
   for (int at = 2; at < count; ++at) {
-    if (at >= kLongestSequence) {
-      state.inside = Inside::kParameters;
-      return skip(at);
-    }
     const unsigned char byte = bytes[at];
     if (is_digit(byte)) {
       if (first_number && number < 1000) number = number * 10 + (byte - '0');
@@ -165,21 +167,19 @@ DecodedKey decode_csi(const unsigned char* bytes, int count, bool more_may_follo
       return skip(at);   // broken off by a control byte: drop what came so far
     }
   }
+  if (count >= kLongestSequence) return skip_open_parameters(count, state);
   return more_may_follow ? need_more() : lone_escape();
 }
 
 // ESC O and one final byte, with modifier digits in front of it on some terminals.
 DecodedKey decode_ss3(const unsigned char* bytes, int count, bool more_may_follow, DecoderState& state) {
   for (int at = 2; at < count; ++at) {
-    if (at >= kLongestSequence) {
-      state.inside = Inside::kParameters;
-      return skip(at);
-    }
     const unsigned char byte = bytes[at];
     if (is_parameter_byte(byte)) continue;
     if (is_final_byte(byte)) return key_result(ss3_key(byte), at + 1);
     return skip(at);
   }
+  if (count >= kLongestSequence) return skip_open_parameters(count, state);
   if (more_may_follow) return need_more();
   // Nothing came after ESC O: that is Alt with Shift-O, not the start of a key's sequence.
   if (count == 2) return {DecodeStatus::kKey, alt_key_for('O'), 2};

@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "screen/key_decoder.h"
+#include "screen/terminal_modes.h"
 #include "screen/terminal_paint.h"
 #include "screen/terminal_type.h"
 #include "screen/curses_api.h"
@@ -75,7 +76,7 @@ int wake_pipe[2] = {-1, -1};
 int signal_output_fd = -1;
 int signal_input_fd = -1;
 struct termios shell_modes {};
-std::array<char, 512> reset_bytes{};   // leaves the alternate screen, shows the cursor, plain colours
+std::array<char, 512> reset_bytes{};   // leaves the alternate screen, shows the cursor, plain colours, the user's modes
 std::size_t reset_length = 0;
 
 // Signals that end a program by default with no fault behind them: the main loop gives the
@@ -179,9 +180,11 @@ void append_capability(const char* name) {
   reset_length += length;
 }
 
+// Not "oc": the palette was never changed, and on xterm it wipes every colour the user set.
 void prepare_reset_bytes() {
   reset_length = 0;
-  for (const char* name : {"sgr0", "op", "oc", "cnorm", "rmcup"}) append_capability(name);
+  for (const char* name : {"sgr0", "op", "cnorm", "rmcup"}) append_capability(name);
+  reset_length += modes_give_back_bytes(reset_bytes.data() + reset_length, reset_bytes.size() - reset_length);
 }
 
 // Ctrl-S and Ctrl-Q reach the program as keys instead of stopping the output; Ctrl-C and
@@ -214,6 +217,18 @@ int escape_wait_from_environment() {
 
 bool large_enough() { return LINES >= kRows && COLS >= kColumns; }
 
+// The cursor in the colour of the text under it, as on a PC, so that it shows on any
+// background; where that text is as dark as its background, in light grey (on black).
+void follow_cursor_colour() {
+  const int row = terminal.wanted_row, column = terminal.wanted_column;
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
+  const int attribute = terminal.wanted[(row - 1) * kColumns + (column - 1)] >> 8 & 0xFF;
+  int foreground = attribute & 0x0F;
+  const int background = attribute >> 4 & 0x07;
+  if (foreground == background) foreground = background == 7 ? 0 : 7;
+  modes_cursor_colour(terminal.output_fd, paint_colour_rgb(foreground));
+}
+
 void show_wanted() {
   if (!large_enough()) {
     terminal.too_small = true;
@@ -226,6 +241,7 @@ void show_wanted() {
   }
   if (terminal.have_wanted) {
     paint_grid(terminal.wanted, terminal.wanted_row, terminal.wanted_column, terminal.wanted_cursor);
+    if (terminal.wanted_cursor) follow_cursor_colour();
   }
 }
 
@@ -246,6 +262,7 @@ void follow_resize() {
 // Leaves the screen to the shell, stops, and takes it back once continued.
 void suspend() {
   endwin();
+  modes_give_back(terminal.output_fd);
   struct sigaction own {};
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
@@ -254,6 +271,7 @@ void suspend() {
   std::raise(SIGTSTP);
   sigaction(SIGTSTP, &own, nullptr);
   reset_prog_mode();
+  modes_take(terminal.output_fd);
   follow_resize();   // the size may have changed while we were stopped
 }
 
@@ -436,6 +454,7 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   typeahead(-1);   // draw every picture whole even while keys are waiting
   const bool utf8 = locale_is_utf8();
   terminal.video_mode = paint_start(utf8);
+  modes_prepare(terminal_type != nullptr ? terminal_type : std::getenv("TERM"));
   terminal.decoder = DecoderState{};
   terminal.decoder.utf8 = utf8;
   terminal.escape_wait_ms = escape_wait_from_environment();
@@ -449,6 +468,7 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   static bool registered = false;
   if (!registered) registered = std::atexit(close_at_exit) == 0;
   set_backend(&terminal_backend);
+  modes_take(output_fd);
   repaint_all();
   return kTerminalOpened;
 }
@@ -456,9 +476,9 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
 void terminal_close() {
   if (!terminal.open) return;
   terminal.open = false;
-  paint_finish();
   curs_set(1);
   endwin();
+  modes_give_back(terminal.output_fd);
   handlers_armed = 0;
   tcsetattr(terminal.input_fd, TCSANOW, &shell_modes);
   delscreen(terminal.curses_screen);

@@ -15,7 +15,7 @@ enum class Palette {
   kNone,        // no colours: reverse, bold and underline as on a monochrome card
   kEight,       // eight colours; bright foregrounds become bold
   kSixteen,     // the terminal's sixteen standard colours
-  kRedefined,   // sixteen colour slots set to the VGA colours with init_color
+  kStandard256, // the nearest entries of the standard 256-colour palette
   kDirect,      // colour numbers are RGB values
 };
 
@@ -42,14 +42,43 @@ constexpr std::array<Rgb, 16> kVgaColours = {{{0x00, 0x00, 0x00}, {0x00, 0x00, 0
 // DOS colour order (blue, green, cyan, red, ...) to the terminal's ANSI order.
 constexpr std::array<int, 16> kAnsiOfDos = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
-constexpr int kSlotCount = 16;
+// Entries 16..255 of the 256-colour palette that xterm set as the standard: a 6 x 6 x 6 cube,
+// then 24 greys. Users redefine the first sixteen; these they leave as they come.
+constexpr std::array<int, 6> kCubeLevels = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
+constexpr int kFirstStandardEntry = 16;
+constexpr int kFirstGrey = 232;
+
+constexpr Rgb standard_entry(int index) {
+  if (index >= kFirstGrey) {
+    const int level = 8 + 10 * (index - kFirstGrey);
+    return {level, level, level};
+  }
+  const int cube = index - kFirstStandardEntry;
+  return {kCubeLevels[cube / 36], kCubeLevels[cube / 6 % 6], kCubeLevels[cube % 6]};
+}
+
+constexpr int distance(const Rgb& a, const Rgb& b) {
+  return (a.red - b.red) * (a.red - b.red) + (a.green - b.green) * (a.green - b.green) +
+         (a.blue - b.blue) * (a.blue - b.blue);
+}
+
+constexpr std::array<int, 16> kStandardOfDos = [] {
+  std::array<int, 16> nearest{};
+  for (int dos = 0; dos < 16; ++dos) {
+    int best = kFirstStandardEntry;
+    for (int index = kFirstStandardEntry; index < 256; ++index) {
+      if (distance(standard_entry(index), kVgaColours[dos]) < distance(standard_entry(best), kVgaColours[dos])) best = index;
+    }
+    nearest[dos] = best;
+  }
+  return nearest;
+}();
+static_assert(kStandardOfDos[0] == 16 && kStandardOfDos[15] == 231, "black and white are the cube's corners");
 
 struct PaintState {
   Palette palette = Palette::kNone;
   Fold fold = Fold::kAll;
   bool utf8 = true;
-  int first_slot = 0;   // the redefined slots are first_slot .. first_slot + 15
-  std::array<Rgb, kSlotCount> saved_slots{};   // in ncurses' 0..1000 scale
   std::array<bool, 256> pair_ready{};
   Grid shown{};
   bool shown_valid = false;
@@ -64,7 +93,7 @@ int colour_number(int dos_colour) {
       const Rgb& c = kVgaColours[dos_colour];
       return c.red << 16 | c.green << 8 | c.blue;
     }
-    case Palette::kRedefined: return state.first_slot + dos_colour;
+    case Palette::kStandard256: return kStandardOfDos[dos_colour];
     default: return kAnsiOfDos[dos_colour];
   }
 }
@@ -192,32 +221,17 @@ void choose_fold() {
   }
 }
 
-// ncurses scales colours 0..1000 and turns them back into 0..255 rounding down; rounding up
-// here makes 0xAA come out as 0xAA.
-int to_thousandths(int byte) { return (byte * 1000 + 254) / 255; }
-
-void redefine_slots() {
-  state.first_slot = COLORS >= 2 * kSlotCount ? kSlotCount : 0;
-  for (int i = 0; i < kSlotCount; ++i) {
-    Rgb& saved = state.saved_slots[i];
-    extended_color_content(state.first_slot + i, &saved.red, &saved.green, &saved.blue);
-    const Rgb& vga = kVgaColours[i];
-    init_extended_color(state.first_slot + i, to_thousandths(vga.red), to_thousandths(vga.green),
-                        to_thousandths(vga.blue));
-  }
-}
-
 }  // namespace
 
 int paint_start(bool utf8_locale) {
   state = PaintState{};
   state.utf8 = utf8_locale;
   if (has_colors() && start_color() != ERR && COLOR_PAIRS >= 64) {
+    // No slot of the terminal's palette is ever redefined: those are the user's colours.
     if (COLORS >= 0x1000000) {
       state.palette = Palette::kDirect;
-    } else if (COLORS >= 16 && can_change_color()) {
-      state.palette = Palette::kRedefined;
-      redefine_slots();
+    } else if (COLORS >= 256) {
+      state.palette = Palette::kStandard256;
     } else if (COLORS >= 16) {
       state.palette = Palette::kSixteen;
     } else if (COLORS >= 8) {
@@ -229,14 +243,11 @@ int paint_start(bool utf8_locale) {
   return state.palette == Palette::kNone ? 7 : 3;
 }
 
-void paint_finish() {
-  if (state.palette == Palette::kRedefined) {
-    for (int i = 0; i < kSlotCount; ++i) {
-      const Rgb& saved = state.saved_slots[i];
-      init_extended_color(state.first_slot + i, saved.red, saved.green, saved.blue);
-    }
-    state.palette = Palette::kSixteen;
-  }
+int paint_colour_rgb(int dos_colour) {
+  if (state.palette == Palette::kNone) return -1;
+  const Rgb c = state.palette == Palette::kStandard256 ? standard_entry(kStandardOfDos[dos_colour & 15])
+                                                         : kVgaColours[dos_colour & 15];
+  return c.red << 16 | c.green << 8 | c.blue;
 }
 
 void paint_grid(const Grid& cells, int row, int column, bool cursor_visible) {

@@ -11,8 +11,9 @@ namespace screen {
 // Picks the colour scheme the terminal allows; returns the video mode it amounts to
 // (3 colour, 7 when the terminal has no colours).
 int paint_start(bool utf8_locale);
-// Puts back terminal colours that paint_start redefined.
-void paint_finish();
+// How a DOS colour shows, as 0xRRGGBB (the VGA colour, or the palette entry standing for it);
+// -1 on a terminal without colours.
+int paint_colour_rgb(int dos_colour);
 // Shows the grid and cursor, sending only Cells that changed since the last call, one refresh.
 void paint_grid(const Grid& cells, int row, int column, bool cursor_visible);
 // The terminal is too small for the grid: one line telling the size it needs.

@@ -202,7 +202,9 @@ TEST(KeyDecoderTest, UnknownInputIsSkippedWhole) {
       {"glyph outside code page 437", "\xe2\x82\xac", 3},   // euro sign
       {"stray continuation byte", "\x80", 1},
       {"sequence broken by a control byte", "\x1b[1\r", 3},
-      {"endless parameters", "\x1b[" + std::string(40, '1'), 32},
+      {"endless parameters", "\x1b[" + std::string(40, '1'), 42},
+      {"endless private parameters", "\x1b[" + std::string(30, '>'), 32},
+      {"endless SS3 parameters", "\x1bO" + std::string(30, '1'), 32},
   };
   for (const Case& c : cases) {
     const screen::DecodedKey decoded = decode(c.bytes, true);

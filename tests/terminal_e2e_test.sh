@@ -117,8 +117,10 @@ expect_absent "┌" "frame"
 type_line "hello"
 wait_for "Typed: hello (5)" "typed line"
 # DOS blue (1) is ANSI colour 4 and DOS yellow (14) bright ANSI 3: the screen is 14 on 1.
+# With 256 colours it is entry 19 of the standard palette, the nearest to VGA blue.
 colours=$(tmux_ capture-pane -e -p -t e2e)
-[[ "$colours" == *$'\e['*'44m'* || "$colours" == *'48;5;4m'* || "$colours" == *'48;2;0;0;170m'* ]] && pass ||
+[[ "$colours" == *$'\e['*'44m'* || "$colours" == *'48;5;4m'* || "$colours" == *'48;5;19m'* ||
+   "$colours" == *'48;2;0;0;170m'* ]] && pass ||
   fail "the background is not DOS blue"
 [[ "$colours" != *$'\e['*'41m'* ]] && pass || fail "DOS blue shown as ANSI red"
 

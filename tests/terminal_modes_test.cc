@@ -1,0 +1,261 @@
+// What the terminal backend asks of a real terminal for its run and gives back on every way
+// out: Alt keys as Esc and the letter (xterm's mode 1036), a block cursor, the cursor's
+// colour, and never a change to the user's palette. Read from the far end of a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "screen/keyboard.h"
+#include "screen/platform.h"
+#include "screen/terminal.h"
+
+namespace {
+
+using screen::Cell;
+using screen::Grid;
+
+constexpr const char* kSaveAltMode = "\x1b[?1036s";
+constexpr const char* kSetAltMode = "\x1b[?1036h";
+constexpr const char* kRestoreAltMode = "\x1b[?1036r";
+constexpr const char* kBlockCursor = "\x1b[2 q";     // xterm's Ss with 2: steady block
+constexpr const char* kUsersCursor = "\x1b[2 q";     // xterm's Se
+constexpr const char* kCursorColour = "\x1b]12;";
+constexpr const char* kCursorColourReset = "\x1b]112\x07";
+constexpr const char* kPaletteSlot = "\x1b]4;";
+constexpr const char* kPaletteReset = "\x1b]104";
+
+bool holds(const std::string& bytes, const std::string& part) { return bytes.find(part) != std::string::npos; }
+
+class TerminalModesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    setenv("LC_ALL", "C.UTF-8", 1);
+  }
+  void TearDown() override {
+    screen::terminal_close();
+    close(master_);
+    close(slave_);
+  }
+  // What the far end has received until it has been quiet for a moment.
+  std::string drain(int quiet_ms = 50) {
+    std::string bytes;
+    std::array<char, 4096> chunk{};
+    pollfd watched{master_, POLLIN, 0};
+    while (poll(&watched, 1, quiet_ms) > 0) {
+      const ssize_t got = read(master_, chunk.data(), chunk.size());
+      if (got <= 0) break;
+      bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+  // What arrives until the part has come (or two seconds have passed).
+  std::string read_until(const std::string& part) {
+    std::string bytes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!holds(bytes, part) && std::chrono::steady_clock::now() < deadline) bytes += drain(20);
+    return bytes;
+  }
+  // What the far end receives while the action runs: read as it comes, so that a large
+  // paint never fills the pseudo-terminal's buffer.
+  std::string capture(const std::function<void()>& action) {
+    std::atomic<bool> done{false};
+    std::string bytes;
+    std::thread reader([&] {
+      for (;;) {
+        const bool last = done.load();
+        const std::string got = drain(20);
+        bytes += got;
+        if (last && got.empty()) break;
+      }
+    });
+    action();
+    done = true;
+    reader.join();
+    return bytes;
+  }
+  std::string open_as(const char* type) {
+    return capture([&] { EXPECT_EQ(screen::terminal_open_on(slave_, slave_, type), screen::kTerminalOpened) << type; });
+  }
+  std::string present(const Grid& grid, int row, int column) {
+    return capture([&] { screen::backend().present(grid, row, column, true); });
+  }
+  std::string close_terminal() {
+    return capture([] { screen::terminal_close(); });
+  }
+  // A screen in every foreground and background colour, the cursor on light grey text.
+  static Grid every_colour() {
+    Grid grid{};
+    for (int i = 0; i < screen::kRows * screen::kColumns; ++i) grid[i] = static_cast<Cell>((i % 256) << 8 | 'x');
+    grid[0] = 0x0700 | 'q';
+    return grid;
+  }
+  // A child that runs the terminal on the pseudo-terminal until it reads q; the test
+  // stops, continues or ends it from outside.
+  pid_t start_child(const char* type) {
+    const pid_t child = fork();
+    if (child == 0) {
+      setpgid(0, 0);   // a group of its own, which Ctrl-Z may stop
+      if (screen::terminal_open_on(slave_, slave_, type) != screen::kTerminalOpened) _exit(3);
+      screen::backend().present(every_colour(), 1, 2, true);
+      for (;;) {
+        if (screen::key_character(screen::backend().wait_key(-1)) == 'q') break;
+      }
+      screen::terminal_close();
+      _exit(0);
+    }
+    return child;
+  }
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+TEST_F(TerminalModesTest, StartKeepsTheUsersAltModeAndSetsItsOwn) {
+  const std::string start = open_as("xterm-256color");
+  const std::size_t saved = start.find(kSaveAltMode);
+  ASSERT_NE(saved, std::string::npos) << testing::PrintToString(start);
+  EXPECT_NE(start.find(kSetAltMode, saved), std::string::npos) << "set after it was saved";
+  EXPECT_TRUE(holds(start, kBlockCursor));
+  const std::string end = close_terminal();
+  EXPECT_TRUE(holds(end, kRestoreAltMode)) << testing::PrintToString(end);
+  EXPECT_FALSE(holds(end, kSetAltMode));
+  EXPECT_TRUE(holds(end, kUsersCursor));
+}
+
+// Each way out gives the mode back: the normal end, an ending signal, a fault, and Ctrl-Z,
+// after which fg takes it again.
+TEST_F(TerminalModesTest, EveryWayOutGivesTheAltModeBack) {
+  const struct {
+    const char* name;
+    int signal;   // 0: the child ends by itself on q
+  } cases[] = {{"normal end", 0}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGABRT", SIGABRT}};
+  for (const auto& c : cases) {
+    const pid_t child = start_child("xterm-256color");
+    ASSERT_GT(child, 0);
+    const std::string start = read_until(kSetAltMode);
+    ASSERT_TRUE(holds(start, kSetAltMode)) << c.name;
+    drain(100);   // the paint: the child waits for keys once it is over
+    if (c.signal == 0) {
+      ASSERT_EQ(write(master_, "q", 1), 1);
+    } else {
+      kill(child, c.signal);
+    }
+    const std::string end = read_until(kRestoreAltMode);
+    EXPECT_TRUE(holds(end, kRestoreAltMode)) << c.name << ": " << testing::PrintToString(end);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (c.signal == 0) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.name;
+    }
+    drain();
+  }
+}
+
+TEST_F(TerminalModesTest, CtrlZGivesTheModeBackAndFgTakesItAgain) {
+  const pid_t child = start_child("xterm-256color");
+  ASSERT_GT(child, 0);
+  read_until(kSetAltMode);
+  drain(100);
+  kill(child, SIGTSTP);
+  const std::string stopped = read_until(kRestoreAltMode);
+  EXPECT_TRUE(holds(stopped, kRestoreAltMode)) << testing::PrintToString(stopped);
+  EXPECT_TRUE(holds(stopped, kUsersCursor));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  kill(child, SIGCONT);
+  const std::string continued = read_until(kSetAltMode);
+  const std::size_t saved = continued.find(kSaveAltMode);
+  EXPECT_NE(saved, std::string::npos) << testing::PrintToString(continued);
+  EXPECT_NE(continued.find(kSetAltMode, saved == std::string::npos ? 0 : saved), std::string::npos);
+  EXPECT_TRUE(holds(continued, kBlockCursor));
+  drain(100);
+  kill(child, SIGTERM);
+  EXPECT_TRUE(holds(read_until(kRestoreAltMode), kRestoreAltMode));
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+// The cursor takes the colour of the text under it where the terminal can colour its cursor
+// (terminfo Cs, or rxvt-unicode, known to take OSC 12), and is reset at the end; a terminal
+// that cannot is sent nothing of the kind.
+TEST_F(TerminalModesTest, CursorColourOnlyWhereTheTerminalTakesIt) {
+  const struct {
+    const char* type;
+    bool colours_cursor;
+  } cases[] = {{"xterm-256color", true}, {"rxvt-unicode-256color", true}, {"tmux-256color", true},
+               {"screen-256color", false}, {"linux", false}, {"vt100", false}};
+  for (const auto& c : cases) {
+    std::string bytes = open_as(c.type);
+    Grid grid = every_colour();
+    bytes += present(grid, 1, 1);
+    // Picking: the cursor on yellow text on blue; and a cell as dark as its background.
+    grid[80] = 0x1E00 | 'M';
+    grid[160] = 0x0000 | ' ';
+    const std::string on_yellow = present(grid, 2, 1);
+    const std::string on_black = present(grid, 3, 1);
+    const std::string end = close_terminal();
+    bytes += on_yellow + on_black + end;
+    EXPECT_EQ(holds(bytes, kCursorColour), c.colours_cursor) << c.type << ": " << testing::PrintToString(bytes);
+    if (c.colours_cursor) {
+      EXPECT_TRUE(holds(bytes, "\x1b]12;rgb:a8/a8/a8\x07")) << c.type << ": light grey, as the 256-colour palette shows it";
+      EXPECT_TRUE(holds(on_yellow, "\x1b]12;rgb:ff/ff/5f\x07")) << c.type << ": " << testing::PrintToString(on_yellow);
+      EXPECT_TRUE(holds(on_black, "\x1b]12;rgb:a8/a8/a8\x07")) << c.type << ": black on black takes light grey";
+      EXPECT_TRUE(holds(end, kCursorColourReset)) << c.type;
+    } else {
+      EXPECT_FALSE(holds(bytes, "\x1b]112")) << c.type;
+    }
+  }
+}
+
+// The colours come from the standard 256-colour palette or the sixteen the terminal has; no
+// slot is ever set, and none reset at the end (xterm's reset wipes every colour the user set).
+TEST_F(TerminalModesTest, ThePaletteIsNeverRedefinedNorReset) {
+  const struct {
+    const char* type;
+    const char* blue_text;   // how DOS blue (1) on black is asked for
+  } cases[] = {{"xterm-256color", "38;5;19"}, {"rxvt-unicode-256color", "38;5;19"},
+               {"xterm-direct", "38:2::0:0:170"}, {"xterm-16color", "34m"}, {"linux", "34"}};
+  for (const auto& c : cases) {
+    std::string bytes = open_as(c.type);
+    Grid grid = every_colour();
+    grid[0] = 0x0100 | 'b';
+    bytes += present(grid, 1, 1);
+    bytes += close_terminal();
+    EXPECT_FALSE(holds(bytes, kPaletteSlot)) << c.type << ": " << testing::PrintToString(bytes.substr(0, 300));
+    EXPECT_FALSE(holds(bytes, kPaletteReset)) << c.type;
+    EXPECT_FALSE(holds(bytes, "\x1b]P")) << c.type << ": the Linux console's palette";
+    EXPECT_FALSE(holds(bytes, "\x1b]R")) << c.type;
+    EXPECT_TRUE(holds(bytes, c.blue_text)) << c.type << ": " << testing::PrintToString(bytes.substr(0, 200));
+  }
+}
+
+// Where terminfo names no cursor shape (Ss, Se), none is sent; a terminal that does not
+// speak CSI sequences is not sent mode 1036.
+TEST_F(TerminalModesTest, OnlyWhatTheTerminalTypeOffers) {
+  std::string bytes = open_as("rxvt-unicode-256color");
+  bytes += close_terminal();
+  EXPECT_FALSE(holds(bytes, " q")) << testing::PrintToString(bytes);
+  EXPECT_TRUE(holds(bytes, kSetAltMode));
+  bytes = open_as("vt52");
+  bytes += close_terminal();
+  EXPECT_FALSE(holds(bytes, "1036")) << testing::PrintToString(bytes);
+}
+
+}  // namespace
