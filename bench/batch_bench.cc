@@ -43,15 +43,16 @@ void set_up() {
 
 const char* const kLines[] = {"[MAT-JOH]", "a*", "love"};
 
-// Arguments: the query (0 every verse, 1 a*, 2 love), the format (0 text, 1 JSON) and
-// the method (0 full, 1 brief, 2 refs).
+// Arguments: the query (0 every verse, 1 a*, 2 love), the format (0 text, 1 text with
+// grep's colours, 2 JSON) and the method (0 full, 1 brief, 2 refs).
 void BM_PrintResult(benchmark::State& state) {
   set_up();
   std::array<char, search::kQueryLineSize> name{};
   store::set_highlight_limit(false);
   search::evaluate_query(kLines[state.range(0)], 1, 3779, name);
   shell::VerseFormat format;
-  format.format = state.range(1) == 0 ? shell::kText : shell::kJson;
+  format.format = state.range(1) == 2 ? shell::kJson : shell::kText;
+  if (state.range(1) == 1) format.mark_start = "\33[01;31m";
   format.method = static_cast<shell::Method>(state.range(2));
   const int verses = search::verse_set_count();
   for (auto _ : state) {
@@ -60,7 +61,7 @@ void BM_PrintResult(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * verses);
 }
-BENCHMARK(BM_PrintResult)->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrintResult)->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

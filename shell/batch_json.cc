@@ -4,11 +4,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "display/views.h"
+#include "shell/batch_output.h"
 #include "store/reference.h"
 #include "store/tables/tables.h"
 
 namespace shell {
 namespace {
+
+// Room for a verse decoded with '<' '>' marks, in blocks.
+constexpr int kDecodeRoom = store::decoded_capacity(store::kAngleMarks);
+static_assert(kDecodeRoom <= 6 * store::kVerseTextSize, "a decoded verse fits where its escaped text would");
 
 // Writes into room the caller reserved for a whole line (kJsonLineCapacity): every piece
 // is bounded by the verse text size and kMostMarks, so no single byte needs a check.
@@ -28,6 +34,8 @@ class JsonWriter {
   }
   void put_number(unsigned value);
   std::size_t written() const { return static_cast<std::size_t>(out_ - start_); }
+  char* position() { return out_; }
+  void advance(int count) { out_ += count; }
 
  private:
   char* start_;
@@ -35,13 +43,22 @@ class JsonWriter {
 };
 
 void JsonWriter::put_number(unsigned value) {
-  std::array<char, 10> digits{};
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0 && count < digits.size());
-  while (count > 0) *out_++ = digits[--count];
+  // Chapters, verses and mark positions are below 1000: those go without a loop.
+  if (value < 10) {
+    *out_++ = static_cast<char>('0' + value);
+  } else if (value < 100) {
+    *out_++ = static_cast<char>('0' + value / 10);
+    *out_++ = static_cast<char>('0' + value % 10);
+  } else if (value < 1000) {
+    *out_++ = static_cast<char>('0' + value / 100);
+    *out_++ = static_cast<char>('0' + value / 10 % 10);
+    *out_++ = static_cast<char>('0' + value % 10);
+  } else {
+    std::array<char, 10> digits{};
+    std::size_t count = 0;
+    for (; value != 0 && count < digits.size(); value /= 10) digits[count++] = static_cast<char>('0' + value % 10);
+    while (count > 0) *out_++ = digits[--count];
+  }
 }
 
 // What each byte of a verse text is to the JSON string.
@@ -143,14 +160,10 @@ void put_mark_ranges(JsonWriter& out) {
   out.put(']');
 }
 
-}  // namespace
-
-std::size_t write_json_line(char* out, int verse, const char* text, int length, int begin,
-                            int end, const VerseFormat& format, bool is_hit) {
+void put_head(JsonWriter& json, int verse, const VerseFormat& format) {
   const bool known = verse >= 0 && verse <= store::kVerseCount;
   const store::VerseRef& ref = store::reference_table[static_cast<std::size_t>(known ? verse : 0)];
   const int book = ref.book <= 4 ? ref.book : 0;
-  JsonWriter json(out);
   json.put('{');
   if (format.input_line > 0) {
     json.put("\"line\":");
@@ -167,14 +180,9 @@ std::size_t write_json_line(char* out, int verse, const char* text, int length, 
   json.put_number(ref.chapter);
   json.put(",\"verse\":");
   json.put_number(ref.verse);
-  if (format.method != kRefs) {
-    const int stop = end < length ? end : length;
-    const int last = stop < store::kVerseTextSize - 1 ? stop : store::kVerseTextSize - 1;
-    json.put(",\"text\":");
-    put_text_and_collect_marks(json, text, begin < 0 ? 0 : begin, last, is_hit);
-    json.put(",\"marks\":");
-    put_mark_ranges(json);
-  }
+}
+
+void put_tail(JsonWriter& json, const VerseFormat& format, bool is_hit) {
   if (format.with_context) {
     if (is_hit) {
       json.put(",\"context\":false");
@@ -183,7 +191,92 @@ std::size_t write_json_line(char* out, int verse, const char* text, int length, 
     }
   }
   json.put("}\n");
+}
+
+// Whether every letter of the Dictionary goes into a JSON string as it is. Then a decoded
+// verse holds nothing else to escape (the decoder adds blanks and its marks only), and its
+// marks stand in pairs, '<' before a word and '>' after it. Looked at once per run.
+bool dictionary_is_plain() {
+  static const bool plain = [] {
+    for (const char c : store::word_letters) {
+      if (kByteKind[static_cast<unsigned char>(c)] != kPlainByte) return false;
+    }
+    return true;
+  }();
+  return plain;
+}
+
+// Moves text[begin, end) to text without its marks and collects the marks as ranges of
+// what is left; returns its length. The marks alternate, so each search is for the one
+// that comes next.
+int take_out_marks(char* text, int begin, int end, bool is_hit) {
+  ranges.count = 0;
+  bool open = mark_open_at(text, begin);
+  if (open && is_hit) ranges.add(0);
+  int kept = 0;
+  for (int read = begin; read < end;) {
+    const void* found = std::memchr(text + read, open ? '>' : '<', static_cast<std::size_t>(end - read));
+    const int mark = found != nullptr ? static_cast<int>(static_cast<const char*>(found) - text) : end;
+    if (kept != read) std::memmove(text + kept, text + read, static_cast<std::size_t>(mark - read));
+    kept += mark - read;
+    if (mark < end) {
+      open = !open;
+      if (is_hit) ranges.add(kept);
+    }
+    read = mark + 1;
+  }
+  if (ranges.count % 2 == 1) ranges.add(kept);
+  return kept;
+}
+
+}  // namespace
+
+std::size_t write_json_line(char* out, int verse, const char* text, int length, int begin,
+                            int end, const VerseFormat& format, bool is_hit) {
+  JsonWriter json(out);
+  put_head(json, verse, format);
+  if (format.method != kRefs) {
+    const int stop = end < length ? end : length;
+    const int last = stop < store::kVerseTextSize - 1 ? stop : store::kVerseTextSize - 1;
+    json.put(",\"text\":");
+    put_text_and_collect_marks(json, text, begin < 0 ? 0 : begin, last, is_hit);
+    json.put(",\"marks\":");
+    put_mark_ranges(json);
+  }
+  put_tail(json, format, is_hit);
   return json.written();
+}
+
+void write_json_verse(int verse, const VerseFormat& format, bool is_hit) {
+  if (format.method == kRefs || !dictionary_is_plain()) {
+    int length = 0;
+    int begin = 0;
+    int end = 0;
+    if (format.method != kRefs) {
+      length = store::decode_verse(verse);
+      end = length;
+      if (format.method == kBrief) display::brief_window(store::verse_text.data(), length, begin, end);
+    }
+    char* out = output_room(kJsonLineCapacity);
+    output_used(write_json_line(out, verse, store::verse_text.data(), length, begin, end, format, is_hit));
+    return;
+  }
+  // The verse is decoded with its marks straight into the line, then the marks are taken
+  // out in place: no byte of it needs an escape, so the text is written once and moved
+  // only where a mark stood.
+  JsonWriter json(output_room(kJsonLineCapacity));
+  put_head(json, verse, format);
+  json.put(",\"text\":\"");
+  char* text = json.position();
+  const int length = store::decode_verse_into(verse, store::kAngleMarks, text, kDecodeRoom);
+  int begin = 0;
+  int end = length;
+  if (format.method == kBrief) display::brief_window(text, length, begin, end);
+  json.advance(take_out_marks(text, begin, end, is_hit));
+  json.put("\",\"marks\":");
+  put_mark_ranges(json);
+  put_tail(json, format, is_hit);
+  output_used(json.written());
 }
 
 }  // namespace shell

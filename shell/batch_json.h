@@ -25,4 +25,7 @@ inline constexpr std::size_t kJsonLineCapacity =
 std::size_t write_json_line(char* out, int verse, const char* text, int length, int begin,
                             int end, const VerseFormat& format, bool is_hit);
 
+// Prints verse as one JSON line through the output buffer.
+void write_json_verse(int verse, const VerseFormat& format, bool is_hit);
+
 }  // namespace shell

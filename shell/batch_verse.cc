@@ -55,6 +55,10 @@ void write_verse(int verse, const VerseFormat& format, bool is_hit) {
     write_full_text_line(verse, marks_of(is_hit ? format.mark_start : nullptr));
     return;
   }
+  if (format.format == kJson) {
+    write_json_verse(verse, format, is_hit);
+    return;
+  }
   int length = 0;
   int begin = 0;
   int end = 0;
@@ -62,11 +66,6 @@ void write_verse(int verse, const VerseFormat& format, bool is_hit) {
     length = store::decode_verse(verse);
     end = length;
     if (format.method == kBrief) display::brief_window(store::verse_text.data(), length, begin, end);
-  }
-  if (format.format == kJson) {
-    char* out = output_room(kJsonLineCapacity);
-    output_used(write_json_line(out, verse, store::verse_text.data(), length, begin, end, format, is_hit));
-    return;
   }
   line.clear();
   std::array<char, store::kReferenceBuffer> reference{};
