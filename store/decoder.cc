@@ -40,26 +40,32 @@ struct VerseTokens {
   int count = 0;
 };
 
+unsigned table_word(unsigned entry) {
+  return entry < static_cast<unsigned>(kTokenEntries) ? token_table[entry] : 0;
+}
+
 // The WordId that a code names and its style; 0 when it names no word. Codes above 60000
 // and below 128 name token_table entries (upper case and as stored), codes above 46000
-// capitalised words, the rest words as stored. The kinds of code follow each other in no
-// order a branch predictor could learn, so the choice is made with masks.
+// capitalised words, the rest words as stored.
 int word_of(unsigned code, std::uint8_t& style) {
-  const unsigned upper = code > 60000 ? 1U : 0U;
-  const unsigned capitalised = (code > 46000 ? 1U : 0U) & (upper ^ 1U);
-  const unsigned entry_code = upper | (code < 128 ? 1U : 0U);
-  const unsigned entry = code - upper * kUpperCaseBase;
-  const unsigned in_table = entry < static_cast<unsigned>(kTokenEntries) ? 1U : 0U;
-  const unsigned from_table = token_table[in_table != 0 ? entry : 0] & (0U - in_table);
-  const unsigned direct = code - kPlainBase - capitalised * (kCapitalisedBase - kPlainBase);
-  const unsigned id = (from_table & (0U - entry_code)) | (direct & (entry_code - 1U));
-  style = static_cast<std::uint8_t>(upper * kUpperCase + capitalised * kCapitalised);
+  unsigned id = 0;
+  if (code > 60000) {
+    id = table_word(code - kUpperCaseBase);
+    style = kUpperCase;
+  } else if (code > 46000) {
+    id = code - kCapitalisedBase;
+    style = kCapitalised;
+  } else {
+    id = code < 128 ? table_word(code) : code - kPlainBase;
+    style = kAsStored;
+  }
   return (id >= 1 && id <= static_cast<unsigned>(kLastWordId)) ? static_cast<int>(id) : 0;
 }
 
-// Hands take(id, style) each token of the verse, at most capacity of them, up to the
-// verse's end, the end of the file or a code naming no word; returns how many.
-// A code is one byte up to 0x7F, else two bytes high first.
+// Hands take(index, id, style) each token of the verse, at most capacity of them, up to
+// the verse's end, the end of the file, a code naming no word or a take that returns
+// false; returns how many were taken. A code is one byte up to 0x7F, else two bytes high
+// first.
 template <typename Take>
 int read_tokens(int verse, int capacity, Take take) {
   if (verse < 1 || verse > kVerseCount) return 0;
@@ -70,17 +76,16 @@ int read_tokens(int verse, int capacity, Take take) {
   std::size_t at = start - 1;
   int count = 0;
   while (at < size && count < capacity) {
-    const unsigned first = bytes[at];
-    const unsigned two_bytes = first >> 7;
-    const std::size_t next = at + 1 < size ? at + 1 : at;
-    if (two_bytes != 0 && next == at) break;   // the file ends inside the code
-    const unsigned code = (first << (8 * two_bytes)) | (bytes[next] & (0U - two_bytes));
-    at += 1 + two_bytes;
+    unsigned code = bytes[at++];
+    if (code > 0x7F) {
+      if (at >= size) break;   // the file ends inside the code
+      code = code * 256 + bytes[at++];
+    }
     if (code == 0) break;
     std::uint8_t style = kAsStored;
     const int id = word_of(code, style);
-    if (id == 0) break;
-    take(count++, id, style);
+    if (id == 0 || !take(count, id, style)) break;
+    ++count;
   }
   return count;
 }
@@ -91,101 +96,129 @@ void collect_tokens(int verse, VerseTokens& tokens) {
     tokens.ids[slot] = static_cast<std::uint16_t>(id);
     tokens.styles[slot] = style;
     tokens.marked[slot] = is_highlighted(id) ? 1 : 0;
+    return true;
   });
 }
 
 char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Words are at most 31 letters and marks are short, so most tokens are copied in fixed
-// blocks that the compiler turns into a few vector moves, without a branch on the length;
-// the bytes written past a token are overwritten by the next or lie beyond the end.
+// Words are at most 31 letters, so where the room allows a word is copied as a fixed block
+// that the compiler turns into two vector moves, with no branch on its length; the bytes
+// past the word are overwritten by the next token or lie beyond the text.
 constexpr int kWordBlock = 32;
-constexpr int kMarkBlock = 24;
 
-struct MarkBlocks {
-  std::array<char, kMarkBlock> start{};
-  std::array<char, kMarkBlock> end{};
-  int start_length = 0;
-  int end_length = 0;
-};
-
-bool fits_blocks(const MarkText& marks) {
-  return marks.start_length >= 0 && marks.start_length <= kMarkBlock && marks.end_length >= 0 &&
-         marks.end_length <= kMarkBlock;
+void write_upper_case(char* text, const char* letters, int length) {
+  for (int c = 0; c < length; ++c) text[c] = to_upper(letters[c]);
 }
 
-MarkBlocks blocks_of(const MarkText& marks) {
-  MarkBlocks blocks;
-  std::memcpy(blocks.start.data(), marks.start, static_cast<std::size_t>(marks.start_length));
-  std::memcpy(blocks.end.data(), marks.end, static_cast<std::size_t>(marks.end_length));
-  blocks.start_length = marks.start_length;
-  blocks.end_length = marks.end_length;
-  return blocks;
-}
-
-// Room for a token written in blocks: a space, both mark blocks and a word block.
-constexpr int kBlockRoom = 1 + 2 * kMarkBlock + kWordBlock;
-
-// Writes one word of length letters at text in its style; returns the end.
-char* write_word(char* text, int id, int length, std::uint8_t style, bool in_blocks) {
+// Inlined into each kind of marks' loop: as a call per token it costs a fifth of the time.
+[[gnu::always_inline]] inline char* write_word(char* text, int id, int length, std::uint8_t style, bool as_block) {
   const char* letters = word_text(id);
-  if (in_blocks && word_offset[static_cast<std::size_t>(id)] + kWordBlock <= kLetterBytes) {
+  if (as_block && word_offset[static_cast<std::size_t>(id)] + kWordBlock <= kLetterBytes) {
     std::memcpy(text, letters, kWordBlock);
   } else {
     std::memcpy(text, letters, static_cast<std::size_t>(length));
   }
-  // Case comes from the letters, not from the bytes just stored: reading those back
-  // would wait on the wide stores.
+  // Case comes from the letters, not from the bytes just stored: reading those back would
+  // wait on the wide stores.
   if (style == kUpperCase) {
-    for (int c = 0; c < length; ++c) text[c] = to_upper(letters[c]);
+    write_upper_case(text, letters, length);
   } else {
     text[0] = style == kCapitalised ? to_upper(letters[0]) : letters[0];
   }
   return text + length;
 }
 
-// Writes the tokens as text: a space before each word and before "(", none after "(".
-// budget counts the text as decode_verse holds it, one byte a mark, so every kind of
-// marks cuts a verse at the same token.
-int write_tokens(const VerseTokens& tokens, const MarkText& marks, char* out, int capacity) {
-  const bool blocks_fit = fits_blocks(marks);
-  const MarkBlocks blocks = blocks_fit ? blocks_of(marks) : MarkBlocks{};
-  const int mark_bytes = marks.start_length + marks.end_length;
-  int budget = 0;
-  char* text = out;
-  bool after_parenthesis = false;
+// The three kinds of marks, each written its cheapest way: none, the one-byte < and >
+// stored whether or not the word is marked and kept only when it is, or any text.
+struct NoMarks {
+  static constexpr int kWidest = 0;
+  char* start(char* text, bool) const { return text; }
+  char* end(char* text, bool) const { return text; }
+};
+
+struct AngleMarks {
+  static constexpr int kWidest = 1;
+  char* start(char* text, bool marked) const {
+    *text = '<';
+    return text + (marked ? 1 : 0);
+  }
+  char* end(char* text, bool marked) const {
+    *text = '>';
+    return text + (marked ? 1 : 0);
+  }
+};
+
+struct TextMarks {
+  static constexpr int kWidest = 0;   // written exactly; the room check counts them
+  const MarkText& marks;
+  char* start(char* text, bool marked) const {
+    if (!marked) return text;
+    std::memcpy(text, marks.start, static_cast<std::size_t>(marks.start_length));
+    return text + marks.start_length;
+  }
+  char* end(char* text, bool marked) const {
+    if (!marked) return text;
+    std::memcpy(text, marks.end, static_cast<std::size_t>(marks.end_length));
+    return text + marks.end_length;
+  }
+};
+
+// The state of a verse's text while its tokens are written. Kept in locals of the loop
+// that writes, not in an object: a store through the char pointer could alias an object's
+// members and would make the compiler reload them after every byte.
+struct WrittenText {
+  char* text;
+  int budget;
+  bool after_parenthesis;
+};
+
+// Appends one token: a space before each word and before "(", none after "(". budget
+// counts the text as decode_verse holds it, one byte a mark, so every kind of marks cuts a
+// verse at the same token; mark_bytes is what a mark pair takes in out. False when the
+// token does not fit, which ends the verse.
+template <typename Marks>
+[[gnu::always_inline]] inline bool add_token(WrittenText& state, const Marks& marks, int mark_bytes, const char* end,
+                                             int id, std::uint8_t style, bool marked) {
+  constexpr int kBlockRoom = 1 + 2 * Marks::kWidest + kWordBlock;
+  const int length = word_length(id);
+  const bool space = state.budget > 0 && (id >= kFirstWordId || id == kOpenParenthesis) && !state.after_parenthesis;
+  const int needed = (space ? 1 : 0) + (marked ? 2 : 0) + length;
+  if (state.budget + needed + 1 > kVerseTextSize) return false;
+  const long room = end - state.text;
+  if ((space ? 1 : 0) + (marked ? mark_bytes : 0) + length > room) return false;
+  state.budget += needed;
+  state.after_parenthesis = id == kOpenParenthesis;
+  const bool as_block = room >= kBlockRoom + (marked ? mark_bytes : 0);
+  char* text = state.text;
+  *text = ' ';
+  text += space ? 1 : 0;
+  text = marks.start(text, marked);
+  text = write_word(text, id, length, style, as_block);
+  state.text = marks.end(text, marked);
+  return true;
+}
+
+// With no phrase stored each token's mark is known as it is read, so the text is written
+// in the same pass; a phrase needs the whole verse first.
+template <typename Marks>
+int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int capacity) {
+  const char* const end = out + capacity;
+  WrittenText state{out, 0, false};
+  if (stored_phrase_count() == 0) {
+    read_tokens(verse, kMaxTokens, [&](int, int id, std::uint8_t style) {
+      return add_token(state, marks, mark_bytes, end, id, style, is_highlighted(id));
+    });
+    return static_cast<int>(state.text - out);
+  }
+  VerseTokens tokens;
+  collect_tokens(verse, tokens);
+  mark_phrase_tokens(tokens.ids.data(), tokens.count, tokens.marked.data());
   for (int i = 0; i < tokens.count; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    const int id = tokens.ids[at];
-    const int length = word_length(id);
-    const bool space = (budget > 0) & ((id >= kFirstWordId) | (id == kOpenParenthesis)) & !after_parenthesis;
-    const bool marked = tokens.marked[at] != 0;
-    const int needed = (space ? 1 : 0) + (marked ? 2 : 0) + length;
-    if (budget + needed + 1 > kVerseTextSize) break;
-    const int written = static_cast<int>(text - out);
-    if (written + (space ? 1 : 0) + (marked ? mark_bytes : 0) + length > capacity) break;
-    budget += needed;
-    after_parenthesis = id == kOpenParenthesis;
-    const bool in_blocks = blocks_fit && capacity - written >= kBlockRoom;
-    *text = ' ';
-    text += space ? 1 : 0;
-    if (in_blocks) {
-      std::memcpy(text, blocks.start.data(), kMarkBlock);
-      text += marked ? blocks.start_length : 0;
-    } else if (marked) {
-      std::memcpy(text, marks.start, static_cast<std::size_t>(marks.start_length));
-      text += marks.start_length;
-    }
-    text = write_word(text, id, length, tokens.styles[at], in_blocks);
-    if (in_blocks) {
-      std::memcpy(text, blocks.end.data(), kMarkBlock);
-      text += marked ? blocks.end_length : 0;
-    } else if (marked) {
-      std::memcpy(text, marks.end, static_cast<std::size_t>(marks.end_length));
-      text += marks.end_length;
-    }
+    if (!add_token(state, marks, mark_bytes, end, tokens.ids[at], tokens.styles[at], tokens.marked[at] != 0)) break;
   }
-  return static_cast<int>(text - out);
+  return static_cast<int>(state.text - out);
 }
 
 }  // namespace
@@ -195,25 +228,27 @@ void set_text_bytes(const std::uint8_t* bytes, std::size_t size) {
 }
 
 int decode_verse_into(int verse, const MarkText& marks, char* out, int capacity) {
-  VerseTokens tokens;
-  collect_tokens(verse, tokens);
-  mark_phrase_tokens(tokens.ids.data(), tokens.count, tokens.marked.data());
-  return write_tokens(tokens, marks, out, capacity);
+  const int mark_bytes = marks.start_length + marks.end_length;
+  if (mark_bytes == 0) return write_verse(verse, NoMarks{}, 0, out, capacity);
+  if (marks.start_length == 1 && marks.end_length == 1 && marks.start[0] == '<' && marks.end[0] == '>') {
+    return write_verse(verse, AngleMarks{}, 2, out, capacity);
+  }
+  return write_verse(verse, TextMarks{marks}, mark_bytes, out, capacity);
 }
 
 int decode_verse(int verse) {
-  // Built in a buffer of its own, which nothing else can alias, and handed over at the end;
-  // the room past kVerseTextSize lets every token go in blocks, and the verse still ends
-  // where its text would pass kVerseTextSize - 1 bytes.
-  std::array<char, kVerseTextSize + kBlockRoom> text;
-  const int length = decode_verse_into(verse, kAngleMarks, text.data(), static_cast<int>(text.size()) - 1);
-  text[static_cast<std::size_t>(length)] = '\0';
-  std::memcpy(verse_text.data(), text.data(), static_cast<std::size_t>(length) + 1);
+  // Straight into verse_text: copying the text afterwards would read it back while the
+  // stores that made it are still in flight.
+  const int length = decode_verse_into(verse, kAngleMarks, verse_text.data(), kVerseTextSize - 1);
+  verse_text[static_cast<std::size_t>(length)] = '\0';
   return length;
 }
 
 int verse_word_ids(int verse, std::uint16_t* ids, int capacity) {
-  return read_tokens(verse, capacity, [ids](int at, int id, std::uint8_t) { ids[at] = static_cast<std::uint16_t>(id); });
+  return read_tokens(verse, capacity, [ids](int at, int id, std::uint8_t) {
+    ids[at] = static_cast<std::uint16_t>(id);
+    return true;
+  });
 }
 
 }  // namespace store
