@@ -50,12 +50,39 @@ void verse_set_add(int verse) {
   current_set.words[word_of(verse)] |= static_cast<std::uint16_t>(1u << (15 - offset_of(verse)));
 }
 
+// The bits of one set word are gathered in a register and stored once: or-ing each verse
+// into memory would make every verse wait for the store of the one before.
+void verse_set_add_units(const std::uint8_t* units, int count) {
+  int word = 0;
+  unsigned bits = 0;
+  for (int k = 0; k < count; ++k) {
+    const int verse = (units[2 * k] << 8) | units[2 * k + 1];
+    if (verse < kFirstVerse || verse > kLastVerse) continue;
+    if (word_of(verse) != word) {
+      current_set.words[word] |= static_cast<std::uint16_t>(bits);
+      word = word_of(verse);
+      bits = 0;
+    }
+    bits |= 1u << (15 - offset_of(verse));
+  }
+  current_set.words[word] |= static_cast<std::uint16_t>(bits);
+}
+
 // The last word of a bitmap also holds bits for 3780..3792, which name no verse: a damaged
 // index could set them, and a set must never hold a number that is no verse.
 void verse_set_merge_bitmap(int index, std::uint16_t bits) {
   if (index < 0 || index >= kSetWords) return;
   if (index == word_of(kLastVerse)) bits &= up_to_mask(kLastVerse);
   current_set.words[index] |= bits;
+}
+
+void verse_set_merge_bitmap_units(const std::uint8_t* units, int count) {
+  if (count > kSetWords) count = kSetWords;
+  for (int i = 0; i < count; ++i) {
+    auto bits = static_cast<std::uint16_t>((units[2 * i] << 8) | units[2 * i + 1]);
+    if (i == word_of(kLastVerse)) bits &= up_to_mask(kLastVerse);
+    current_set.words[i] |= bits;
+  }
 }
 
 void verse_set_fill_range(int first, int last) {

@@ -24,7 +24,12 @@ int verse_set_next_in(const VerseSet& set, int verse);   // smallest member of s
 // The rest work on current_set. Ranges are clamped to 1..3779, so no word outside
 // 0..236 is ever touched whatever the caller passes.
 void verse_set_add(int verse);
+// Adds count verses given as big-endian 16-bit units, as the index stores a word's list;
+// units naming no verse are skipped. Fastest when the units ascend, as the index's do.
+void verse_set_add_units(const std::uint8_t* units, int count);
 void verse_set_merge_bitmap(int index, std::uint16_t bits);
+// Merges count words of a bitmap of all verses, given as big-endian 16-bit units.
+void verse_set_merge_bitmap_units(const std::uint8_t* units, int count);
 void verse_set_fill_range(int first, int last);
 void verse_set_clip(int first, int last);
 int verse_set_next(int verse);   // smallest member >= verse, or 0

@@ -18,12 +18,13 @@ IndexBytes index_bytes;
 
 constexpr int kBitmapUnits = kSetWords;  // an entry of 237 units is a bitmap of all verses
 
-// The big-endian unit at number position (from 1), if the file holds it whole.
-bool unit_at(std::uint32_t position, std::uint16_t& unit) {
-  const std::size_t offset = 2 * (static_cast<std::size_t>(position) - 1);
-  if (offset + 1 >= index_bytes.size) return false;
-  unit = static_cast<std::uint16_t>((index_bytes.data[offset] << 8) | index_bytes.data[offset + 1]);
-  return true;
+// How many of count units from number position (from 1) the file holds whole.
+int units_held(std::uint32_t position, int count) {
+  const std::size_t held = index_bytes.size / 2;
+  const std::size_t first = static_cast<std::size_t>(position) - 1;
+  if (first >= held) return 0;
+  const std::size_t rest = held - first;
+  return rest < static_cast<std::size_t>(count) ? static_cast<int>(rest) : count;
 }
 
 }  // namespace
@@ -38,15 +39,14 @@ void add_word_verses(int word_id) {
   const int count = store::verse_count(word_id);
   if (position == 0 || count == 0) return;
   const bool bitmap = count >= kBitmapUnits;
-  const int units = bitmap ? kBitmapUnits : count;
-  std::uint16_t unit = 0;
   // A short file ends the entry where it ends.
-  for (int k = 0; k < units && unit_at(position + static_cast<std::uint32_t>(k), unit); ++k) {
-    if (bitmap) {
-      verse_set_merge_bitmap(k, unit);
-    } else {
-      verse_set_add(unit);  // a unit naming no verse (0, above 3779) is ignored there
-    }
+  const int units = units_held(position, bitmap ? kBitmapUnits : count);
+  if (units == 0) return;
+  const std::uint8_t* entry = index_bytes.data + 2 * (static_cast<std::size_t>(position) - 1);
+  if (bitmap) {
+    verse_set_merge_bitmap_units(entry, units);
+  } else {
+    verse_set_add_units(entry, units);
   }
 }
 

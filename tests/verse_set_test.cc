@@ -156,6 +156,58 @@ TEST_F(VerseSetTest, AFullLastBitmapWordAddsOnlyVersesUpTo3779) {
   EXPECT_EQ(search::verse_set_next(3780), 0);
 }
 
+// Units as the index stores them: big-endian 16-bit.
+std::vector<std::uint8_t> big_endian(const std::vector<int>& units) {
+  std::vector<std::uint8_t> bytes;
+  for (const int u : units) {
+    bytes.push_back(static_cast<std::uint8_t>((u >> 8) & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+  }
+  return bytes;
+}
+
+TEST_F(VerseSetTest, AListOfUnitsAddsTheVersesItNamesInAnyOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> units;
+    std::vector<int> expected;
+  };
+  const std::vector<Case> cases{
+      {"ascending, several in one set word", {1, 2, 16, 17, 40, 3777, 3779}, {1, 2, 16, 17, 40, 3777, 3779}},
+      {"descending and repeated", {3779, 900, 17, 17, 16, 1, 1}, {1, 16, 17, 900, 3779}},
+      {"back to an earlier set word", {5, 40, 6, 41, 7}, {5, 6, 7, 40, 41}},
+      {"units that name no verse", {0, 3780, 3792, 65535, 32768, 12}, {12}},
+      {"only units that name no verse", {0, 3780}, {}},
+      {"none", {}, {}},
+  };
+  for (const Case& c : cases) {
+    current_set = set_of({100});
+    const std::vector<std::uint8_t> bytes = big_endian(c.units);
+    search::verse_set_add_units(bytes.data(), static_cast<int>(c.units.size()));
+    std::vector<int> expected = c.expected;
+    expected.push_back(100);
+    EXPECT_EQ(current_set.words, set_of(expected).words) << c.name;
+  }
+}
+
+TEST_F(VerseSetTest, BitmapUnitsMergeLikeTheirWordsOneByOne) {
+  std::vector<int> units(kSetWords);
+  for (int i = 0; i < kSetWords; ++i) units[static_cast<std::size_t>(i)] = (i * 40503 + 7) & 0xFFFF;
+  units.back() = 0xFFFF;   // with the bits past 3779 that a damaged index could set
+  const std::vector<std::uint8_t> bytes = big_endian(units);
+  for (const int count : {kSetWords, 1, 100, kSetWords + 5}) {
+    current_set = set_of({3, 3000});
+    for (int i = 0; i < count; ++i) {
+      search::verse_set_merge_bitmap(i, static_cast<std::uint16_t>(i < kSetWords ? units[static_cast<std::size_t>(i)] : 0));
+    }
+    const VerseSet expected = current_set;
+    current_set = set_of({3, 3000});
+    search::verse_set_merge_bitmap_units(bytes.data(), count);   // never reads past its 237 words
+    EXPECT_EQ(current_set.words, expected.words) << count;
+  }
+  EXPECT_EQ(search::verse_set_next(3780), 0);
+}
+
 TEST_F(VerseSetTest, CopyAndIntersectWorkWordByWord) {
   VerseSet a = range_set(10, 2000);
   const VerseSet b = range_set(1500, 3779);
