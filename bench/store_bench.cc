@@ -77,6 +77,64 @@ void decode_all_verses(benchmark::State& state) {
 }
 BENCHMARK(decode_all_verses)->Unit(benchmark::kMillisecond);
 
+// The words of a prefix in Dictionary order, as the query line adds them.
+void mark_prefix_words(const char* prefix, int words) {
+  const int length = static_cast<int>(std::strlen(prefix));
+  for (int id = store::find_word(prefix, 1);
+       words > 0 && id <= store::kLastWordId && store::word_length(id) >= length &&
+       std::memcmp(store::word_text(id), prefix, static_cast<std::size_t>(length)) == 0;
+       ++id, --words) {
+    store::add_highlight(id);
+  }
+}
+
+// Every verse with no word marked and with the first 99 words of a* marked: whether a word
+// is marked costs the same however many are.
+void decode_every_verse(benchmark::State& state) {
+  if (!ready(state)) return;
+  store::clear_highlights();
+  mark_prefix_words("a", static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    int characters = 0;
+    for (int v = 1; v <= store::kVerseCount; ++v) characters += store::decode_verse(v);
+    benchmark::DoNotOptimize(characters);
+  }
+  state.counters["marked"] = store::highlight_count;
+  state.counters["verses"] = benchmark::Counter(static_cast<double>(store::kVerseCount) * state.iterations(),
+                                                benchmark::Counter::kIsRate);
+  store::clear_highlights();
+}
+BENCHMARK(decode_every_verse)->Arg(0)->Arg(99)->Unit(benchmark::kMillisecond);
+
+// What batch mode does for -q 'a*': every word of a* marked, each verse decoded straight
+// into a 64 KiB output buffer, without marks (a pipe) or in grep's colours.
+void decode_every_verse_into_output(benchmark::State& state) {
+  if (!ready(state)) return;
+  static std::array<char, 1 << 16> output;
+  store::clear_highlights();
+  store::set_highlight_limit(false);
+  mark_prefix_words("a", store::kWordEntries);
+  store::set_highlight_limit(true);
+  const store::MarkText marks =
+      state.range(0) == 0 ? store::kNoMarks : store::MarkText{"\33[01;31m", 8, "\33[m", 3};
+  const int room = store::decoded_capacity(marks);
+  for (auto _ : state) {
+    std::size_t used = 0;
+    long bytes = 0;
+    for (int v = 1; v <= store::kVerseCount; ++v) {
+      if (output.size() - used < static_cast<std::size_t>(room)) used = 0;
+      const int length = store::decode_verse_into(v, marks, output.data() + used, room);
+      used += static_cast<std::size_t>(length);
+      bytes += length;
+    }
+    benchmark::DoNotOptimize(output);
+    state.counters["bytes"] = static_cast<double>(bytes);
+  }
+  state.SetLabel(state.range(0) == 0 ? "no marks" : "colour");
+  store::clear_highlights();
+}
+BENCHMARK(decode_every_verse_into_output)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void decode_one_page(benchmark::State& state) {
   if (!ready(state)) return;
   store::clear_highlights();
