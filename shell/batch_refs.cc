@@ -202,9 +202,9 @@ int write_reference(const char* text, const VerseFormat& format, bool count) {
   const int fault = read_reference(text, spans);
   if (fault != kReferenceRead) {
     flush_lines();   // the references before it come first on a shared terminal
-    std::fputs("torvel: ", stderr);
+    std::fputs("torvel: '", stderr);
     print_reference_text(text);
-    std::fprintf(stderr, ": %s\n", reference_fault_text(fault));
+    std::fprintf(stderr, "': %s\n", reference_fault_text(fault));
     return 2;
   }
   long verses = 0;

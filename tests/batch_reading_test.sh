@@ -130,7 +130,7 @@ while IFS='|' read -r reference mention; do
   status_is "refused: -r '$reference'" 2 $?
   span_lines "MAR 1:1=MAR 1:1" | cmp -s - out.txt && pass ||
     fail "refused '$reference': the reference before it printed, none after: $(cat out.txt)"
-  [ "$(wc -l <err.txt)" = 1 ] && grep -qF -- "$reference: $mention" err.txt && pass ||
+  [ "$(wc -l <err.txt)" = 1 ] && grep -qF -- "'$reference': $mention" err.txt && pass ||
     fail "refused '$reference': message '$(cat err.txt)', expected '$mention'"
 done <<'EOF'
 Romans 8:28|not in the four Gospels
