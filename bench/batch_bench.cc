@@ -8,37 +8,37 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "search/query.h"
 #include "search/verse_set.h"
-#include "search/word_index.h"
 #include "shell/batch_context.h"
 #include "shell/batch_output.h"
 #include "shell/batch_verse.h"
+#include "shell/data_files.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
 
 namespace {
 
-std::FILE* open_data(const char* name) {
-  const char* folder = std::getenv("TORVEL_DATA_DIR");
-  const std::string path = folder != nullptr ? std::string(folder) + "/" + name : std::string(name);
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    std::fprintf(stderr, "cannot open %s (set TORVEL_DATA_DIR to the build folder)\n", path.c_str());
+// Reads both data files as start-up does; a missing or damaged one ends the benchmark.
+void load_data() {
+  const shell::DataLoad text = shell::load_text_data(nullptr);
+  const shell::DataLoad index = shell::load_index_data(nullptr);
+  if (text.state != shell::kDataGood || index.state != shell::kDataGood) {
+    std::fprintf(stderr, "no good gospels.dat or gospels.ndx (set TORVEL_DATA_DIR to the build folder)\n");
     std::exit(2);
   }
-  return file;
+  ::close(text.descriptor);
+  ::close(index.descriptor);
 }
 
 void set_up() {
-  static std::FILE* const text = open_data("gospels.dat");
-  static std::FILE* const index = open_data("gospels.ndx");
-  store::set_text_file(text);
-  search::set_index_file(index);
-  static const int null_output = open("/dev/null", O_WRONLY);
-  shell::output_reset(null_output);
+  static const bool loaded = [] {
+    load_data();
+    shell::output_reset(open("/dev/null", O_WRONLY));
+    return true;
+  }();
+  (void)loaded;
 }
 
 const char* const kLines[] = {"[MAT-JOH]", "a*", "love"};
