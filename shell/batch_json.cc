@@ -6,6 +6,8 @@
 
 #include "display/views.h"
 #include "shell/batch_output.h"
+#include "store/highlight.h"
+#include "store/phrase.h"
 #include "store/reference.h"
 #include "store/tables/tables.h"
 
@@ -268,11 +270,19 @@ void write_json_verse(int verse, const VerseFormat& format, bool is_hit) {
   put_head(json, verse, format);
   json.put(",\"text\":\"");
   char* text = json.position();
-  const int length = store::decode_verse_into(verse, store::kAngleMarks, text, kDecodeRoom);
-  int begin = 0;
-  int end = length;
-  if (format.method == kBrief) display::brief_window(text, length, begin, end);
-  json.advance(take_out_marks(text, begin, end, is_hit));
+  const bool may_mark = is_hit && (store::highlight_count > 0 || store::stored_phrase_count() > 0);
+  if (format.method == kFull && !may_mark) {
+    // Nothing to mark (a context verse, a reference, a range without a word): the text
+    // goes in as the decoder writes it.
+    ranges.count = 0;
+    json.advance(store::decode_verse_into(verse, store::kNoMarks, text, kDecodeRoom));
+  } else {
+    const int length = store::decode_verse_into(verse, store::kAngleMarks, text, kDecodeRoom);
+    int begin = 0;
+    int end = length;
+    if (format.method == kBrief) display::brief_window(text, length, begin, end);
+    json.advance(take_out_marks(text, begin, end, is_hit));
+  }
   json.put("\",\"marks\":");
   put_mark_ranges(json);
   put_tail(json, format, is_hit);
