@@ -430,10 +430,14 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   install_handlers();
   terminal.input_fd = input_fd;
   terminal.output_fd = output_fd;
+  // A terminal that says it takes 24-bit colour is drawn through the direct-colour entry of
+  // its family, so that its colours are exact without touching a slot of its palette.
+  char direct_type[kTypeNameBytes] = {};
+  const char* curses_type = direct_colour_type(terminal_type, output_fd, direct_type) ? direct_type : terminal_type;
   terminal.input = fdopen(dup(input_fd), "r");
   terminal.output = fdopen(dup(output_fd), "w");
   terminal.curses_screen = terminal.input != nullptr && terminal.output != nullptr
-                               ? newterm(terminal_type, terminal.output, terminal.input)
+                               ? newterm(curses_type, terminal.output, terminal.input)
                                : nullptr;
   if (terminal.curses_screen == nullptr) {
     if (terminal.input != nullptr) std::fclose(terminal.input);

@@ -6,26 +6,71 @@
 #include <term.h>
 #undef screen
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 namespace screen {
 
 namespace {
+
+constexpr int kDirectColours = 0x1000000;
+
 bool has_string(const char* name) {
   const char* value = tigetstr(name);
   return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
+
+bool colorterm_says_direct() {
+  const char* colorterm = std::getenv("COLORTERM");
+  return colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+}
+
+// What terminfo says of a type: whether it places its cursor, its colours, its Tc flag.
+struct TypeFacts {
+  bool known = false;
+  bool places_cursor = false;
+  int colours = 0;
+  bool says_direct = false;
+};
+
+TypeFacts facts_of(const char* terminal_type, int output_fd) {
+  TERMINAL* kept = cur_term;
+  int status = 0;
+  TypeFacts facts;
+  if (setupterm(terminal_type, output_fd, &status) != OK) {
+    set_curterm(kept);
+    return facts;
+  }
+  facts.known = true;
+  facts.places_cursor = has_string("cup");
+  facts.colours = tigetnum("colors");
+  facts.says_direct = tigetflag("Tc") > 0;
+  del_curterm(cur_term);
+  set_curterm(kept);
+  return facts;
+}
+
 }  // namespace
 
 int check_terminal_type(const char* terminal_type, int output_fd) {
-  TERMINAL* kept = cur_term;
-  int status = 0;
-  if (setupterm(terminal_type, output_fd, &status) != OK) {
-    set_curterm(kept);
-    return kTypeUnknown;
-  }
-  const bool places_cursor = has_string("cup");
-  del_curterm(cur_term);
-  set_curterm(kept);
-  return places_cursor ? kTypeUsable : kTypeNoCursorMotion;
+  const TypeFacts facts = facts_of(terminal_type, output_fd);
+  if (!facts.known) return kTypeUnknown;
+  return facts.places_cursor ? kTypeUsable : kTypeNoCursorMotion;
+}
+
+bool direct_colour_type(const char* terminal_type, int output_fd, char (&name)[kTypeNameBytes]) {
+  const char* type = terminal_type != nullptr ? terminal_type : std::getenv("TERM");
+  if (type == nullptr || *type == '\0') return false;
+  const TypeFacts facts = facts_of(type, output_fd);
+  if (!facts.known || facts.colours >= kDirectColours || facts.colours < 8) return false;
+  if (!facts.says_direct && !colorterm_says_direct()) return false;
+  // The family is the name up to its first '-': xterm-256color, tmux-256color, vte-256color.
+  const std::size_t family = std::strcspn(type, "-");
+  const int written = std::snprintf(name, sizeof name, "%.*s-direct", static_cast<int>(family), type);
+  if (written <= 0 || written >= kTypeNameBytes) return false;
+  const TypeFacts direct = facts_of(name, output_fd);
+  return direct.known && direct.places_cursor && direct.colours >= kDirectColours;
 }
 
 }  // namespace screen

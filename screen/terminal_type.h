@@ -10,4 +10,12 @@ inline constexpr int kTypeNoCursorMotion = 2;   // known, but it cannot place it
 // before newterm, which leaves memory behind when it fails.
 int check_terminal_type(const char* terminal_type, int output_fd);
 
+inline constexpr int kTypeNameBytes = 64;
+
+// For a terminal that says it takes 24-bit colour (COLORTERM truecolor or 24bit, or the Tc
+// flag of its entry) while its terminfo entry has a palette: the entry of the same family
+// that sends colours as RGB values (xterm-256color: xterm-direct), written to name. False
+// when the entry has direct colour already, the terminal says nothing, or there is none.
+bool direct_colour_type(const char* terminal_type, int output_fd, char (&name)[kTypeNameBytes]);
+
 }  // namespace screen

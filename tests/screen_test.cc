@@ -398,6 +398,7 @@ class TerminalBackendTest : public testing::Test {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     tcgetattr(slave_, &modes_before_);
     setenv("LC_ALL", "C.UTF-8", 1);   // the glyphs are checked as UTF-8, whatever the caller's locale
+    unsetenv("COLORTERM");
     ASSERT_EQ(screen::terminal_open_on(slave_, slave_, "xterm-256color"), screen::kTerminalOpened);
     drain();
   }

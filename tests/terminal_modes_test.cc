@@ -45,6 +45,7 @@ class TerminalModesTest : public testing::Test {
     size.ws_col = 80;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("COLORTERM");   // each case says whether the terminal claims 24-bit colour
   }
   void TearDown() override {
     screen::terminal_close();
@@ -192,6 +193,15 @@ TEST_F(TerminalModesTest, CtrlZGivesTheModeBackAndFgTakesItAgain) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
 
+// With direct colour the cursor has the VGA colour itself.
+TEST_F(TerminalModesTest, DirectColourCursorIsTheVgaColour) {
+  setenv("COLORTERM", "truecolor", 1);
+  std::string bytes = open_as("xterm-256color");
+  unsetenv("COLORTERM");
+  bytes += present(every_colour(), 1, 1);
+  EXPECT_TRUE(holds(bytes, "\x1b]12;rgb:aa/aa/aa\x07")) << testing::PrintToString(bytes.substr(0, 300));
+}
+
 // The cursor takes the colour of the text under it where the terminal can colour its cursor
 // (terminfo Cs, or rxvt-unicode, known to take OSC 12), and is reset at the end; a terminal
 // that cannot is sent nothing of the kind.
@@ -212,7 +222,7 @@ TEST_F(TerminalModesTest, CursorColourOnlyWhereTheTerminalTakesIt) {
     const std::string on_black = present(grid, 3, 1);
     const std::string end = close_terminal();
     bytes += on_yellow + on_black + end;
-    EXPECT_EQ(holds(bytes, kCursorColour), c.colours_cursor) << c.type << ": " << testing::PrintToString(bytes);
+    EXPECT_EQ(holds(bytes, kCursorColour), c.colours_cursor) << c.type << ": " << testing::PrintToString(bytes.substr(0, 300));
     if (c.colours_cursor) {
       EXPECT_TRUE(holds(bytes, "\x1b]12;rgb:a8/a8/a8\x07")) << c.type << ": light grey, as the 256-colour palette shows it";
       EXPECT_TRUE(holds(on_yellow, "\x1b]12;rgb:ff/ff/5f\x07")) << c.type << ": " << testing::PrintToString(on_yellow);
@@ -229,10 +239,26 @@ TEST_F(TerminalModesTest, CursorColourOnlyWhereTheTerminalTakesIt) {
 TEST_F(TerminalModesTest, ThePaletteIsNeverRedefinedNorReset) {
   const struct {
     const char* type;
+    const char* colorterm;   // nullptr: unset
     const char* blue_text;   // how DOS blue (1) on black is asked for
-  } cases[] = {{"xterm-256color", "38;5;19"}, {"rxvt-unicode-256color", "38;5;19"},
-               {"xterm-direct", "38:2::0:0:170"}, {"xterm-16color", "34m"}, {"linux", "34"}};
+  } cases[] = {{"xterm-256color", nullptr, "38;5;19"},
+               {"rxvt-unicode-256color", nullptr, "38;5;19"},
+               {"xterm-direct", nullptr, "38:2::0:0:170"},
+               // 24-bit colour claimed: drawn through the family's direct-colour entry.
+               {"xterm-256color", "truecolor", "38:2::0:0:170"},
+               {"vte-256color", "24bit", "38;2;0;0;170"},
+               {"tmux-256color", "truecolor", "38:2::0:0:170"},
+               // No direct-colour entry for the family, or a claim not understood.
+               {"screen-256color", "truecolor", "38;5;19"},
+               {"xterm-256color", "yes", "38;5;19"},
+               {"xterm-16color", nullptr, "34m"},
+               {"linux", nullptr, "34"}};
   for (const auto& c : cases) {
+    if (c.colorterm != nullptr) {
+      setenv("COLORTERM", c.colorterm, 1);
+    } else {
+      unsetenv("COLORTERM");
+    }
     std::string bytes = open_as(c.type);
     Grid grid = every_colour();
     grid[0] = 0x0100 | 'b';
@@ -242,8 +268,10 @@ TEST_F(TerminalModesTest, ThePaletteIsNeverRedefinedNorReset) {
     EXPECT_FALSE(holds(bytes, kPaletteReset)) << c.type;
     EXPECT_FALSE(holds(bytes, "\x1b]P")) << c.type << ": the Linux console's palette";
     EXPECT_FALSE(holds(bytes, "\x1b]R")) << c.type;
-    EXPECT_TRUE(holds(bytes, c.blue_text)) << c.type << ": " << testing::PrintToString(bytes.substr(0, 200));
+    EXPECT_TRUE(holds(bytes, c.blue_text)) << c.type << " " << (c.colorterm != nullptr ? c.colorterm : "")
+                                           << ": " << testing::PrintToString(bytes.substr(0, 200));
   }
+  unsetenv("COLORTERM");
 }
 
 // Where terminfo names no cursor shape (Ss, Se), none is sent; a terminal that does not
