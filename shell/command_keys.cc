@@ -67,7 +67,7 @@ void run_command_key(int scan_code) {
     case 0x12: exit_requested = 1; break;                 // Alt-E
     case 0x13: choose_method_and_redraw(2); break;        // Alt-R
     case 0x14: text_filename_dialog(); break;             // Alt-T
-    case 0x1F: save_settings(); break;                    // Alt-S
+    case 0x1F: save_settings_reporting(); break;          // Alt-S
     case 0x20: display_method_menu(); break;              // Alt-D
     case 0x21: choose_method_and_redraw(0); break;        // Alt-F
     case 0x23: show_help(); break;                        // Alt-H

@@ -220,7 +220,7 @@ void settings_menu() {
         verse_range_dialog();
         display::draw_status_line();
         break;
-      case kChoiceSaveSettings: save_settings(); break;
+      case kChoiceSaveSettings: save_settings_reporting(); break;
       case kChoiceLastSaved:
         load_settings();
         display::redraw_screen();

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "screen/screen.h"
 #include "screen/text_service.h"
 #include "search/query.h"
+#include "shell/data_files.h"
 #include "store/tables/tables.h"
 
 namespace shell {
@@ -34,31 +36,50 @@ void mark_display_method() {
   }
 }
 
-// Reads up to 17 bytes of TORVEL.CFG; returns how many arrived (0 when it cannot be opened).
+// Reads up to 17 bytes of TORVEL.CFG; returns how many arrived (0 when there is no
+// regular file of that name: a FIFO or a terminal would hand over what it likes, or wait).
 int read_config(SettingsBytes& bytes) {
-  std::FILE* file = std::fopen(kConfigName, "rb");
-  if (file == nullptr) return 0;
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  const int descriptor = open_regular_file(kConfigName);
+  if (descriptor < 0) return 0;
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t read = ::read(descriptor, bytes.data() + got, bytes.size() - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) break;
+    got += static_cast<std::size_t>(read);
+  }
+  ::close(descriptor);
   return static_cast<int>(got);
 }
 
-bool write_all(int descriptor, const SettingsBytes& bytes) {
+bool write_all_at_start(int descriptor, const SettingsBytes& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t wrote = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+    const ssize_t wrote = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(done));
+    if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) return false;
     done += static_cast<std::size_t>(wrote);
   }
   return true;
 }
 
-// A file the user has made read-only stays as it is, just as opening it for writing
-// would have failed.
-bool config_protected() {
+// TORVEL.CFG opened for writing without waiting (a FIFO with no reader fails at once);
+// created only where nothing of the name is. -1 when it cannot be written.
+int open_config_for_writing(bool& created) {
+  created = false;
+  int descriptor = ::open(kConfigName, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0 && errno == ENOENT) {
+    descriptor = ::open(kConfigName, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+    created = descriptor >= 0;
+  }
+  if (descriptor < 0) return -1;
   struct stat status {};
-  if (::stat(kConfigName, &status) != 0) return false;
-  return ::access(kConfigName, W_OK) != 0;
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
 }
 
 }  // namespace
@@ -96,32 +117,27 @@ void load_settings() {
   mark_display_method();
 }
 
-// A folder where no new file can be made may still hold a TORVEL.CFG that can be written:
-// overwrite its bytes, then cut it to length, so that it is never empty in between.
-int save_in_place() {
-  const int descriptor = ::open(kConfigName, O_WRONLY);
+// The 17 bytes go over the file itself, which so keeps its inode: its permission bits,
+// its owner and every hard link to it stay as they were, and a symbolic link is written
+// through. A file of 17 bytes or more already holds the room they take, so the write
+// cannot run out of space half way; a longer file is cut to length only once they are
+// in. A file made here is removed again when it could not be written whole.
+int save_settings() {
+  bool created = false;
+  const int descriptor = open_config_for_writing(created);
   if (descriptor < 0) return 0;
-  bool ok = write_all(descriptor, settings_to_bytes(settings));
+  bool ok = write_all_at_start(descriptor, settings_to_bytes(settings));
   ok = ok && ::ftruncate(descriptor, kSettingsBytes) == 0;
+  // Where space is only taken when the data reaches the disk, this is where a full disk
+  // shows.
+  ok = ok && ::fsync(descriptor) == 0;
   ok = ::close(descriptor) == 0 && ok;
+  if (!ok && created) ::unlink(kConfigName);
   return ok ? 1 : 0;
 }
 
-// Writes a temporary file beside TORVEL.CFG and renames it over the old one, so that a
-// failed or partial write never leaves the user without the settings saved before.
-int save_settings() {
-  if (config_protected()) return 0;
-  std::array<char, 32> temporary{"TORVEL.CFG.XXXXXX"};
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return save_in_place();
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool ok = ::fchmod(descriptor, 0666 & ~mask) == 0;
-  ok = ok && write_all(descriptor, settings_to_bytes(settings));
-  ok = ::close(descriptor) == 0 && ok;
-  ok = ok && ::rename(temporary.data(), kConfigName) == 0;
-  if (!ok) ::unlink(temporary.data());
-  return ok ? 1 : 0;
+void save_settings_reporting() {
+  if (save_settings() == 0) screen::show_message("File error");
 }
 
 }  // namespace shell

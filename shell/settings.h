@@ -25,5 +25,8 @@ extern std::array<std::array<char, kMethodItemLength + 1>, 3> display_method_ite
 void load_settings();
 void default_settings();
 int save_settings();   // 0 when TORVEL.CFG could not be written
+// What Alt-S and the menu's Save Settings do: save_settings, and "File error" when the
+// settings did not reach the file, so that the user never believes them kept.
+void save_settings_reporting();
 
 }  // namespace shell
