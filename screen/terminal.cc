@@ -72,6 +72,9 @@ volatile std::sig_atomic_t resize_requested = 0;
 volatile std::sig_atomic_t suspend_requested = 0;
 volatile std::sig_atomic_t repaint_requested = 0;
 volatile std::sig_atomic_t handlers_armed = 0;
+// Set while the program sits in poll waiting for keys, the one place an ending signal can
+// be left to the main loop, which then ends tidily.
+volatile std::sig_atomic_t waiting_for_keys = 0;
 int wake_pipe[2] = {-1, -1};
 int signal_output_fd = -1;
 int signal_input_fd = -1;
@@ -103,9 +106,43 @@ void wake_up() {
   errno = saved_errno;
 }
 
+// Only async-signal-safe calls: the terminal modes back and the prepared reset bytes.
+void give_terminal_back_from_handler() {
+  if (signal_input_fd >= 0) tcsetattr(signal_input_fd, TCSANOW, &shell_modes);
+  if (signal_output_fd >= 0 && reset_length > 0) {
+    [[maybe_unused]] const ssize_t written = write(signal_output_fd, reset_bytes.data(), reset_length);
+  }
+}
+
 void on_ending_signal(int number) {
   ending_signal = number;
-  wake_up();
+  if (waiting_for_keys != 0 || handlers_armed == 0) {
+    wake_up();
+    return;
+  }
+  // Anywhere but the key wait the program may be blocked for good (a write to a terminal
+  // whose output was stopped with Ctrl-S, or that nobody reads) or busy: it ends now, as
+  // the signal's own action would, terminal given back. Such a terminal would hold back
+  // the reset bytes too, so the output still queued for it is dropped (the screen it
+  // would have drawn is left anyway) and stopped output started again, as the shell needs.
+  // Keys typed for the program and not yet read are dropped: the shell must not run them.
+  if (signal_input_fd >= 0) tcflush(signal_input_fd, TCIFLUSH);
+  if (signal_output_fd >= 0) {
+    tcflush(signal_output_fd, TCOFLUSH);
+    tcflow(signal_output_fd, TCOON);   // stopped by TCOOFF
+    // Stopped by Ctrl-S: the terminal starts again when flow control is turned off.
+    struct termios modes {};
+    if (tcgetattr(signal_output_fd, &modes) == 0 && (modes.c_iflag & IXON) != 0) {
+      modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+      tcsetattr(signal_output_fd, TCSANOW, &modes);
+    }
+  }
+  give_terminal_back_from_handler();
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(number, &standard, nullptr);
+  raise(number);   // blocked while the handler runs: it takes effect as the handler returns
 }
 
 void on_screen_signal(int number) {
@@ -118,12 +155,7 @@ void on_screen_signal(int number) {
 // Only async-signal-safe calls: the terminal modes back, the prepared reset bytes, then the
 // signal again with its default action (the handler was reset on entry).
 void on_fatal_signal(int number) {
-  if (handlers_armed != 0) {
-    if (signal_input_fd >= 0) tcsetattr(signal_input_fd, TCSANOW, &shell_modes);
-    if (signal_output_fd >= 0 && reset_length > 0) {
-      [[maybe_unused]] const ssize_t written = write(signal_output_fd, reset_bytes.data(), reset_length);
-    }
-  }
+  if (handlers_armed != 0) give_terminal_back_from_handler();
   std::signal(number, SIG_DFL);
   std::raise(number);
 }
@@ -332,7 +364,9 @@ bool read_input() {
 // Waits for input or a signal; returns true when input may be there.
 bool wait_for_input(int timeout_ms) {
   std::array<pollfd, 2> watched = {{{terminal.input_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}}};
+  waiting_for_keys = 1;
   const int ready = poll(watched.data(), watched.size(), timeout_ms);
+  waiting_for_keys = 0;
   if (ready <= 0) return false;
   if ((watched[1].revents & POLLIN) != 0) handle_signals();
   if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {

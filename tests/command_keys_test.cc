@@ -233,12 +233,17 @@ TEST_F(CommandKeysTest, AltLBringsBackTheFileOrTheDefaults) {
   EXPECT_EQ(shell::settings.text_color, 12);
 }
 
-TEST_F(CommandKeysTest, AltSThatCannotWriteShowsNothing) {
+// The user must not believe the settings kept: a failed save says "File error", and the
+// screen is as before once the message is gone.
+TEST_F(CommandKeysTest, AltSThatCannotWriteShowsFileError) {
   ASSERT_EQ(::mkdir("TORVEL.CFG", 0755), 0);
   query("love");
-  press(0x1F);
+  backend_.snapshot_before_key(backend_.keys_taken());
+  press(0x1F, {screen::kKeySpace});
+  EXPECT_EQ(backend_.keys_left(), 0u);
+  EXPECT_EQ(test_support::grid_text(backend_.snapshot(), 4, 55, 10), "File error");
   EXPECT_TRUE(screen_unchanged());
-  EXPECT_EQ(backend_.bells(), 0);
+  EXPECT_EQ(backend_.bells(), 1);
 }
 
 TEST_F(CommandKeysTest, SelectingAMethodMovesTheOneCheckMark) {

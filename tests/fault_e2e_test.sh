@@ -83,6 +83,23 @@ children_of() {
   done
 }
 
+# The first process named name among the descendants of pid.
+descendant_named() {
+  local parent=$1 name=$2 child found
+  [[ -n "$parent" ]] || return 0
+  for child in $(children_of "$parent"); do
+    if [[ "$(cat "/proc/$child/comm" 2>/dev/null)" == "$name" ]]; then
+      echo "$child"
+      return 0
+    fi
+    found=$(descendant_named "$child" "$name")
+    if [[ -n "$found" ]]; then
+      echo "$found"
+      return 0
+    fi
+  done
+}
+
 # A wrapper under script(1) sits in a terminal of its own, which the end of the tmux server
 # does not hang up: its processes are ended here, by the ids they recorded.
 stop_wrappers() {
@@ -417,7 +434,8 @@ $(diff <(od -c "$expected") <(od -c "$output") | head -20)"
 kill_section
 end_section
 
-# ==== 3. A folder where TORVEL.CFG cannot be written: Alt-S does nothing and says nothing.
+# ==== 3. A folder where TORVEL.CFG cannot be written: Alt-S says "File error" and changes
+# nothing; where it can be written in place, Alt-S saves and says nothing.
 # Root writes into any folder and over read-only files, so as root the program runs as an
 # unprivileged user, from a copy that user can read.
 begin_section "settings that cannot be saved"
@@ -458,6 +476,21 @@ end_run() {
   wait_for '^TTY=same$' || fail "$what: terminal modes not restored"
 }
 
+# Alt-S where the save fails: one "File error", and after a key the screen as before.
+save_reports_file_error() {
+  local what=$1 before after
+  settle
+  before=$(screen_colours | sed 1d)
+  keys M-s
+  wait_for 'File error' || { fail "$what: a failed Alt-S showed no File error"; return 1; }
+  keys Escape
+  wait_for_absent 'File error' || { fail "$what: the message did not go"; return 1; }
+  settle
+  after=$(screen_colours | sed 1d)
+  [[ "$after" == "$before" ]] || fail "$what: the screen after the message differs from before"
+  return 0
+}
+
 unsaved_section() {
   # A folder that takes no new file and holds no TORVEL.CFG.
   # Regression: this save used to retry its in-place fallback without end and crash.
@@ -471,8 +504,8 @@ unsaved_section() {
     wait_for "^${love[0]} " || fail "closed folder: no hits for love"
     keys M-r   # a change in memory that a save would store
     wait_for "$refs_row_one" || fail "closed folder: Alt-R did not show references"
-    if save_leaves_screen "closed folder"; then
-      keys BSpace bread Enter
+    if save_reports_file_error "closed folder"; then
+      keys bread Enter
       wait_for "^ ${bread[0]} " || fail "closed folder: a query after Alt-S did not work"
       end_run "closed folder"
     fi
@@ -495,7 +528,7 @@ unsaved_section() {
     wait_for "$refs_row_one" || fail "read-only file: the stored References method was not loaded"
     keys M-f
     wait_for "^${love[0]} +$love_first_word " || fail "read-only file: Alt-F did not show the full text"
-    if save_leaves_screen "read-only file"; then end_run "read-only file"; fi
+    if save_reports_file_error "read-only file"; then end_run "read-only file"; fi
     cmp -s "$work/readonly-cfg.orig" "$folder/TORVEL.CFG" || fail "read-only file: TORVEL.CFG was changed"
     [[ "$(stat -c %a "$folder/TORVEL.CFG")" == 444 ]] || fail "read-only file: TORVEL.CFG lost its mode"
     [[ "$(ls -A "$folder")" == TORVEL.CFG ]] || fail "read-only file: files appeared: $(ls -A "$folder")"
@@ -780,6 +813,82 @@ stray_section() {
   end_run "stray bytes"
 }
 stray_section
+end_section
+
+# ==== 8. Files that are no regular files, and an ending signal while the program is stuck.
+# A FIFO TORVEL.CFG would wait for a writer and a TORVEL.CFG that is the terminal would take
+# the first 17 keys as settings: both are taken for no file. A FIFO TORVEL.HLP is passed
+# over for the data folder's.
+begin_section "FIFOs and a terminal as files, SIGTERM while stuck"
+odd_files_section() {
+  local folder="$work/odd" start_ms end_ms
+  mkdir -p "$folder"
+  mkfifo "$folder/TORVEL.CFG" "$folder/TORVEL.HLP"
+  write_wrapper odd "$folder" "$binary" <<<""
+  start_ms=$(date +%s%3N)
+  start_session "bash $work/odd.sh"
+  started || { fail "a FIFO TORVEL.CFG: the program did not start"; return; }
+  end_ms=$(date +%s%3N)
+  [[ $((end_ms - start_ms)) -lt 2000 ]] || fail "a FIFO TORVEL.CFG: start-up took $((end_ms - start_ms)) ms"
+  keys love Enter
+  wait_for "^${love[0]} +$love_first_word " || fail "a FIFO TORVEL.CFG: no full text hits for love (defaults)"
+  keys M-h
+  wait_for 'help 1 of 2' || fail "a FIFO TORVEL.HLP: the data folder's help was not shown"
+  keys Escape
+  wait_for_absent 'help 1 of 2' || fail "Esc did not leave the help"
+  keys M-s
+  wait_for 'File error' || fail "a FIFO TORVEL.CFG: Alt-S did not say File error"
+  keys Escape
+  wait_for_absent 'File error' || fail "the message did not go"
+  end_run "FIFO files"
+  [[ -p "$folder/TORVEL.CFG" ]] || fail "the FIFO TORVEL.CFG was replaced"
+
+  rm -f "$folder/TORVEL.CFG" "$folder/TORVEL.HLP"
+  ln -s /dev/tty "$folder/TORVEL.CFG"
+  write_wrapper tty "$folder" "$binary" <<<""
+  start_session "bash $work/tty.sh"
+  started || { fail "TORVEL.CFG the terminal: the program did not start"; return; }
+  keys love Enter
+  wait_for "^${love[0]} +$love_first_word " || fail "TORVEL.CFG the terminal: typed keys did not reach the query line"
+  end_run "TORVEL.CFG the terminal"
+}
+odd_files_section
+
+# Output stopped with Ctrl-S (flow control turned on again from outside), then pages to
+# draw: the program blocks in its write to the terminal, and SIGTERM must end it there,
+# with the terminal given back and its output flowing again.
+stuck_section() {
+  local folder="$work/stuck" pid syscall=""
+  mkdir -p "$folder"
+  write_wrapper stuck "$folder" "$binary" <<<""
+  start_session "bash $work/stuck.sh"
+  started || { fail "the program did not start"; return; }
+  pid=$(program_pid stuck) || { fail "no program process"; return; }
+  stty -F "$(pane_value '#{pane_tty}')" ixon || { fail "cannot turn flow control on"; return; }
+  keys C-s
+  keys the Enter
+  local n
+  for ((n = 0; n < 100; n++)); do keys NPage; done
+  for _ in $(seq 1 100); do
+    syscall=$(cut -d' ' -f1 "/proc/$pid/syscall" 2>/dev/null)
+    [[ "$syscall" == 1 ]] && break   # write(2)
+    sleep 0.1
+  done
+  [[ "$syscall" == 1 ]] || { fail "the program never blocked in a write (system call $syscall)"; return; }
+  kill -TERM "$pid"
+  for _ in $(seq 1 20); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "SIGTERM did not end a program stuck in a write within 2 s"
+    kill -KILL "$pid"
+    keys C-q
+    return
+  fi
+  check_terminal_back 143 "SIGTERM while stuck"
+}
+stuck_section
 end_section
 
 [[ $failed_sections -eq 0 ]] || printf 'failed: %s\n' "${failed_names[@]}"

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -31,6 +29,7 @@ using test_support::verse_of;
 using test_support::read_file;
 using test_support::verse_lines;
 using test_support::write_file;
+using test_support::FileSizeLimit;
 
 // The lines a verse text is written on: the first holds fewer than 67 characters unless it
 // is broken at a space within the first 67, every further one likewise with 79.
@@ -227,29 +226,6 @@ TEST_F(OutputFileTest, FileThatCannotBeCreatedIsReportedOncePerAction) {
   EXPECT_EQ(display::page_start, 1);   // redrawn: the first hit heads the page
   EXPECT_EQ(display::row_map.count, 3);
 }
-
-// While one lives, writes that would make a file longer than bytes fail (EFBIG) as writes
-// on a full disk do, without the signal that would end the test.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &kept_);
-    rlimit limit = kept_;
-    limit.rlim_cur = bytes;
-    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    kept_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &kept_);
-    std::signal(SIGXFSZ, kept_signal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit kept_{};
-  void (*kept_signal_)(int) = SIG_DFL;
-};
 
 // All verses that hold a word, as the result of a query.
 std::vector<int> verses_with(const char* word) {

@@ -293,6 +293,66 @@ TEST_F(SettingsTest, SaveWhereNoFileCanBeMadeAndNoneIsThereFailsQuietly) {
   EXPECT_EQ(backend_.bells(), 0);
 }
 
+// Saving writes over the file itself: the same file, its mode and its other names stay.
+TEST_F(SettingsTest, SaveKeepsTheFileItsModeAndItsHardLinks) {
+  write_config(std::string(40, 'x'));
+  ASSERT_EQ(::chmod("TORVEL.CFG", 0600), 0);
+  ASSERT_EQ(::link("TORVEL.CFG", "other-name"), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat("TORVEL.CFG", &before), 0);
+  shell::settings = shell::settings_from_bytes(record_bytes(12, 5, 3, 9, 2, 42, 3000, 1));
+  const std::string saved = bytes_text(shell::settings_to_bytes(shell::settings));
+  EXPECT_EQ(shell::save_settings(), 1);
+  struct stat after {};
+  ASSERT_EQ(::stat("TORVEL.CFG", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0600u);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(test_support::read_file("TORVEL.CFG"), saved);
+  EXPECT_EQ(test_support::read_file("other-name"), saved);
+}
+
+TEST_F(SettingsTest, SaveThroughASymbolicLinkWritesTheFileItNames) {
+  test_support::write_file("kept.cfg", std::string(17, 'x'));
+  ASSERT_EQ(::symlink("kept.cfg", "TORVEL.CFG"), 0);
+  shell::settings = shell::settings_from_bytes(record_bytes(12, 5, 3, 9, 2, 42, 3000, 1));
+  EXPECT_EQ(shell::save_settings(), 1);
+  struct stat link {};
+  ASSERT_EQ(::lstat("TORVEL.CFG", &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(test_support::read_file("kept.cfg"), bytes_text(shell::settings_to_bytes(shell::settings)));
+}
+
+// A new TORVEL.CFG that cannot be written whole (a full disk) is not left behind.
+TEST_F(SettingsTest, SaveThatRunsOutOfRoomLeavesNoFile) {
+  shell::load_settings();
+  {
+    test_support::FileSizeLimit limit(10);
+    EXPECT_EQ(shell::save_settings(), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists("TORVEL.CFG"));
+}
+
+// Only a regular file is read: a FIFO would wait for a writer, a device hand over what it
+// likes (a terminal the user's keys, /dev/zero a record of zeros: black on black).
+TEST_F(SettingsTest, ConfigThatIsNoRegularFileGivesTheDefaults) {
+  for (const char* kind : {"fifo", "device", "folder"}) {
+    SCOPED_TRACE(kind);
+    std::filesystem::remove_all("TORVEL.CFG");
+    const std::string what = kind;
+    const int made = what == "fifo"     ? ::mkfifo("TORVEL.CFG", 0600)
+                     : what == "device" ? ::symlink("/dev/zero", "TORVEL.CFG")
+                                        : ::mkdir("TORVEL.CFG", 0700);
+    ASSERT_EQ(made, 0);
+    shell::settings = shell::Settings{};
+    shell::load_settings();
+    EXPECT_EQ(shell::settings.text_color, 7);
+    EXPECT_EQ(shell::settings.reference_color, 15);
+    EXPECT_EQ(shell::settings.last_verse, store::kVerseCount);
+    EXPECT_EQ(shell::save_settings(), 0) << "nothing is written into it";
+  }
+}
+
 // The output-mode word of the command line, through the whole program.
 class OutputModeWordTest : public SettingsTest {
  protected:
@@ -348,6 +408,29 @@ TEST_F(OutputModeWordTest, SaveFollowedByLastSavedSettingsKeepsEveryField) {
   write_config(record_bytes(11, 3, 14, 13, 1, 50, 60, 0));
   EXPECT_EQ(run({"bios"}, {kAltS, kAltL, kAltE}), 2);
   EXPECT_EQ(shell::settings_to_bytes(shell::settings), record_bytes(11, 3, 14, 13, 1, 50, 60, 1));
+}
+
+// Alt-S tells a failed save with "File error"; a save that works says nothing.
+TEST_F(OutputModeWordTest, FailedSaveShowsFileErrorAndAGoodOneNothing) {
+  for (const bool fails : {true, false}) {
+    SCOPED_TRACE(fails ? "TORVEL.CFG a folder" : "a writable folder");
+    std::filesystem::remove_all("TORVEL.CFG");
+    if (fails) {
+      ASSERT_EQ(::mkdir("TORVEL.CFG", 0700), 0);
+    }
+    backend_ = screen::HeadlessBackend(3);
+    screen::set_backend(&backend_);
+    backend_.push_key(screen::extended_key(kAltS));
+    if (fails) backend_.push_key(screen::kKeySpace);   // takes the message away
+    backend_.snapshot_before_key(1);
+    EXPECT_EQ(run({}, {kAltE}), 2);
+    EXPECT_EQ(backend_.keys_left(), 0u);
+    EXPECT_EQ(backend_.bells(), fails ? 1 : 0);
+    if (fails) {
+      EXPECT_EQ(test_support::grid_text(backend_.snapshot(), 4, 55, 10), "File error");
+    }
+    EXPECT_EQ(std::filesystem::is_regular_file("TORVEL.CFG"), !fails);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +115,19 @@ std::string grid_text(const screen::Grid& grid, int row, int column, int length)
     text += static_cast<char>(grid[(row - 1) * screen::kColumns + column - 1 + i] & 0xFF);
   }
   return text;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  ::getrlimit(RLIMIT_FSIZE, &kept_);
+  rlimit limit = kept_;
+  limit.rlim_cur = bytes;
+  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  kept_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &kept_);
+  std::signal(SIGXFSZ, kept_signal_);
 }
 
 std::string read_file(const std::string& path) {

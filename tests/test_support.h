@@ -1,6 +1,8 @@
 // Shared helpers for the tests: a scratch folder per test, the verse text, the data files.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -62,6 +64,20 @@ class HeadlessScreen {
 
  private:
   shell::Settings kept_settings_{};
+};
+
+// While one lives, writes that would make a file longer than bytes fail (EFBIG) as writes
+// on a full disk do, without the signal that would end the test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit kept_{};
+  void (*kept_signal_)(int) = nullptr;
 };
 
 std::string read_file(const std::string& path);   // whole file as bytes; empty if missing
