@@ -102,31 +102,56 @@ void collect_tokens(int verse, VerseTokens& tokens) {
 
 char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Words are at most 31 letters, so where the room allows a word is copied as a fixed block
-// that the compiler turns into two vector moves, with no branch on its length; the bytes
-// past the word are overwritten by the next token or lie beyond the text.
+// Words are at most 31 letters, so a word is copied as a fixed block that the compiler
+// turns into two vector moves, with no branch on its length; the bytes past the word are
+// overwritten by the next token or lie beyond the text.
 constexpr int kWordBlock = 32;
+
+// What writing a word needs, in one load: where its letters are, how many, whether a
+// space goes before it, and whether a block read from its letters stays in the table.
+struct WordEntry {
+  std::uint16_t offset;
+  std::uint8_t length;
+  std::uint8_t flags;
+};
+constexpr std::uint8_t kSpaceBefore = 1;
+constexpr std::uint8_t kOpensParenthesis = 2;
+constexpr std::uint8_t kBlockReadable = 4;
+static_assert(kLetterBytes <= 65535, "word offsets fit in 16 bits");
+
+std::array<WordEntry, kWordEntries> word_entries{};
+
+void fill_word_entries() {
+  for (int id = 1; id <= kLastWordId; ++id) {
+    const auto at = static_cast<std::size_t>(id);
+    std::uint8_t flags = 0;
+    if (id >= kFirstWordId || id == kOpenParenthesis) flags |= kSpaceBefore;
+    if (id == kOpenParenthesis) flags |= kOpensParenthesis;
+    if (word_offset[at] + kWordBlock <= kLetterBytes) flags |= kBlockReadable;
+    word_entries[at] = {word_offset[at], static_cast<std::uint8_t>(word_length(id)), flags};
+  }
+}
 
 void write_upper_case(char* text, const char* letters, int length) {
   for (int c = 0; c < length; ++c) text[c] = to_upper(letters[c]);
 }
 
 // Inlined into each kind of marks' loop: as a call per token it costs a fifth of the time.
-[[gnu::always_inline]] inline char* write_word(char* text, int id, int length, std::uint8_t style, bool as_block) {
-  const char* letters = word_text(id);
-  if (as_block && word_offset[static_cast<std::size_t>(id)] + kWordBlock <= kLetterBytes) {
+[[gnu::always_inline]] inline char* write_word(char* text, const WordEntry& word, std::uint8_t style, bool as_block) {
+  const char* letters = &word_letters[word.offset];
+  if (as_block && (word.flags & kBlockReadable) != 0) {
     std::memcpy(text, letters, kWordBlock);
   } else {
-    std::memcpy(text, letters, static_cast<std::size_t>(length));
+    std::memcpy(text, letters, word.length);
   }
   // Case comes from the letters, not from the bytes just stored: reading those back would
   // wait on the wide stores.
   if (style == kUpperCase) {
-    write_upper_case(text, letters, length);
+    write_upper_case(text, letters, word.length);
   } else {
     text[0] = style == kCapitalised ? to_upper(letters[0]) : letters[0];
   }
-  return text + length;
+  return text + word.length;
 }
 
 // The three kinds of marks, each written its cheapest way: none, the one-byte < and >
@@ -176,38 +201,42 @@ struct WrittenText {
 // Appends one token: a space before each word and before "(", none after "(". budget
 // counts the text as decode_verse holds it, one byte a mark, so every kind of marks cuts a
 // verse at the same token; mark_bytes is what a mark pair takes in out. False when the
-// token does not fit, which ends the verse.
-template <typename Marks>
+// token does not fit, which ends the verse. Without kRoomChecked the caller has made sure
+// that out holds any verse whole, with room for blocks past its end.
+template <typename Marks, bool kRoomChecked>
 [[gnu::always_inline]] inline bool add_token(WrittenText& state, const Marks& marks, int mark_bytes, const char* end,
                                              int id, std::uint8_t style, bool marked) {
   constexpr int kBlockRoom = 1 + 2 * Marks::kWidest + kWordBlock;
-  const int length = word_length(id);
-  const bool space = state.budget > 0 && (id >= kFirstWordId || id == kOpenParenthesis) && !state.after_parenthesis;
-  const int needed = (space ? 1 : 0) + (marked ? 2 : 0) + length;
+  const WordEntry word = word_entries[static_cast<std::size_t>(id)];
+  const bool space = state.budget > 0 && (word.flags & kSpaceBefore) != 0 && !state.after_parenthesis;
+  const int needed = (space ? 1 : 0) + (marked ? 2 : 0) + word.length;
   if (state.budget + needed + 1 > kVerseTextSize) return false;
-  const long room = end - state.text;
-  if ((space ? 1 : 0) + (marked ? mark_bytes : 0) + length > room) return false;
+  bool as_block = true;
+  if constexpr (kRoomChecked) {
+    const long room = end - state.text;
+    if ((space ? 1 : 0) + (marked ? mark_bytes : 0) + word.length > room) return false;
+    as_block = room >= kBlockRoom + (marked ? mark_bytes : 0);
+  }
   state.budget += needed;
-  state.after_parenthesis = id == kOpenParenthesis;
-  const bool as_block = room >= kBlockRoom + (marked ? mark_bytes : 0);
+  state.after_parenthesis = (word.flags & kOpensParenthesis) != 0;
   char* text = state.text;
   *text = ' ';
   text += space ? 1 : 0;
   text = marks.start(text, marked);
-  text = write_word(text, id, length, style, as_block);
+  text = write_word(text, word, style, as_block);
   state.text = marks.end(text, marked);
   return true;
 }
 
 // With no phrase stored each token's mark is known as it is read, so the text is written
 // in the same pass; a phrase needs the whole verse first.
-template <typename Marks>
+template <typename Marks, bool kRoomChecked>
 int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int capacity) {
   const char* const end = out + capacity;
   WrittenText state{out, 0, false};
   if (stored_phrase_count() == 0) {
     read_tokens(verse, kMaxTokens, [&](int, int id, std::uint8_t style) {
-      return add_token(state, marks, mark_bytes, end, id, style, is_highlighted(id));
+      return add_token<Marks, kRoomChecked>(state, marks, mark_bytes, end, id, style, is_highlighted(id));
     });
     return static_cast<int>(state.text - out);
   }
@@ -216,24 +245,48 @@ int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int ca
   mark_phrase_tokens(tokens.ids.data(), tokens.count, tokens.marked.data());
   for (int i = 0; i < tokens.count; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    if (!add_token(state, marks, mark_bytes, end, tokens.ids[at], tokens.styles[at], tokens.marked[at] != 0)) break;
+    if (!add_token<Marks, kRoomChecked>(state, marks, mark_bytes, end, tokens.ids[at], tokens.styles[at],
+                                        tokens.marked[at] != 0)) {
+      break;
+    }
   }
   return static_cast<int>(state.text - out);
+}
+
+// A room that no verse can fill: the text stops at kVerseTextSize - 1 bytes counting a mark
+// pair as 2, and every marked token takes at least 3 of them; a block may reach past.
+int unchecked_room(const MarkText& marks, int widest) {
+  const int mark_bytes = marks.start_length + marks.end_length;
+  const int extra = mark_bytes > 2 ? (mark_bytes - 2) * ((kVerseTextSize - 1) / 3) : 0;
+  return kVerseTextSize - 1 + extra + 1 + 2 * widest + kWordBlock;
+}
+
+template <typename Marks>
+int write_verse(int verse, const Marks& marks, const MarkText& text, char* out, int capacity) {
+  const int mark_bytes = text.start_length + text.end_length;
+  if (capacity >= unchecked_room(text, Marks::kWidest)) {
+    return write_verse<Marks, false>(verse, marks, mark_bytes, out, capacity);
+  }
+  return write_verse<Marks, true>(verse, marks, mark_bytes, out, capacity);
 }
 
 }  // namespace
 
 void set_text_bytes(const std::uint8_t* bytes, std::size_t size) {
+  static const bool entries_filled = [] {
+    fill_word_entries();
+    return true;
+  }();
+  (void)entries_filled;
   text_bytes = bytes == nullptr ? TextBytes{} : TextBytes{bytes, size};
 }
 
 int decode_verse_into(int verse, const MarkText& marks, char* out, int capacity) {
-  const int mark_bytes = marks.start_length + marks.end_length;
-  if (mark_bytes == 0) return write_verse(verse, NoMarks{}, 0, out, capacity);
+  if (marks.start_length == 0 && marks.end_length == 0) return write_verse(verse, NoMarks{}, marks, out, capacity);
   if (marks.start_length == 1 && marks.end_length == 1 && marks.start[0] == '<' && marks.end[0] == '>') {
-    return write_verse(verse, AngleMarks{}, 2, out, capacity);
+    return write_verse(verse, AngleMarks{}, marks, out, capacity);
   }
-  return write_verse(verse, TextMarks{marks}, mark_bytes, out, capacity);
+  return write_verse(verse, TextMarks{marks}, marks, out, capacity);
 }
 
 int decode_verse(int verse) {

@@ -39,9 +39,10 @@ inline constexpr MarkText kNoMarks{"", 0, "", 0};
 // holds), and earlier only where out's capacity ends.
 int decode_verse_into(int verse, const MarkText& marks, char* out, int capacity);
 
-// A capacity that holds any verse whole with these marks.
+// A capacity that holds any verse whole with these marks, with room to spare that lets
+// the decoder write without checking the room token by token.
 constexpr int decoded_capacity(const MarkText& marks) {
-  return kVerseTextSize * (1 + marks.start_length + marks.end_length);
+  return kVerseTextSize * (1 + marks.start_length + marks.end_length) + 64;
 }
 
 }  // namespace store
