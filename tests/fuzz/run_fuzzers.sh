@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$artifacts"
 
 # The longest input worth trying for each target: longer ones only repeat what is there.
-declare -A max_len=([query]=64 [reference]=24 [batch_reference]=64 [settings]=80 [data]=600 [key_decoder]=256 [program]=600)
+declare -A max_len=([query]=64 [reference]=24 [batch_reference]=64 [batch]=200 [settings]=80 [data]=600 [key_decoder]=256 [program]=600)
 
 targets=()
 for binary in "$build_dir"/*_fuzz; do
@@ -33,6 +33,8 @@ for name in "${targets[@]}"; do
   options=(-max_total_time="$seconds" -timeout=10 -max_len="${max_len[$name]:-4096}"
            -artifact_prefix="$artifacts/$name-" -print_final_stats=1)
   [ -f "$source_dir/tests/fuzz/$name.dict" ] && options+=(-dict="$source_dir/tests/fuzz/$name.dict")
+  # Batch mode reports refused input on standard error, a line for nearly every input.
+  [ "$name" = batch ] && options+=(-close_fd_mask=2)
   [ "$forks" -gt 1 ] && options+=(-fork="$forks")
   # New inputs go to a scratch corpus; the kept one is only read.
   ( cd "$work" && "$build_dir/${name}_fuzz" "${options[@]}" "$work/$name" "$corpus_dir/$name" \
