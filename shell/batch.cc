@@ -16,6 +16,7 @@
 #include "search/verse_set.h"
 #include "search/word_index.h"
 #include "shell/batch_args.h"
+#include "shell/batch_input.h"
 #include "shell/batch_context.h"
 #include "shell/batch_output.h"
 #include "shell/batch_refs.h"
@@ -94,9 +95,14 @@ struct Options {
 // colours say otherwise.
 std::array<char, 24> mark_start{};
 
+// An argument is quoted up to this many characters: a refused argument of any length
+// still gives a message of one readable line.
+constexpr int kQuotedArgument = 60;
+
 int usage_error(const char* what, const char* argument) {
-  std::fprintf(stderr, "torvel: %s%s%s (see torvel --help)\n", what, argument ? " " : "",
-               argument ? argument : "");
+  const bool cut = argument != nullptr && std::strlen(argument) > kQuotedArgument;
+  std::fprintf(stderr, "torvel: %s%s%.*s%s (see torvel --help)\n", what, argument ? " " : "",
+               kQuotedArgument, argument ? argument : "", cut ? "..." : "");
   return 2;
 }
 
@@ -165,9 +171,9 @@ bool long_option(const char* argument, const char* name, const char*& value) {
 }
 
 // A query line must be one the line editor could have delivered: at most 54 characters
-// and no control character (a tab or a stray carriage return would silently find nothing).
-const char* query_line_fault(const char* line) {
-  std::size_t length = std::strlen(line);
+// and no control character (a tab or a stray carriage return would silently find nothing,
+// a NUL would cut the line short).
+const char* query_line_fault(const char* line, std::size_t length) {
   if (length > static_cast<std::size_t>(kLongestLine)) return "query line longer than 54 characters:";
   for (std::size_t i = 0; i < length; ++i) {
     unsigned char c = static_cast<unsigned char>(line[i]);
@@ -202,7 +208,7 @@ ParseResult parse_options(int argc, const char* const* argv, Options& options, i
       }
       value = argv[++i];
       if (std::strcmp(value, "-") != 0) {
-        const char* fault = query_line_fault(value);
+        const char* fault = query_line_fault(value, std::strlen(value));
         if (fault != nullptr) {
           status = usage_error(fault, value);
           return kParsedError;
@@ -210,7 +216,7 @@ ParseResult parse_options(int argc, const char* const* argv, Options& options, i
       }
       options.last_query = i;
     } else if (long_option(argument, "--query", value)) {
-      const char* fault = query_line_fault(value);
+      const char* fault = query_line_fault(value, std::strlen(value));
       if (fault != nullptr) {
         status = usage_error(fault, value);
         return kParsedError;
@@ -305,41 +311,25 @@ int evaluate_line(const char* line, int& outcome) {
   return 0;
 }
 
-// Reads one line of standard input into line. Returns 1 for a line, 0 at the end of the
-// input, -1 for a line too long for the query line. A carriage return before the line end
-// is dropped, so files with DOS line ends work.
-int read_input_line(std::array<char, search::kQueryLineSize>& line) {
-  int length = 0;
-  int c = std::getchar();
-  if (c == EOF) return 0;
-  bool too_long = false;
-  while (c != EOF && c != '\n') {
-    if (length < kLongestLine + 1) {
-      line[static_cast<std::size_t>(length++)] = static_cast<char>(c);
-    } else {
-      too_long = true;
-    }
-    c = std::getchar();
-  }
-  if (length > 0 && line[static_cast<std::size_t>(length - 1)] == '\r') --length;
-  line[static_cast<std::size_t>(length)] = '\0';
-  if (too_long || length > kLongestLine) return -1;
-  return 1;
-}
-
 // Runs every line of standard input, printing each result; returns 0 or 2.
 int run_input_lines(const Options& options, VerseFormat format, bool& any_found) {
   std::array<char, search::kQueryLineSize> line{};
   for (int number = 1;; ++number) {
-    int got = read_input_line(line);
-    if (got == 0) return 0;
-    if (got < 0) {
+    int length = 0;
+    const int got = read_input_line(line.data(), kLongestLine, length);
+    if (got == kInputEnd) return 0;
+    if (got == kInputReadError) {
+      std::fprintf(stderr, "torvel: cannot read standard input: %s\n",
+                   std::strerror(input_read_error()));
+      return 2;
+    }
+    if (got == kInputTooLong) {
       std::fprintf(stderr, "torvel: line %d of standard input is longer than 54 characters\n",
                    number);
       return 2;
     }
-    if (line[0] == '\0') continue;
-    const char* fault = query_line_fault(line.data());
+    if (length == 0) continue;
+    const char* fault = query_line_fault(line.data(), static_cast<std::size_t>(length));
     if (fault != nullptr) {
       std::fprintf(stderr, "torvel: line %d of standard input: %s %s\n", number, fault,
                    line.data());

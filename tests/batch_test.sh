@@ -269,6 +269,48 @@ EOF
 { echo love; echo "$long"; } | "$torvel" --count -q - >out.txt 2>err.txt
 status_is "too long a line on standard input" 2 $?
 grep -q "line 2" err.txt && pass || fail "message names the line: $(cat err.txt)"
+# --- standard input of -q -: judged as it comes, read errors told as such
+# An endless line (or /dev/zero) is refused at its 55th character, not read to its end: the
+# writer here is still going when the answer must have come.
+timeout 5 "$torvel" --count -q - </dev/zero >out.txt 2>err.txt
+status_is "/dev/zero as standard input" 2 $?
+grep -q "line 1 of standard input is longer than 54" err.txt && pass || fail "/dev/zero: $(cat err.txt)"
+{ printf '%055d' 0; sleep 10; } | timeout 5 "$torvel" --count -q - >out.txt 2>err.txt
+status_is "a line that does not end, refused at its 55th character" 2 $?
+# A NUL is a control character like any other, not the end of the line.
+printf 'love\0world\n' | "$torvel" --count -q - >out.txt 2>err.txt
+status_is "a NUL in a line of standard input" 2 $?
+grep -q "control character" err.txt && pass || fail "NUL: $(cat err.txt)"
+[ -s out.txt ] && fail "NUL: a count was printed: $(cat out.txt)" || pass
+# 54 characters and a DOS line end are a line the query line takes; 55 are not.
+printf 'love%50s\r\n' '' | "$torvel" --count -q - >out.txt 2>err.txt
+status_is "54 characters and CR LF" 0 $?
+wc -l <love.txt | tr -d ' ' >want.txt
+same "54 characters and CR LF: love" want.txt out.txt
+printf 'love%51s\r\n' '' | "$torvel" --count -q - >/dev/null 2>err.txt
+status_is "55 characters and CR LF" 2 $?
+# standard input | what the message says
+while IFS='|' read -r redirect mention; do
+  eval "\"\$torvel\" --count -q - $redirect" >out.txt 2>err.txt
+  status_is "standard input $redirect" 2 $?
+  grep -q "cannot read standard input: $mention" err.txt && pass ||
+    fail "standard input $redirect: a read error naming '$mention': $(cat err.txt)"
+done <<CASES
+<&-|Bad file descriptor
+</|Is a directory
+CASES
+# A refused argument of any length is quoted to its first 60 characters.
+huge=$(head -c 100000 /dev/zero | tr '\0' a)
+"$torvel" -q "$huge" >out.txt 2>err.txt
+status_is "a 100 KB -q argument" 2 $?
+[ "$(wc -l <err.txt)" = 1 ] && [ "$(wc -c <err.txt)" -lt 160 ] && grep -q "54 characters: a\{60\}\.\.\. " err.txt &&
+  pass || fail "a 100 KB argument is quoted to 60 characters: $(head -c 200 err.txt)"
+# --help and --version check their write as the query output does: closed standard output.
+for run in "--help" "--version" "-q love"; do
+  "$torvel" $run >&- 2>err.txt
+  status_is "closed standard output ($run)" 2 $?
+done
+
 if [ -w /dev/full ]; then
   # Output of every size and kind, from one line to many buffers full.
   set -f

@@ -1,0 +1,69 @@
+#include "shell/batch_input.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace shell {
+
+namespace {
+
+struct InputBuffer {
+  std::array<char, 4096> bytes;
+  int start;
+  int end;
+  bool at_end;
+  int error;
+};
+InputBuffer input{};
+
+// The next byte of standard input; -1 at its end or on a failed read (then input.error).
+int next_byte() {
+  if (input.start == input.end) {
+    if (input.at_end) return -1;
+    ssize_t got = 0;
+    do {
+      got = ::read(STDIN_FILENO, input.bytes.data(), input.bytes.size());
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      input.at_end = true;
+      if (got < 0) input.error = errno;
+      return -1;
+    }
+    input.start = 0;
+    input.end = static_cast<int>(got);
+  }
+  return static_cast<unsigned char>(input.bytes[static_cast<std::size_t>(input.start++)]);
+}
+
+// The byte next_byte would give, left there.
+int peek_byte() {
+  const int c = next_byte();
+  if (c >= 0) --input.start;
+  return c;
+}
+
+}  // namespace
+
+int read_input_line(char* line, int longest, int& length) {
+  length = 0;
+  int c = next_byte();
+  if (c < 0) return input.error != 0 ? kInputReadError : kInputEnd;
+  for (; c >= 0 && c != '\n'; c = next_byte()) {
+    if (length == longest) {
+      // One character too many, unless it is the carriage return of a DOS line end.
+      if (c != '\r' || peek_byte() != '\n') return kInputTooLong;
+      continue;
+    }
+    line[length++] = static_cast<char>(c);
+  }
+  if (c < 0 && input.error != 0) return kInputReadError;
+  if (length > 0 && line[length - 1] == '\r') --length;
+  line[length] = '\0';
+  return kInputLine;
+}
+
+int input_read_error() { return input.error; }
+
+}  // namespace shell
