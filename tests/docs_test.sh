@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README and the man page keep up with the program: every Alt-key of the command table,
-# every environment variable the program reads, and every exit status it returns on its
-# own are documented, and the man page renders without a warning.
+# every environment variable the program reads, every exit status it returns on its own and
+# every form of the query language are documented, the package description keeps up, and
+# the man page renders without a warning.
 # Called as: docs_test.sh <torvel binary> <build dir> <source dir>
 set -u
 source_dir=$3
@@ -50,6 +51,29 @@ done
 check "man page tells of the alternate screen" in_manual "alternate screen"
 check "README tells of the alternate screen" in_readme "alternate screen"
 check "README tells how TORVEL.HLP is made" in_readme "tools/make_help.py"
+
+# The query forms that begin with -, / and " are told, each with an example, wherever the
+# query language is: README, man page, --help and the help screens.
+help_text=$("$1" --help 2>&1)
+help_screens=$(tr -d '\r' <"$source_dir/data/TORVEL.HLP" | LC_ALL=C tr -c '\n -~' ' ')
+in_help() { grep -qF -- "$1" <<<"$help_text"; }
+in_help_screens() { grep -qF -- "$1" <<<"$help_screens"; }
+phrase_example='"[a-z*]+ [a-z]+( [a-z]+)*"'
+for place in readme manual help help_screens; do
+  for example in "- world" "/ hate"; do
+    check "$place shows the form $example" "in_$place" "$example"
+  done
+done
+check "README shows a phrase" grep -qE -- "$phrase_example" "$readme"
+check "man page shows a phrase" grep -qE -- "$phrase_example" <<<"$rendered"
+check "--help shows a phrase" grep -qE -- "$phrase_example" <<<"$help_text"
+check "the help screens show a phrase" grep -qE -- "$phrase_example" <<<"$help_screens"
+
+# apt show: the package's description tells what the program does today.
+description=$source_dir/dist/package-description
+for feature in phrase "leave out" JSON "word list"; do
+  check "the package description tells of: $feature" grep -qiF -- "$feature" "$description"
+done
 
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
 check "man page renders without warnings ($warnings)" test -z "$warnings"
