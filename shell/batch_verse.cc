@@ -40,8 +40,7 @@ store::MarkText marks_of(const char* mark_start) {
 void write_full_text_line(int verse, const store::MarkText& marks) {
   const int text_room = store::decoded_capacity(marks);
   char* out = output_room(static_cast<std::size_t>(store::kReferenceBuffer + text_room + 1));
-  store::format_reference(verse, out);
-  std::size_t length = std::strlen(out);
+  auto length = static_cast<std::size_t>(store::format_reference(verse, out));
   out[length++] = '\t';
   length += static_cast<std::size_t>(store::decode_verse_into(verse, marks, out + length, text_room));
   out[length++] = '\n';

@@ -75,7 +75,7 @@ int compare(const VerseRef& a, const VerseRef& b) {
 
 }  // namespace
 
-void format_reference(int verse, char* buffer) {
+int format_reference(int verse, char* buffer) {
   const VerseRef& ref = reference_table[(verse >= 0 && verse <= kVerseCount) ? verse : 0];
   const int book = ref.book <= 4 ? ref.book : 0;
   for (int i = 0; i < 3; ++i) buffer[i] = book_abbreviations[book][i];
@@ -84,6 +84,7 @@ void format_reference(int verse, char* buffer) {
   buffer[position++] = ':';
   position = write_decimal(buffer, position, ref.verse);
   buffer[position] = '\0';
+  return position;
 }
 
 int parse_reference(const char* text, int is_end) {

@@ -9,8 +9,9 @@ inline constexpr int kReferenceBuffer = 10;  // longest reference "JOH 21:25" an
 
 extern const char book_abbreviations[5][4];  // "   ", "MAT", "MAR", "LUK", "JOH"
 
-// Writes the reference of verse (0..kVerseCount) into buffer (at least kReferenceBuffer bytes).
-void format_reference(int verse, char* buffer);
+// Writes the reference of verse (0..kVerseCount) into buffer (at least kReferenceBuffer
+// bytes), terminated; returns its length.
+int format_reference(int verse, char* buffer);
 
 // Reads a typed reference; is_end 0 for the start of a range, 1 for its end. Positions up
 // to 12 are read, so text must point at a zero-filled buffer of at least 13 bytes.

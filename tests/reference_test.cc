@@ -21,8 +21,9 @@ int parse(const std::string& text, int is_end) {
 std::string formatted(int verse) {
   std::array<char, store::kReferenceBuffer + 6> buffer;
   buffer.fill('#');
-  store::format_reference(verse, buffer.data());
+  const int length = store::format_reference(verse, buffer.data());
   EXPECT_EQ(buffer[store::kReferenceBuffer], '#') << "written past the reference buffer";
+  EXPECT_EQ(static_cast<std::size_t>(length), std::strlen(buffer.data())) << "the length returned";
   return buffer.data();
 }
 
