@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,9 +25,8 @@ using PathBuffer = std::array<char, PATH_MAX>;
 // installed tree can be moved as a whole.
 constexpr const char* kInstalledDataFolder = "../share/torvel";
 
-// The data files as read at start-up; the readers work on these bytes alone. Side by side
-// and page-aligned, so that one call can map all their pages before the reads fill them.
-struct alignas(4096) DataImages {
+// The data files as read at start-up; the readers work on these bytes alone.
+struct DataImages {
   std::array<std::uint8_t, store::kTextFileBytes> text;
   std::array<std::uint8_t, store::kIndexFileBytes> index;
 };
@@ -92,18 +90,6 @@ int open_regular(const char* path, std::uint64_t& size) {
   return descriptor;
 }
 
-// Fresh pages are the dearest part of reading the files: one call maps them all, rather
-// than a fault for each page as the reads reach it. Where the call is unknown the reads
-// fault them in as before.
-void map_image_pages() {
-  static bool mapped = false;
-  if (mapped) return;
-  mapped = true;
-#ifdef MADV_POPULATE_WRITE
-  ::madvise(&images, sizeof images, MADV_POPULATE_WRITE);
-#endif
-}
-
 DataLoad load_data(const char* name, std::uint8_t* image, std::size_t size,
                    std::uint64_t checksum, DamagedCopyNotice notice) {
   DataLoad load{-1, kDataMissing};
@@ -113,7 +99,6 @@ DataLoad load_data(const char* name, std::uint8_t* image, std::size_t size,
     std::uint64_t file_size = 0;
     const int descriptor = open_regular(path.data(), file_size);
     if (descriptor < 0) continue;
-    map_image_pages();
     if (store::read_whole_file(descriptor, file_size, image, size, checksum) == store::kWholeFileGood) {
       return {descriptor, kDataGood};
     }
