@@ -484,6 +484,7 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
     return kTerminalUnknownType;
   }
   set_term(terminal.curses_screen);
+  forget_palette_reset();
   cbreak();
   noecho();
   nonl();

@@ -73,4 +73,11 @@ bool direct_colour_type(const char* terminal_type, int output_fd, char (&name)[k
   return direct.known && direct.places_cursor && direct.colours >= kDirectColours;
 }
 
+// ncurses keeps two tables of the entry's strings (the one term.h shows and its own), both
+// pointing at the same characters: emptying the characters reaches the one it sends from.
+void forget_palette_reset() {
+  char* reset = tigetstr("oc");
+  if (reset != nullptr && reset != reinterpret_cast<char*>(-1)) reset[0] = '\0';
+}
+
 }  // namespace screen

@@ -18,4 +18,9 @@ inline constexpr int kTypeNameBytes = 64;
 // when the entry has direct colour already, the terminal says nothing, or there is none.
 bool direct_colour_type(const char* terminal_type, int output_fd, char (&name)[kTypeNameBytes]);
 
+// ncurses sends the entry's palette reset (oc) each time it takes the screen back after a
+// stop; on xterm that wipes every colour the user set, and the program never changes one.
+// Forgets it for the screen just opened.
+void forget_palette_reset();
+
 }  // namespace screen

@@ -186,7 +186,10 @@ TEST_F(TerminalModesTest, CtrlZGivesTheModeBackAndFgTakesItAgain) {
   EXPECT_NE(saved, std::string::npos) << testing::PrintToString(continued);
   EXPECT_NE(continued.find(kSetAltMode, saved == std::string::npos ? 0 : saved), std::string::npos);
   EXPECT_TRUE(holds(continued, kBlockCursor));
-  drain(100);
+  // ncurses takes the screen back with the entry's palette reset (xterm's OSC 104), which
+  // would wipe every colour the user set, though the program never changed one.
+  const std::string repainted = continued + drain(100);
+  EXPECT_FALSE(holds(repainted, kPaletteReset)) << testing::PrintToString(repainted);
   kill(child, SIGTERM);
   EXPECT_TRUE(holds(read_until(kRestoreAltMode), kRestoreAltMode));
   ASSERT_EQ(waitpid(child, &status, 0), child);
