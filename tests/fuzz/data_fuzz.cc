@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -91,6 +92,30 @@ void check_decoded(int length) {
   if (store::verse_text[static_cast<std::size_t>(length)] != '\0') fuzz_support::fail("verse text not terminated where its length says");
 }
 
+// Every kind of marks gives decode_verse's text with its < and > turned into them, also where
+// the damaged stream makes a verse that runs to the end of the room.
+void check_marks_agree(int verse, int angle_length) {
+  static constexpr store::MarkText kColour{"\33[01;31m", 8, "\33[m", 3};
+  static std::array<char, store::decoded_capacity(kColour)> out;
+  const std::string angled(store::verse_text.data(), static_cast<std::size_t>(angle_length));
+  for (const store::MarkText& marks : {store::kNoMarks, kColour}) {
+    std::string expected;
+    for (const char c : angled) {
+      if (c == '<') {
+        expected.append(marks.start, static_cast<std::size_t>(marks.start_length));
+      } else if (c == '>') {
+        expected.append(marks.end, static_cast<std::size_t>(marks.end_length));
+      } else {
+        expected += c;
+      }
+    }
+    const int length = store::decode_verse_into(verse, marks, out.data(), static_cast<int>(out.size()));
+    if (expected.compare(0, std::string::npos, out.data(), static_cast<std::size_t>(length)) != 0) {
+      fuzz_support::fail("a kind of marks decoded other text than decode_verse");
+    }
+  }
+}
+
 void show_page_from(int verse) {
   display::page_start = verse;
   display::next_page_start = 0;
@@ -106,7 +131,9 @@ void decode_around(int verse) {
   for (int id = 9; id < 9 + 40; id += 4) store::add_highlight(id);   // marks add length
   search::verse_set_clear(search::current_set);
   for (int v = verse - 1; v <= verse + 3; ++v) {
-    check_decoded(store::decode_verse(v));
+    const int length = store::decode_verse(v);
+    check_decoded(length);
+    check_marks_agree(v, length);
     if (v >= 1 && v <= store::kVerseCount) search::verse_set_add(v);
   }
   show_page_from(search::verse_set_next(1));
