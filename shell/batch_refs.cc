@@ -1,5 +1,7 @@
 #include "shell/batch_refs.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -151,12 +153,22 @@ int read_verse_list(const char*& p, int book, int chapter, VerseSpans& spans) {
   }
 }
 
+// A reference is quoted up to this many characters, so that a refused one of any length
+// still gives a message of one readable line.
+constexpr std::size_t kQuotedReference = 60;
+
 // A reference on one line of the message, whatever bytes it holds.
 void print_reference_text(const char* text) {
-  for (; *text != '\0'; ++text) {
+  std::array<char, kQuotedReference + 4> quoted{};
+  std::size_t length = 0;
+  for (; *text != '\0' && length < kQuotedReference; ++text) {
     const unsigned char c = static_cast<unsigned char>(*text);
-    std::fputc(c < 0x20 || c == 0x7F ? '?' : c, stderr);
+    quoted[length++] = c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
   }
+  if (*text != '\0') {
+    for (const char dot : {'.', '.', '.'}) quoted[length++] = dot;
+  }
+  std::fwrite(quoted.data(), 1, length, stderr);
 }
 
 VerseSpans spans;

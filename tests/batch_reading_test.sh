@@ -170,6 +170,11 @@ status_is "a reference with a line end" 2 $?
 [ "$(wc -l <err.txt)" = 1 ] && pass || fail "a reference with a line end gives a one-line message"
 "$torvel" -r "Luke 2:$(seq -s, 1 65)" >out.txt 2>err.txt
 status_is "a list of 65 parts" 2 $?
+# A refused reference of any length gives a short message, its first 60 characters quoted.
+"$torvel" -r "John 3:$(head -c 100000 /dev/zero | tr '\0' 1)" >out.txt 2>err.txt
+status_is "a refused 100 KB reference" 2 $?
+[ "$(wc -l <err.txt)" = 1 ] && [ "$(wc -c <err.txt)" -lt 160 ] && grep -qF "'John 3:1111" err.txt && pass ||
+  fail "a refused 100 KB reference: a message of $(wc -c <err.txt) bytes"
 "$torvel" --count -r "Luke 2:$(seq -s, 1 52)" >out.txt
 [ "$(cat out.txt)" = 52 ] && pass || fail "a list of every verse of Luke 2: $(cat out.txt)"
 
