@@ -79,7 +79,8 @@ constexpr const char* kUsage =
     "A query line holds at most 54 characters. A '>' file name, which writes the\n"
     "hits to a text file in the screen program, is refused: redirect standard\n"
     "output instead. Exit status: 0 when a verse was printed or counted, 1 when\n"
-    "none, 2 on a usage error, a refused line or reference, or missing data files.\n";
+    "none, 2 on a usage error, a refused line or reference, missing or damaged\n"
+    "data files, or a failed read or a failed write.\n";
 
 enum ColorWhen { kAuto, kAlways, kNever };
 

@@ -48,6 +48,11 @@ for status in 125 "128 plus" "2, or 3"; do
   check "man page EXIT STATUS gives $status" \
     bash -c 'sed -n "/^EXIT STATUS/,/^EXAMPLES/p" <<<"$2" | grep -qF -- "$1"' _ "$status" "$rendered"
 done
+# Batch mode's status 2 covers the same failures wherever the status is told.
+for failure in "damaged" "failed write"; do
+  check "man page's batch exit status names $failure" in_manual "$failure"
+  check "--help's exit status names $failure" grep -qF -- "$failure" <<<"$("$1" --help 2>&1)"
+done
 check "man page tells of the alternate screen" in_manual "alternate screen"
 check "README tells of the alternate screen" in_readme "alternate screen"
 check "README tells how TORVEL.HLP is made" in_readme "tools/make_help.py"
