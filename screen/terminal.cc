@@ -87,12 +87,12 @@ std::size_t reset_length = 0;
 // sent by someone else would otherwise leave the terminal in raw mode.
 constexpr std::array<int, 6> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM};
 // SIGQUIT (Ctrl-\) among them: it asks for a core dump of the program as it stands.
-// SIGXFSZ: an output file over the user's file size limit.
-constexpr std::array<int, 10> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
-                                               SIGTRAP, SIGSYS,  SIGQUIT, SIGXCPU, SIGXFSZ};
+constexpr std::array<int, 9> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE, SIGILL,
+                                              SIGTRAP, SIGSYS,  SIGQUIT, SIGXCPU};
 constexpr std::array<int, 3> kScreenSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+// SIGXFSZ apart: see on_file_size_signal.
 constexpr int kHandledSignals = static_cast<int>(kEndingSignals.size() + kFatalSignals.size() +
-                                                 kScreenSignals.size());
+                                                 kScreenSignals.size()) + 1;
 std::array<int, kHandledSignals> handled_numbers{};
 std::array<struct sigaction, kHandledSignals> previous_actions{};
 int handled_count = 0;
@@ -160,19 +160,32 @@ void on_fatal_signal(int number) {
   std::raise(number);
 }
 
-void install_handler(int number, void (*handler)(int), int flags) {
+// The kernel sends SIGXFSZ to the writer itself when a write passes the user's file size
+// limit (ulimit -f); caught, that write fails with EFBIG instead, and the output text file
+// reports it as it reports a full disk rather than the whole session being lost. Sent by
+// anyone else, it ends the program as a fault signal does.
+void on_file_size_signal(int number, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
+  on_fatal_signal(number);
+}
+
+void install_action(int number, const struct sigaction& action) {
   struct sigaction previous {};
   sigaction(number, nullptr, &previous);
   // A signal the caller chose to ignore (nohup, a background job) stays ignored.
   if (previous.sa_handler == SIG_IGN && number != SIGCONT && number != SIGWINCH) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
   if (sigaction(number, &action, &previous) != 0) return;
   handled_numbers[handled_count] = number;
   previous_actions[handled_count] = previous;
   ++handled_count;
+}
+
+void install_handler(int number, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  install_action(number, action);
 }
 
 // A stack of its own for the fatal-signal handler: a stack overflow faults with no room
@@ -194,6 +207,11 @@ void install_handlers() {
   for (int number : kEndingSignals) install_handler(number, on_ending_signal, SA_RESTART);
   for (int number : kScreenSignals) install_handler(number, on_screen_signal, SA_RESTART);
   for (int number : kFatalSignals) install_handler(number, on_fatal_signal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+  struct sigaction file_size {};
+  file_size.sa_sigaction = on_file_size_signal;
+  sigemptyset(&file_size.sa_mask);
+  file_size.sa_flags = SA_SIGINFO | SA_RESTART;
+  install_action(SIGXFSZ, file_size);
 }
 
 void restore_handlers() {

@@ -771,6 +771,39 @@ full_section
 end_section
 if [[ -n "$full_mount" ]]; then umount "$full_mount"; full_mount=""; fi
 
+# The user's file size limit (ulimit -f) is a full disk of its own: a write past it fails
+# as any other, with one "File error", and the program goes on, whatever user runs it.
+begin_section "output file over the file size limit"
+limit_section() {
+  local folder="$work/limit"
+  mkdir -p "$folder"
+  write_wrapper limit "$folder" "$binary" <<<"ulimit -f 8"
+  start_session "bash $work/limit.sh"
+  started || { fail "the program did not start"; return; }
+  keys -l 'the>t.txt'
+  keys Enter
+  wait_for 'File error|EXIT=' || { fail "'the>t.txt' over the limit showed nothing"; return; }
+  if screen_text | grep -q 'EXIT='; then
+    fail "the program ended at the file size limit ($(screen_text | grep -o 'EXIT=[0-9]*'))"
+    return
+  fi
+  keys Escape
+  wait_for "^(MAT|MAR|LUK|JOH) [0-9]+:[0-9]+ " || fail "no page after the message"
+  [[ $(stat -c %s "$folder/t.txt") -le 8192 ]] || fail "t.txt is larger than the limit"
+  # A file that fits is written whole afterwards.
+  keys -l 'love>u.txt'
+  keys Enter
+  wait_for_absent 'Scripture being output' || fail "the output of love did not end"
+  settle
+  screen_text | grep -q 'File error' && fail "'love>u.txt' within the limit showed File error"
+  cmp -s <(for ref in "${love[@]}"; do expected_block "$ref" love; done) "$folder/u.txt" ||
+    fail "u.txt does not hold the ${#love[@]} verses with love"
+  keys M-e
+  check_terminal_back 2 "after the file size limit"
+}
+limit_section
+end_section
+
 # ==== 8. Stray bytes from the terminal: a pasted byte of a UTF-8 character, unknown
 # control sequences and a key's sequence split by a slow link.
 begin_section "stray bytes from the terminal"
