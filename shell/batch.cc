@@ -23,6 +23,7 @@
 #include "shell/batch_verse.h"
 #include "shell/batch_words.h"
 #include "shell/data_files.h"
+#include "shell/quoted_text.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
 #include "store/tables/tables.h"
@@ -96,14 +97,9 @@ struct Options {
 // colours say otherwise.
 std::array<char, 24> mark_start{};
 
-// An argument is quoted up to this many characters: a refused argument of any length
-// still gives a message of one readable line.
-constexpr int kQuotedArgument = 60;
-
 int usage_error(const char* what, const char* argument) {
-  const bool cut = argument != nullptr && std::strlen(argument) > kQuotedArgument;
-  std::fprintf(stderr, "torvel: %s%s%.*s%s (see torvel --help)\n", what, argument ? " " : "",
-               kQuotedArgument, argument ? argument : "", cut ? "..." : "");
+  std::fprintf(stderr, "torvel: %s%s%s (see torvel --help)\n", what, argument ? " " : "",
+               argument ? quoted(argument, std::strlen(argument)).data() : "");
   return 2;
 }
 
@@ -333,7 +329,7 @@ int run_input_lines(const Options& options, VerseFormat format, bool& any_found)
     const char* fault = query_line_fault(line.data(), static_cast<std::size_t>(length));
     if (fault != nullptr) {
       std::fprintf(stderr, "torvel: line %d of standard input: %s %s\n", number, fault,
-                   line.data());
+                   quoted(line.data(), static_cast<std::size_t>(length)).data());
       return 2;
     }
     int outcome = 0;

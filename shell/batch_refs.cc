@@ -7,6 +7,7 @@
 
 #include "shell/batch_args.h"
 #include "shell/batch_line.h"
+#include "shell/quoted_text.h"
 #include "store/reference.h"
 #include "store/tables/tables.h"
 
@@ -153,24 +154,6 @@ int read_verse_list(const char*& p, int book, int chapter, VerseSpans& spans) {
   }
 }
 
-// A reference is quoted up to this many characters, so that a refused one of any length
-// still gives a message of one readable line.
-constexpr std::size_t kQuotedReference = 60;
-
-// A reference on one line of the message, whatever bytes it holds.
-void print_reference_text(const char* text) {
-  std::array<char, kQuotedReference + 4> quoted{};
-  std::size_t length = 0;
-  for (; *text != '\0' && length < kQuotedReference; ++text) {
-    const unsigned char c = static_cast<unsigned char>(*text);
-    quoted[length++] = c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
-  }
-  if (*text != '\0') {
-    for (const char dot : {'.', '.', '.'}) quoted[length++] = dot;
-  }
-  std::fwrite(quoted.data(), 1, length, stderr);
-}
-
 VerseSpans spans;
 
 }  // namespace
@@ -214,9 +197,8 @@ int write_reference(const char* text, const VerseFormat& format, bool count) {
   const int fault = read_reference(text, spans);
   if (fault != kReferenceRead) {
     flush_lines();   // the references before it come first on a shared terminal
-    std::fputs("torvel: '", stderr);
-    print_reference_text(text);
-    std::fprintf(stderr, "': %s\n", reference_fault_text(fault));
+    std::fprintf(stderr, "torvel: '%s': %s\n", quoted(text, std::strlen(text)).data(),
+                 reference_fault_text(fault));
     return 2;
   }
   long verses = 0;

@@ -305,6 +305,34 @@ huge=$(head -c 100000 /dev/zero | tr '\0' a)
 status_is "a 100 KB -q argument" 2 $?
 [ "$(wc -l <err.txt)" = 1 ] && [ "$(wc -c <err.txt)" -lt 160 ] && grep -q "54 characters: a\{60\}\.\.\. " err.txt &&
   pass || fail "a 100 KB argument is quoted to 60 characters: $(head -c 200 err.txt)"
+# What a message quotes reaches the user's terminal: no control byte of it gets there (an
+# escape sequence would act on the terminal, a NUL would hide the rest), no quote runs
+# past 60 characters and none ends inside a UTF-8 character.
+accents=$(printf 'é%.0s' $(seq 1 70))
+accents_60=$(printf 'é%.0s' $(seq 1 60))
+# how it is run # what the message must hold
+while IFS='#' read -r run mention; do
+  eval "$run" >out.txt 2>err.txt
+  status_is "refused: $run" 2 $?
+  tr -d '\n' <err.txt | LC_ALL=C grep -q '[[:cntrl:]]' && fail "control bytes reach the terminal: $run: $(od -c err.txt | head -3)" || pass
+  [ "$(wc -l <err.txt)" = 1 ] && [ "$(wc -c <err.txt)" -lt 200 ] && grep -qF -- "$mention" err.txt && pass ||
+    fail "a one-line message with '$mention' for: $run: $(head -c 200 err.txt | od -c | head -5)"
+  iconv -f UTF-8 -t UTF-8 err.txt >/dev/null 2>&1 && pass || fail "a message cut inside a character: $run"
+done <<'CASES'
+"$torvel" -q "$(printf 'lo\033]2;x\007ve')"#lo?]2;x?ve
+printf 'lo\033[2Jve\n' | "$torvel" -q -#lo?[2Jve
+printf 'love\0world\n' | "$torvel" --count -q -#love?world
+printf 'lo\177ve\n' | "$torvel" -q -#lo?ve
+"$torvel" -q "$accents"#ééé...
+"$torvel" -r "$huge"#'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...'
+"$torvel" -r "$(printf 'John\033 3:16')"#'John? 3:16'
+CASES
+"$torvel" -q "$accents" 2>err.txt
+grep -qF -- ": ${accents_60}... " err.txt && pass || fail "70 accented letters are quoted to 60: $(cat err.txt)"
+# Bytes that are no UTF-8 at all are still quoted to a bounded length.
+"$torvel" -q "$(head -c 100000 /dev/zero | tr '\0' '\200')" 2>err.txt
+[ "$(wc -l <err.txt)" = 1 ] && [ "$(wc -c <err.txt)" -lt 400 ] && pass ||
+  fail "100 KB of stray UTF-8 continuation bytes: a message of $(wc -c <err.txt) bytes"
 # --help and --version check their write as the query output does: closed standard output.
 for run in "--help" "--version" "-q love"; do
   "$torvel" $run >&- 2>err.txt
