@@ -1,5 +1,6 @@
 #include "shell/batch_input.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -23,9 +24,15 @@ int next_byte() {
   if (input.start == input.end) {
     if (input.at_end) return -1;
     ssize_t got = 0;
-    do {
+    for (;;) {
       got = ::read(STDIN_FILENO, input.bytes.data(), input.bytes.size());
-    } while (got < 0 && errno == EINTR);
+      if (got >= 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+      // Left non-blocking by another program on the same pipe or terminal: wait for bytes.
+      pollfd entry{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&entry, 1, -1) < 0 && errno != EINTR) break;
+    }
     if (got <= 0) {
       input.at_end = true;
       if (got < 0) input.error = errno;

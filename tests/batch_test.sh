@@ -299,6 +299,15 @@ done <<CASES
 <&-|Bad file descriptor
 </|Is a directory
 CASES
+# Standard input left non-blocking by another program on the same pipe or terminal: the
+# lines are waited for, not taken for a read error.
+{ sleep 0.3; echo love; sleep 0.3; echo bread; } | python3 -c '
+import fcntl, os, sys
+fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
+os.execv(sys.argv[1], sys.argv[1:])' "$torvel" --count -q - >out.txt 2>err.txt
+status_is "non-blocking standard input" 0 $?
+printf "%s\n" "$(wc -l <love.txt)" "$(expected_lines exact bread | wc -l)" | tr -d " " >want.txt
+same "non-blocking standard input: both lines answered" want.txt out.txt
 # A refused argument of any length is quoted to its first 60 characters.
 huge=$(head -c 100000 /dev/zero | tr '\0' a)
 "$torvel" -q "$huge" >out.txt 2>err.txt
