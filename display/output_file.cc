@@ -173,7 +173,7 @@ void switch_to_new_file(const char* name) {
 }
 
 void switch_back() {
-  close_output_file();
+  close_output_file_reporting();
   output_file = saved_output.file;
   output_file_open = saved_output.open;
   output_file_name = saved_output.name;
@@ -273,6 +273,11 @@ int close_output_file() {
   closed = ::close(output_file) == 0 && closed;
   forget_output_file();
   return closed ? 1 : 0;
+}
+
+void close_output_file_reporting() {
+  const bool was_open = output_file_open != 0 && output_file >= 0;
+  if (close_output_file() == 0 && was_open) screen::show_message("File error");
 }
 
 }  // namespace display

@@ -24,6 +24,9 @@ void output_hits_to_file(const char* name);
 // Closes the output text file if it is open. 1 when a file was closed without error (what
 // was pending written, the close itself fine), 0 when none was open or either failed.
 int close_output_file();
+// The same, for a close the user asked for (a new name, no name, the end of a '>' file):
+// a file that was open and did not close cleanly is reported with "File error".
+void close_output_file_reporting();
 int names_equal(const char* a, const char* b);   // 1 when equal, letters A-Z taken as a-z
 
 // What the look-up of a name for a new output file found: nothing of that name in an

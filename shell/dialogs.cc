@@ -153,7 +153,7 @@ constexpr int kNameLength = display::kOutputNameSize - 1;
 void take_output_name(const char* name) {
   if (display::output_file_open != 0 &&
       display::names_equal(name, display::output_file_name.data()) == 0) {
-    display::close_output_file();
+    display::close_output_file_reporting();
   }
   std::snprintf(display::output_file_name.data(), display::output_file_name.size(), "%s", name);
 }
@@ -321,7 +321,7 @@ void text_filename_dialog() {
     if (result == 1 && name[0] == screen::kCharEnter) {  // Enter on an empty field: no output file
       // Forgetting the name too keeps the next verse written from reopening (and so
       // emptying) the file that was just closed.
-      display::close_output_file();
+      display::close_output_file_reporting();
       display::output_file_name[0] = 0;
       break;
     }

@@ -704,6 +704,34 @@ TEST_F(DialogsTest, EnterOnAnEmptyNameClosesTheFileAndForgetsItsName) {
   EXPECT_EQ(test_support::read_file("first.txt"), short_verse_block(wept_));
 }
 
+// A close the user asks for is reported when the file's last bytes cannot be written:
+// the verse still buffered from open_first_file is lost, and saying nothing would let the
+// user believe it reached the file.
+TEST_F(DialogsTest, CloseThatFailsInTheDialogIsAFileError) {
+  struct Case {
+    const char* typed;
+    const char* name_after;
+  };
+  for (const Case& c : {Case{"", ""}, Case{"second.txt", "second.txt"}}) {
+    SCOPED_TRACE(std::string("typed '") + c.typed + "'");
+    ::unlink("first.txt");
+    open_first_file();
+    const int bells = backend_.bells();
+    {
+      test_support::FileSizeLimit limit(0);
+      type(c.typed);
+      press(kEnter);
+      snapshot_at_next_key();
+      type("k");   // takes the message away
+      shell::text_filename_dialog();
+    }
+    EXPECT_EQ(backend_.bells(), bells + 1);
+    EXPECT_EQ(grid_text(backend_.snapshot(), 4, 55, 10), "File error");
+    EXPECT_EQ(display::output_file_open, 0);
+    EXPECT_STREQ(display::output_file_name.data(), c.name_after);
+  }
+}
+
 TEST_F(DialogsTest, ExtendedKeyInTheNameFieldChangesNothing) {
   for (KeyCode key : {kF1, kUp, kPageDown, kAltE}) {
     SCOPED_TRACE(key);
