@@ -22,6 +22,8 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   tmux_ kill-server >/dev/null 2>&1
+  # A server that ended on its own can leave its socket behind.
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
   rm -rf "$work"
 }
 trap cleanup EXIT
