@@ -13,22 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() {
-  failed=$((failed + 1))
-  echo "FAIL: $*"
-}
-same() {
-  if cmp -s "$2" "$3"; then pass; else
-    fail "$1"
-    diff "$2" "$3" | head -5
-  fi
-}
-status_is() {
-  if [ "$2" = "$3" ]; then pass; else fail "$1: exit status $3, expected $2"; fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 if ! command -v python3 >/dev/null; then
   echo "FAIL: python3 is needed to check the JSON output"

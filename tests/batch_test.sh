@@ -15,24 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() {
-  failed=$((failed + 1))
-  echo "FAIL: $*"
-}
-# same NAME EXPECTED_FILE ACTUAL_FILE
-same() {
-  if cmp -s "$2" "$3"; then pass; else
-    fail "$1"
-    diff "$2" "$3" | head -5
-  fi
-}
-# status NAME EXPECTED ACTUAL
-status_is() {
-  if [ "$2" = "$3" ]; then pass; else fail "$1: exit status $3, expected $2"; fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # expected_lines MODE WORD [FIRST LAST]: the lines of the text whose words (runs of
 # letters and apostrophes, any case) hold WORD (MODE exact) or a word beginning with

@@ -9,16 +9,7 @@ source_dir=$3
 readme=$source_dir/README.md
 manual=$source_dir/docs/torvel.1
 
-passed=0
-failed=0
-check() {
-  local name=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else
-    failed=$((failed + 1))
-    echo "FAIL: $name"
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 # The man page as a reader sees it, hyphens and all, in one long line per paragraph.
 rendered=$(LC_ALL=C MANWIDTH=1000 man -l "$manual" 2>/dev/null | sed 's/‐/-/g')
 in_manual() { grep -qF -- "$1" <<<"$rendered"; }

@@ -10,16 +10,7 @@ script=$3/tools/install_deps.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() {
-  local name=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else
-    failed=$((failed + 1))
-    echo "FAIL: $name"
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # fake <uid> <with sudo: 0|1> <the release's clang version>: a folder of stand-ins that log
 # what they are asked to do; apt-cache answers as Debian's does for the clang package.

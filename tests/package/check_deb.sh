@@ -22,16 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-check() {
-  local name=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else
-    failed=$((failed + 1))
-    echo "FAIL: $name"
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 field() { dpkg-deb -f "$deb" "$1"; }
 
 if [ -z "$version" ] || [ ! -f "$deb" ]; then
@@ -116,8 +107,8 @@ completes() {   # <completion file> <want> <words>...
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE="$*"
     COMP_POINT=${#COMP_LINE}
-    spec=$(complete -p torvel) || exit 1
-    function=${spec#*-F }
+    registered=$(complete -p torvel) || exit 1
+    function=${registered#*-F }
     "${function%% *}" torvel "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     echo "${COMPREPLY[*]}"' _ "$file" "$@")
   [ "$got" = "$want" ] || { echo "  completing [$*]: got [$got], want [$want]"; return 1; }
