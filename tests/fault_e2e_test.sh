@@ -183,6 +183,22 @@ settle() {
   return 1
 }
 
+# Bells (BEL) in $log, the caller's script(1) record of everything the program sent.
+bell_count() { tr -cd '\a' <"$log" | wc -c; }
+# wait_for_bells WANTED: waits for WANTED bells in $log, then for the screen to settle and
+# half a second more, so that a message that would follow at once is counted too; bells
+# becomes the count past the caller's $base.
+wait_for_bells() {
+  local wanted=$1
+  for _ in $(seq 1 100); do
+    [[ $(bell_count) -ge $wanted ]] && break
+    sleep 0.1
+  done
+  settle
+  sleep 0.5
+  bells=$(($(bell_count) - base))
+}
+
 # Writes the wrapper that the pane runs: it starts the program in folder, then reports its
 # exit status and the terminal modes, and finally reads one line in the modes the program
 # left behind and runs it, so that a test can type at the "shell" afterwards.
@@ -609,22 +625,12 @@ burst_section() {
   write_wrapper burst "$work/burst" "$binary" <<<""
   start_session "script -q -f -c 'bash $work/burst.sh' $log"
   started || { fail "the program did not start"; return; }
-  bell_count() { tr -cd '\a' <"$log" | wc -c; }
   # Only the bells from here on count: each must be a refused character.
   local base
   base=$(bell_count)
   keys -l "$burst"
   local field="${burst:0:54}"
   wait_for "^$field +MAT 1:1" || fail "the query line does not show the first 54 characters"
-  wait_for_bells() {
-    local wanted=$1
-    for _ in $(seq 1 100); do
-      [[ $(bell_count) -ge $wanted ]] && break
-      sleep 0.1
-    done
-    settle
-    bells=$(($(bell_count) - base))
-  }
   wait_for_bells $((base + 946))
   [[ $bells -eq 946 ]] || fail "$bells bells for 946 refused characters"
   [[ "$(screen_row 1 | cut -c1-55)" == "$field " ]] || fail "row 1 is not the 54 characters and a blank"
@@ -704,16 +710,6 @@ full_section() {
   write_wrapper full "$folder" "$binary" <<<""
   start_session "script -q -f -c 'bash $work/full.sh' $log"
   started || { fail "the program did not start"; return; }
-  bell_count() { tr -cd '\a' <"$log" | wc -c; }
-  wait_bells() {
-    local wanted=$1
-    for _ in $(seq 1 50); do
-      [[ $(bell_count) -ge $wanted ]] && break
-      sleep 0.1
-    done
-    sleep 0.5   # a second message would come at once
-    bells=$(($(bell_count) - base))
-  }
 
   base=$(bell_count)
   keys -l 'the>tiny/t.txt'
@@ -721,7 +717,7 @@ full_section() {
   wait_for 'File error' || { fail "'the>tiny/t.txt' on a full disk showed no File error"; return; }
   keys Escape
   wait_for "^(MAT|MAR|LUK|JOH) [0-9]+:[0-9]+ " || fail "no page after the message"
-  wait_bells $((base + 1))
+  wait_for_bells $((base + 1))
   [[ $bells -eq 1 ]] || fail "$bells messages for one failed '>' output, not 1"
   [[ $(stat -c %s "$tiny/t.txt") -le 8192 ]] || fail "t.txt is larger than the disk"
   rm -f "$tiny/t.txt"
@@ -755,7 +751,7 @@ full_section() {
   wait_for 'File error' || { fail "the 'o' that filled the disk showed no File error"; return; }
   keys Escape
   wait_for_absent 'File error' || fail "the message did not go"
-  wait_bells $((base + 1))
+  wait_for_bells $((base + 1))
   [[ $bells -eq 1 ]] || fail "$bells messages for the failed 'o', not 1"
   # The file was given up with its name: the next "o" has nowhere to go.
   keys o
