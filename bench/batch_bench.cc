@@ -14,27 +14,15 @@
 #include "shell/batch_context.h"
 #include "shell/batch_output.h"
 #include "shell/batch_verse.h"
-#include "shell/data_files.h"
+#include "bench/bench_data.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
 
 namespace {
 
-// Reads both data files as start-up does; a missing or damaged one ends the benchmark.
-void load_data() {
-  const shell::DataLoad text = shell::load_text_data(nullptr);
-  const shell::DataLoad index = shell::load_index_data(nullptr);
-  if (text.state != shell::kDataGood || index.state != shell::kDataGood) {
-    std::fprintf(stderr, "no good gospels.dat or gospels.ndx (set TORVEL_DATA_DIR to the build folder)\n");
-    std::exit(2);
-  }
-  ::close(text.descriptor);
-  ::close(index.descriptor);
-}
-
 void set_up() {
   static const bool loaded = [] {
-    load_data();
+    bench::load_data_or_exit();
     shell::output_reset(open("/dev/null", O_WRONLY));
     return true;
   }();

@@ -13,29 +13,17 @@
 #include "display/views.h"
 #include "screen/headless.h"
 #include "search/query.h"
-#include "shell/data_files.h"
+#include "bench/bench_data.h"
 #include "shell/settings.h"
 #include "store/decoder.h"
 
 namespace {
 
-// Reads both data files as start-up does; a missing or damaged one ends the benchmark.
-void load_data() {
-  const shell::DataLoad text = shell::load_text_data(nullptr);
-  const shell::DataLoad index = shell::load_index_data(nullptr);
-  if (text.state != shell::kDataGood || index.state != shell::kDataGood) {
-    std::fprintf(stderr, "no good gospels.dat or gospels.ndx (set TORVEL_DATA_DIR to the build folder)\n");
-    std::exit(2);
-  }
-  ::close(text.descriptor);
-  ::close(index.descriptor);
-}
-
 screen::HeadlessBackend headless;
 
 void set_up() {
   static const bool loaded = [] {
-    load_data();
+    bench::load_data_or_exit();
     return true;
   }();
   (void)loaded;

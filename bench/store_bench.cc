@@ -20,20 +20,12 @@
 #include "store/highlight.h"
 #include "store/tables/tables.h"
 #include "store/whole_file.h"
+#include "bench/bench_data.h"
 #include "shell/data_files.h"
 
 namespace {
 
-// Reads both data files as start-up does, checksums included; true when both are good.
-bool load_data() {
-  const shell::DataLoad text = shell::load_text_data(nullptr);
-  const shell::DataLoad index = shell::load_index_data(nullptr);
-  if (text.descriptor >= 0) ::close(text.descriptor);
-  if (index.descriptor >= 0) ::close(index.descriptor);
-  return text.state == shell::kDataGood && index.state == shell::kDataGood;
-}
-
-const bool data_loaded = load_data();
+const bool data_loaded = bench::load_data();
 
 // False, with the benchmark skipped, when a data file was missing or damaged.
 bool ready(benchmark::State& state) {
@@ -45,7 +37,7 @@ bool ready(benchmark::State& state) {
 // What start-up pays for the data files: open, read whole, checksum, both files.
 void load_both_data_files(benchmark::State& state) {
   if (!ready(state)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(load_data());
+  for (auto _ : state) benchmark::DoNotOptimize(bench::load_data());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(store::kTextFileBytes + store::kIndexFileBytes));
 }
