@@ -251,14 +251,9 @@ std::size_t write_json_line(char* out, int verse, const char* text, int length, 
 
 void write_json_verse(int verse, const VerseFormat& format, bool is_hit) {
   if (format.method == kRefs || !dictionary_is_plain()) {
-    int length = 0;
     int begin = 0;
     int end = 0;
-    if (format.method != kRefs) {
-      length = store::decode_verse(verse);
-      end = length;
-      if (format.method == kBrief) display::brief_window(store::verse_text.data(), length, begin, end);
-    }
+    const int length = decode_for_method(verse, format.method, begin, end);
     char* out = output_room(kJsonLineCapacity);
     output_used(write_json_line(out, verse, store::verse_text.data(), length, begin, end, format, is_hit));
     return;

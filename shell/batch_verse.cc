@@ -49,6 +49,16 @@ void write_full_text_line(int verse, const store::MarkText& marks) {
 
 }  // namespace
 
+int decode_for_method(int verse, Method method, int& begin, int& end) {
+  begin = 0;
+  end = 0;
+  if (method == kRefs) return 0;
+  const int length = store::decode_verse(verse);
+  end = length;
+  if (method == kBrief) display::brief_window(store::verse_text.data(), length, begin, end);
+  return length;
+}
+
 void write_verse(int verse, const VerseFormat& format, bool is_hit) {
   if (format.format == kText && format.method == kFull) {
     write_full_text_line(verse, marks_of(is_hit ? format.mark_start : nullptr));
@@ -58,14 +68,9 @@ void write_verse(int verse, const VerseFormat& format, bool is_hit) {
     write_json_verse(verse, format, is_hit);
     return;
   }
-  int length = 0;
   int begin = 0;
   int end = 0;
-  if (format.method != kRefs) {
-    length = store::decode_verse(verse);
-    end = length;
-    if (format.method == kBrief) display::brief_window(store::verse_text.data(), length, begin, end);
-  }
+  decode_for_method(verse, format.method, begin, end);
   line.clear();
   std::array<char, store::kReferenceBuffer> reference{};
   store::format_reference(verse, reference.data());

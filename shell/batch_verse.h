@@ -16,6 +16,10 @@ struct VerseFormat {
                                // each JSON object says whether its verse is context
 };
 
+// Decodes verse into store::verse_text, with its marks, when the method shows its text;
+// returns its length, and begin..end is the part a line shows (the Brief window, else all).
+// With the references method nothing is decoded: 0, and begin and end are 0.
+int decode_for_method(int verse, Method method, int& begin, int& end);
 // Prints verse (1..3779) as the format asks. A context verse (is_hit false) shows no marks.
 void write_verse(int verse, const VerseFormat& format, bool is_hit);
 // The line between two context groups that do not touch; JSON Lines have none.
