@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "store/dictionary.h"
 #include "store/highlight.h"
@@ -106,6 +107,7 @@ char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a
 // turns into two vector moves, with no branch on its length; the bytes past the word are
 // overwritten by the next token or lie beyond the text.
 constexpr int kWordBlock = 32;
+constexpr int kShortWord = 16;
 
 // What writing a word needs, in one load: where its letters are, how many, whether a
 // space goes before it, and whether a block read from its letters stays in the table.
@@ -117,6 +119,7 @@ struct WordEntry {
 constexpr std::uint8_t kSpaceBefore = 1;
 constexpr std::uint8_t kOpensParenthesis = 2;
 constexpr std::uint8_t kBlockReadable = 4;
+constexpr std::uint8_t kShortBlockReadable = 8;   // at most 16 letters, and 16 bytes readable
 static_assert(kLetterBytes <= 65535, "word offsets fit in 16 bits");
 
 std::array<WordEntry, kWordEntries> word_entries{};
@@ -128,6 +131,7 @@ void fill_word_entries() {
     if (id >= kFirstWordId || id == kOpenParenthesis) flags |= kSpaceBefore;
     if (id == kOpenParenthesis) flags |= kOpensParenthesis;
     if (word_offset[at] + kWordBlock <= kLetterBytes) flags |= kBlockReadable;
+    if (word_length(id) <= kShortWord && word_offset[at] + kShortWord <= kLetterBytes) flags |= kShortBlockReadable;
     word_entries[at] = {word_offset[at], static_cast<std::uint8_t>(word_length(id)), flags};
   }
 }
@@ -228,6 +232,77 @@ template <typename Marks, bool kRoomChecked>
   return true;
 }
 
+// The branches a plain if would give here are taken at random, a third of codes being two
+// bytes long; a mask makes the choice plain arithmetic.
+[[gnu::always_inline]] inline unsigned pick(unsigned condition, unsigned if_false, unsigned if_true) {
+  const unsigned mask = 0U - condition;
+  return (if_false & ~mask) | (if_true & mask);
+}
+
+constexpr int kSlotBlock = 16;
+constexpr int kFastFailed = -1;
+
+// The common verse the quick way: each token is one code_slots load and one word_slots
+// load, and its text one 16-byte copy, with no branch that depends on the token. Gives
+// kFastFailed, having written anything to out, for a verse that needs the careful way: an
+// upper-case word, a word too long for its slot, a code naming no word, a verse that might
+// reach kVerseTextSize, or one that runs to the file's last byte. Without marks the words
+// are not even looked up in the highlights: a verse whose text plus two bytes a token stays
+// under the limit cannot have been cut by its marks.
+template <typename Marks>
+int write_verse_fast(int verse, const Marks& marks, char* out) {
+  constexpr bool kMarked = !std::is_same_v<Marks, NoMarks>;
+  if (verse < 1 || verse > kVerseCount) return 0;
+  const std::uint32_t start = position24(verse_start[static_cast<std::size_t>(verse)]);
+  if (start == 0) return 0;
+  const unsigned char* bytes = text_bytes.data;
+  const std::size_t size = text_bytes.size;
+  const char* const limit = out + (kVerseTextSize - 1);
+  std::size_t at = start - 1;
+  char* text = out;
+  int tokens = 0;
+  int budget = 0;
+  unsigned no_blank = 1;   // at the verse's start and after "("
+  while (at + 1 < size) {
+    const unsigned first = bytes[at];
+    const unsigned two = first >> 7;
+    const unsigned code = pick(two, first, (first << 8 | bytes[at + 1]) - 0x8000 + 128);
+    const unsigned slot = code_slots[code];
+    if (slot == 0) {
+      if (code != 0) return kFastFailed;
+      const int length = static_cast<int>(text - out);
+      if (!kMarked && length + 2 * tokens + 1 > kVerseTextSize) return kFastFailed;
+      return length;
+    }
+    at += 1 + two;
+    const WordSlot& word = word_slots[slot];
+    const unsigned flags = word.flags;
+    if ((flags & kSlotLong) != 0) return kFastFailed;
+    const unsigned blank = (flags / kSlotBlank) & 1;
+    const unsigned length = flags & kSlotLength;
+    ++tokens;
+    if constexpr (kMarked) {
+      const bool marked = is_highlighted(static_cast<int>(slot / 2));
+      const unsigned written_blank = blank & ~no_blank;
+      budget += static_cast<int>(length - blank + written_blank) + (marked ? 2 : 0);
+      if (budget + 1 > kVerseTextSize) return kFastFailed;
+      *text = ' ';
+      text += written_blank;
+      text = marks.start(text, marked);
+      std::memcpy(text, word.text + blank, kSlotBlock);
+      text += length - blank;
+      text = marks.end(text, marked);
+    } else {
+      const unsigned dropped = blank & no_blank;
+      std::memcpy(text, word.text + dropped, kSlotBlock);
+      text += length - dropped;
+      if (text > limit) return kFastFailed;
+    }
+    no_blank = (flags / kSlotParenthesis) & 1;
+  }
+  return kFastFailed;
+}
+
 // With no phrase stored each token's mark is known as it is read, so the text is written
 // in the same pass; a phrase needs the whole verse first.
 template <typename Marks, bool kRoomChecked>
@@ -235,6 +310,10 @@ int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int ca
   const char* const end = out + capacity;
   WrittenText state{out, 0, false};
   if (stored_phrase_count() == 0) {
+    if constexpr (!kRoomChecked) {
+      const int length = write_verse_fast(verse, marks, out);
+      if (length != kFastFailed) return length;
+    }
     read_tokens(verse, kMaxTokens, [&](int, int id, std::uint8_t style) {
       return add_token<Marks, kRoomChecked>(state, marks, mark_bytes, end, id, style, is_highlighted(id));
     });

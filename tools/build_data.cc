@@ -509,6 +509,64 @@ std::string position24(int value) {
          ", " + std::to_string(value & 0xFF) + "}";
 }
 
+// --- the decoder's word slots
+//
+// Slot 2 * id holds word id as stored, slot 2 * id + 1 capitalised: the text that goes into
+// a verse for it, a blank first where one goes before it (every word, and "("), and one
+// byte of flags: the text's length, the blank, "(" and whether the text is too long for
+// the slot. code_slots takes a code to its slot: one-byte codes at their value, two-byte
+// codes at 128 + code - 0x8000; 0 for upper-case codes and codes naming no word.
+
+constexpr int kSlotText = 15;
+constexpr int kSlotBlank = 16;
+constexpr int kSlotParenthesis = 32;
+constexpr int kSlotLong = 64;
+constexpr int kCodeSlotCount = 128 + 32768;
+
+std::string slot_literal(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+void emit_word_slots(std::ostringstream& out, const Data& d) {
+  const int entries = static_cast<int>(d.words.size());
+  out << "const std::array<WordSlot, kWordSlots> word_slots = {{\n";
+  for (int slot = 0; slot < 2 * entries + 1; ++slot) {
+    const int id = slot / 2;
+    std::string text;
+    int flags = 0;
+    if (id >= 1 && id < entries) {
+      text = d.words[id];
+      if (slot % 2 == 1) text[0] = upper(text[0]);
+      if (id >= kFirstWordId || id == 2) {
+        text = " " + text;
+        flags |= kSlotBlank;
+      }
+      if (id == 2) flags |= kSlotParenthesis;
+    }
+    // A literal holds its terminator too, so the slot takes one byte less than kSlotText.
+    if (static_cast<int>(text.size()) >= kSlotText) {
+      text.clear();
+      flags |= kSlotLong;
+    }
+    flags |= static_cast<int>(text.size());
+    out << "    {" << slot_literal(text) << ", " << flags << "},\n";
+  }
+  out << "}};\n\n";
+}
+
+int code_slot(const Data& d, int index) {
+  const int code = index < 128 ? index : index - 128 + 0x8000;
+  if (code == 0 || code > 60000 || code_word(d, code).empty()) return 0;
+  const int id = code_word_id(d, code);
+  if (id < 1 || id >= static_cast<int>(d.words.size())) return 0;
+  return 2 * id + (code > kCapitalBase ? 1 : 0);
+}
+
 std::string tables_source(const Data& d) {
   const int entries = static_cast<int>(d.words.size());
   const int verses = static_cast<int>(d.verses.size());
@@ -540,6 +598,9 @@ std::string tables_source(const Data& d) {
              [&](int i) { return position24(d.verse_start[i]); });
   emit_table(out, "const std::array<std::uint16_t, kTokenEntries> token_table", kTokenEntries, 12,
              [&](int i) { return std::to_string(d.token_table[i]); });
+  emit_word_slots(out, d);
+  emit_table(out, "const std::array<std::uint16_t, kCodeSlots> code_slots", kCodeSlotCount, 16,
+             [&](int i) { return std::to_string(code_slot(d, i)); });
   out << "}  // namespace store\n";
   return out.str();
 }
