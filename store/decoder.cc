@@ -1,8 +1,13 @@
 #include "store/decoder.h"
 
 #include <cstdint>
+#include <bit>
 #include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "store/dictionary.h"
 #include "store/highlight.h"
@@ -239,68 +244,127 @@ template <typename Marks, bool kRoomChecked>
   return (if_false & ~mask) | (if_true & mask);
 }
 
+// Where codes start among the 64 bytes at bytes: bit i is set when byte i is a code's first
+// byte. A code is one byte below 0x80, else two, and the second may have any value, so a
+// byte's part depends on every byte before it; worked out 64 at a time, the tokens of a
+// verse are found without each waiting for the one before. carry is 1 on entry when byte
+// 0 ends a code begun before it, and on return when the next 64 bytes start that way.
+std::uint64_t high_bits(const unsigned char* bytes) {
+#if defined(__SSE2__)
+  std::uint64_t mask = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(block))) << (16 * part);
+  }
+  return mask;
+#else
+  std::uint64_t mask = 0;
+  for (int part = 0; part < 8; ++part) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, bytes + 8 * part, 8);
+    eight = (eight >> 7) & 0x0101010101010101ULL;   // little-endian: byte k to bit 8k
+    mask |= ((eight * 0x0102040810204080ULL) >> 56) << (8 * part);
+  }
+  return mask;
+#endif
+}
+
+std::uint64_t code_starts(const unsigned char* bytes, std::uint64_t& carry) {
+  constexpr std::uint64_t kEven = 0x5555555555555555ULL;
+  // A run of high bytes begins at a code's start; from there every other byte of the run
+  // is a first byte, so a run's first bytes are its even or its odd bits, as it begins.
+  const std::uint64_t high = high_bits(bytes) & ~carry;
+  const std::uint64_t run_starts = high & ~(high << 1);
+  const std::uint64_t odd_runs = high & ~(high + (run_starts & ~kEven));
+  const std::uint64_t firsts = ((high & ~odd_runs) & kEven) | (odd_runs & ~kEven);
+  const std::uint64_t seconds = (firsts << 1) | carry;
+  carry = firsts >> 63;
+  return ~seconds;
+}
+
 constexpr int kSlotBlock = 16;
 constexpr int kFastFailed = -1;
 
-// The common verse the quick way: each token is one code_slots load and one word_slots
-// load, and its text one 16-byte copy, with no branch that depends on the token. Gives
-// kFastFailed, having written anything to out, for a verse that needs the careful way: an
-// upper-case word, a word too long for its slot, a code naming no word, a verse that might
-// reach kVerseTextSize, or one that runs to the file's last byte. Without marks the words
-// are not even looked up in the highlights: a verse whose text plus two bytes a token stays
-// under the limit cannot have been cut by its marks.
+// The common verse the quick way: a token is one code_slots load, one word_slots load and
+// one 16-byte copy of its text, blank included, with no branch on what the token is. The
+// few tokens that need more (a verse's first word and the word after "(", which take no
+// blank, "(" itself, upper-case and long words) go the careful way one by one, as does
+// the end of the verse. Gives kFastFailed, having written anything to out, for a verse
+// that must be decoded the careful way as a whole: one that might reach kVerseTextSize or
+// that lies in the file's last 64 bytes. Without marks the words are not even looked up
+// in the highlights: a verse whose text plus two bytes a token stays under the limit
+// cannot have been cut by its marks.
 template <typename Marks>
 int write_verse_fast(int verse, const Marks& marks, char* out) {
   constexpr bool kMarked = !std::is_same_v<Marks, NoMarks>;
   if (verse < 1 || verse > kVerseCount) return 0;
   const std::uint32_t start = position24(verse_start[static_cast<std::size_t>(verse)]);
   if (start == 0) return 0;
-  const unsigned char* bytes = text_bytes.data;
-  const std::size_t size = text_bytes.size;
+  // Every chunk of 64 bytes is read whole, with the byte after it.
+  const unsigned char* const end = text_bytes.data + text_bytes.size;
+  const unsigned char* chunk = text_bytes.data + (start - 1);
+  if (text_bytes.data == nullptr || start - 1 >= text_bytes.size || end - chunk <= 64) return kFastFailed;
   const char* const limit = out + (kVerseTextSize - 1);
-  std::size_t at = start - 1;
+  std::uint64_t carry = 0;
+  std::uint64_t starts = code_starts(chunk, carry);
   char* text = out;
   int tokens = 0;
-  int budget = 0;
-  unsigned no_blank = 1;   // at the verse's start and after "("
-  while (at + 1 < size) {
-    const unsigned first = bytes[at];
-    const unsigned two = first >> 7;
-    const unsigned code = pick(two, first, (first << 8 | bytes[at + 1]) - 0x8000 + 128);
-    const unsigned slot = code_slots[code];
-    if (slot == 0) {
-      if (code != 0) return kFastFailed;
-      const int length = static_cast<int>(text - out);
-      if (!kMarked && length + 2 * tokens + 1 > kVerseTextSize) return kFastFailed;
-      return length;
+  int budget = 0;             // with marks: what the careful way counts; without, unused
+  bool no_blank = true;       // at the verse's start and after "("
+  for (;;) {
+    if (starts == 0) {
+      chunk += 64;
+      if (end - chunk <= 64) return kFastFailed;
+      starts = code_starts(chunk, carry);
     }
-    at += 1 + two;
+    const unsigned char* at = chunk + std::countr_zero(starts);
+    starts &= starts - 1;
+    const unsigned first = at[0];
+    const unsigned code_index = pick(first >> 7, first, (first << 8 | at[1]) - 0x8000 + 128);
+    const unsigned slot = code_slots[code_index];
     const WordSlot& word = word_slots[slot];
-    const unsigned flags = word.flags;
-    if ((flags & kSlotLong) != 0) return kFastFailed;
-    const unsigned blank = (flags / kSlotBlank) & 1;
-    const unsigned length = flags & kSlotLength;
-    ++tokens;
-    if constexpr (kMarked) {
-      const bool marked = is_highlighted(static_cast<int>(slot / 2));
-      const unsigned written_blank = blank & ~no_blank;
-      budget += static_cast<int>(length - blank + written_blank) + (marked ? 2 : 0);
-      if (budget + 1 > kVerseTextSize) return kFastFailed;
-      *text = ' ';
-      text += written_blank;
-      text = marks.start(text, marked);
-      std::memcpy(text, word.text + blank, kSlotBlock);
-      text += length - blank;
-      text = marks.end(text, marked);
-    } else {
-      const unsigned dropped = blank & no_blank;
-      std::memcpy(text, word.text + dropped, kSlotBlock);
-      text += length - dropped;
-      if (text > limit) return kFastFailed;
+    const unsigned length = word.flags & kSlotLength;
+    if (slot != 0 && !no_blank) [[likely]] {
+      if constexpr (kMarked) {
+        const bool marked = is_highlighted(slot_words[slot]);
+        budget += static_cast<int>(length) + (marked ? 2 : 0);
+        if (budget + 1 > kVerseTextSize) return kFastFailed;
+        const unsigned blank = (word.flags / kSlotBlank) & 1;
+        *text = ' ';
+        text += blank;
+        text = marks.start(text, marked);
+        std::memcpy(text, word.text + blank, kSlotBlock);
+        text += length - blank;
+        text = marks.end(text, marked);
+      } else {
+        std::memcpy(text, word.text, kSlotBlock);
+        text += length;
+        if (text > limit) return kFastFailed;
+      }
+      ++tokens;
+      continue;
     }
-    no_blank = (flags / kSlotParenthesis) & 1;
+    // The careful way for this one token.
+    const unsigned code = first > 0x7F ? (first << 8 | at[1]) : first;
+    std::uint8_t style = kAsStored;
+    const int id = code == 0 ? 0 : word_of(code, style);
+    if (id == 0) {
+      // The verse's end, or a code naming no word, which ends it as the careful way does.
+      const int written = static_cast<int>(text - out);
+      if (!kMarked && written + 2 * tokens + 1 > kVerseTextSize) return kFastFailed;
+      return written;
+    }
+    // Without marks budget stands in with the most the careful way could have counted.
+    WrittenText state{text, kMarked ? budget : static_cast<int>(text - out) + 2 * tokens, no_blank && tokens > 0};
+    if (!add_token<Marks, false>(state, marks, 0, nullptr, id, style, kMarked && is_highlighted(id))) {
+      return kFastFailed;
+    }
+    text = state.text;
+    budget = state.budget;
+    no_blank = state.after_parenthesis;
+    ++tokens;
+    if (!kMarked && text > limit) return kFastFailed;
   }
-  return kFastFailed;
 }
 
 // With no phrase stored each token's mark is known as it is read, so the text is written

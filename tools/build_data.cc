@@ -511,17 +511,61 @@ std::string position24(int value) {
 
 // --- the decoder's word slots
 //
-// Slot 2 * id holds word id as stored, slot 2 * id + 1 capitalised: the text that goes into
-// a verse for it, a blank first where one goes before it (every word, and "("), and one
-// byte of flags: the text's length, the blank, "(" and whether the text is too long for
-// the slot. code_slots takes a code to its slot: one-byte codes at their value, two-byte
-// codes at 128 + code - 0x8000; 0 for upper-case codes and codes naming no word.
+// A slot is one word in one style, as stored or capitalised: the text that goes into a
+// verse for it, a blank first where one goes before it (every word, and "("), and one
+// byte: the text's length, and whether it starts with the blank. Slots are numbered from 1 by how often the text uses them, so that the few
+// hundred that make most of it share a handful of cache lines; slot_words gives each
+// slot's WordId. code_slots takes a code to its slot: one-byte codes at their value,
+// two-byte codes at 128 + code - 0x8000. It gives 0, which sends the decoder the careful
+// way, for codes naming no word, upper-case codes, "(" (no blank goes after it) and words
+// too long for a slot.
 
 constexpr int kSlotText = 15;
 constexpr int kSlotBlank = 16;
-constexpr int kSlotParenthesis = 32;
-constexpr int kSlotLong = 64;
 constexpr int kCodeSlotCount = 128 + 32768;
+
+struct Slots {
+  std::vector<int> word;            // by slot: WordId * 2 + 1 when capitalised, else WordId * 2
+  std::vector<int> slot_of;         // by WordId * 2 + capitalised
+};
+
+// The style-and-word key of a code that has a slot, or -1.
+int slot_key(const Data& d, int code) {
+  if (code == 0 || code > 60000 || code_word(d, code).empty()) return -1;
+  const int id = code_word_id(d, code);
+  if (id < 1 || id >= static_cast<int>(d.words.size())) return -1;
+  return 2 * id + (code > kCapitalBase ? 1 : 0);
+}
+
+Slots number_slots(const Data& d) {
+  const int keys = 2 * static_cast<int>(d.words.size());
+  std::vector<long> uses(static_cast<std::size_t>(keys), 0);
+  const std::vector<std::uint8_t>& stream = d.text_stream;
+  for (std::size_t at = 0; at < stream.size();) {
+    int code = stream[at++];
+    if (code > 0x7F && at < stream.size()) code = code * 256 + stream[at++];
+    const int key = slot_key(d, code);
+    if (key >= 0) ++uses[static_cast<std::size_t>(key)];
+  }
+  Slots slots;
+  std::vector<int> order;
+  for (int key = 2; key < keys; ++key) order.push_back(key);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return uses[a] > uses[b]; });
+  slots.word.push_back(0);
+  slots.slot_of.assign(static_cast<std::size_t>(keys), 0);
+  for (int key : order) {
+    slots.slot_of[static_cast<std::size_t>(key)] = static_cast<int>(slots.word.size());
+    slots.word.push_back(key);
+  }
+  slots.word.push_back(0);   // the padding slot
+  return slots;
+}
+
+// Whether word key / 2 with its blank leaves no room in a slot for the literal's end: its
+// slot stays empty.
+bool slot_is_long(const Data& d, int key) {
+  return static_cast<int>(d.words[static_cast<std::size_t>(key / 2)].size()) + 1 >= kSlotText;
+}
 
 std::string slot_literal(const std::string& text) {
   std::string quoted = "\"";
@@ -532,39 +576,28 @@ std::string slot_literal(const std::string& text) {
   return quoted + "\"";
 }
 
-void emit_word_slots(std::ostringstream& out, const Data& d) {
-  const int entries = static_cast<int>(d.words.size());
+void emit_word_slots(std::ostringstream& out, const Data& d, const Slots& slots) {
   out << "const std::array<WordSlot, kWordSlots> word_slots = {{\n";
-  for (int slot = 0; slot < 2 * entries + 1; ++slot) {
-    const int id = slot / 2;
+  for (int key : slots.word) {
+    const int id = key / 2;
     std::string text;
     int flags = 0;
-    if (id >= 1 && id < entries) {
+    if (id >= 1) {
       text = d.words[id];
-      if (slot % 2 == 1) text[0] = upper(text[0]);
+      if (key % 2 == 1) text[0] = upper(text[0]);
       if (id >= kFirstWordId || id == 2) {
         text = " " + text;
         flags |= kSlotBlank;
       }
-      if (id == 2) flags |= kSlotParenthesis;
     }
-    // A literal holds its terminator too, so the slot takes one byte less than kSlotText.
-    if (static_cast<int>(text.size()) >= kSlotText) {
+    if (id >= 1 && slot_is_long(d, key)) {
       text.clear();
-      flags |= kSlotLong;
+      flags = 0;
     }
     flags |= static_cast<int>(text.size());
     out << "    {" << slot_literal(text) << ", " << flags << "},\n";
   }
   out << "}};\n\n";
-}
-
-int code_slot(const Data& d, int index) {
-  const int code = index < 128 ? index : index - 128 + 0x8000;
-  if (code == 0 || code > 60000 || code_word(d, code).empty()) return 0;
-  const int id = code_word_id(d, code);
-  if (id < 1 || id >= static_cast<int>(d.words.size())) return 0;
-  return 2 * id + (code > kCapitalBase ? 1 : 0);
 }
 
 std::string tables_source(const Data& d) {
@@ -598,9 +631,17 @@ std::string tables_source(const Data& d) {
              [&](int i) { return position24(d.verse_start[i]); });
   emit_table(out, "const std::array<std::uint16_t, kTokenEntries> token_table", kTokenEntries, 12,
              [&](int i) { return std::to_string(d.token_table[i]); });
-  emit_word_slots(out, d);
+  const Slots slots = number_slots(d);
+  emit_word_slots(out, d, slots);
+  emit_table(out, "const std::array<std::uint16_t, kWordSlots> slot_words",
+             static_cast<int>(slots.word.size()), 16,
+             [&](int i) { return std::to_string(slots.word[static_cast<std::size_t>(i)] / 2); });
   emit_table(out, "const std::array<std::uint16_t, kCodeSlots> code_slots", kCodeSlotCount, 16,
-             [&](int i) { return std::to_string(code_slot(d, i)); });
+             [&](int i) {
+               const int key = slot_key(d, i < 128 ? i : i - 128 + 0x8000);
+               if (key < 0 || key / 2 == 2 || slot_is_long(d, key)) return std::string("0");
+               return std::to_string(slots.slot_of[static_cast<std::size_t>(key)]);
+             });
   out << "}  // namespace store\n";
   return out.str();
 }

@@ -24,17 +24,16 @@ struct VerseRef {
 
 using Position24 = std::array<std::uint8_t, 3>;  // unsigned 24-bit big-endian, counted from 1
 
-// What the decoder writes for one word in one style, in one 16-byte load: slot 2 * id is
-// word id as stored, 2 * id + 1 capitalised, and the last slot is padding, so that 16
-// bytes may be read from any slot's text after its first byte.
+// What the decoder writes for one word in one style (as stored or capitalised), in one
+// 16-byte load. Slots are numbered from 1, the most used first; slot 0 names nothing, and
+// the last slot is padding, so that 16 bytes may be read from any slot's text after its
+// first byte.
 struct WordSlot {
   char text[15];        // a blank first for words and "(", then the letters; not terminated
-  std::uint8_t flags;   // bits 0-3 the text's length; kSlot... below
+  std::uint8_t flags;   // the text's length, plus kSlotBlank when it starts with the blank
 };
 inline constexpr std::uint8_t kSlotLength = 15;
-inline constexpr std::uint8_t kSlotBlank = 16;         // text starts with the blank
-inline constexpr std::uint8_t kSlotParenthesis = 32;   // "(": no blank after it
-inline constexpr std::uint8_t kSlotLong = 64;          // the text does not fit: empty
+inline constexpr std::uint8_t kSlotBlank = 16;
 inline constexpr int kWordSlots = 2 * kWordEntries + 1;
 inline constexpr int kCodeSlots = 128 + 32768;   // one-byte codes, then two-byte codes less 0x8000
 
@@ -46,6 +45,7 @@ extern const std::array<Position24, kWordEntries> index_start;      // 16-bit un
 extern const std::array<Position24, kVerseCount + 1> verse_start;   // byte in gospels.dat
 extern const std::array<std::uint16_t, kTokenEntries> token_table;
 extern const std::array<WordSlot, kWordSlots> word_slots;
+extern const std::array<std::uint16_t, kWordSlots> slot_words;   // the WordId of each slot
 // The slot of each code, 0 where the code names no word or names one in upper case.
 extern const std::array<std::uint16_t, kCodeSlots> code_slots;
 
