@@ -320,8 +320,7 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
     const unsigned char* at = chunk + std::countr_zero(starts);
     starts &= starts - 1;
     const unsigned first = at[0];
-    const unsigned code_index = pick(first >> 7, first, (first << 8 | at[1]) - 0x8000 + 128);
-    const unsigned slot = code_slots[code_index];
+    const unsigned slot = code_slots[first << 8 | at[1]];
     const WordSlot& word = word_slots[slot];
     const unsigned length = word.flags & kSlotLength;
     if (slot != 0 && !no_blank) [[likely]] {

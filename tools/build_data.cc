@@ -515,14 +515,14 @@ std::string position24(int value) {
 // verse for it, a blank first where one goes before it (every word, and "("), and one
 // byte: the text's length, and whether it starts with the blank. Slots are numbered from 1 by how often the text uses them, so that the few
 // hundred that make most of it share a handful of cache lines; slot_words gives each
-// slot's WordId. code_slots takes a code to its slot: one-byte codes at their value,
-// two-byte codes at 128 + code - 0x8000. It gives 0, which sends the decoder the careful
+// slot's WordId. code_slots takes the two bytes at a code's start, the first high, to the
+// code's slot: a one-byte code and whatever byte follows it, or a two-byte code. It gives 0, which sends the decoder the careful
 // way, for codes naming no word, upper-case codes, "(" (no blank goes after it) and words
 // too long for a slot.
 
 constexpr int kSlotText = 15;
 constexpr int kSlotBlank = 16;
-constexpr int kCodeSlotCount = 128 + 32768;
+constexpr int kCodeSlotCount = 65536;
 
 struct Slots {
   std::vector<int> word;            // by slot: WordId * 2 + 1 when capitalised, else WordId * 2
@@ -638,7 +638,7 @@ std::string tables_source(const Data& d) {
              [&](int i) { return std::to_string(slots.word[static_cast<std::size_t>(i)] / 2); });
   emit_table(out, "const std::array<std::uint16_t, kCodeSlots> code_slots", kCodeSlotCount, 16,
              [&](int i) {
-               const int key = slot_key(d, i < 128 ? i : i - 128 + 0x8000);
+               const int key = slot_key(d, i < 0x8000 ? i >> 8 : i);
                if (key < 0 || key / 2 == 2 || slot_is_long(d, key)) return std::string("0");
                return std::to_string(slots.slot_of[static_cast<std::size_t>(key)]);
              });

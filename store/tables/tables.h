@@ -35,7 +35,7 @@ struct WordSlot {
 inline constexpr std::uint8_t kSlotLength = 15;
 inline constexpr std::uint8_t kSlotBlank = 16;
 inline constexpr int kWordSlots = 2 * kWordEntries + 1;
-inline constexpr int kCodeSlots = 128 + 32768;   // one-byte codes, then two-byte codes less 0x8000
+inline constexpr int kCodeSlots = 65536;   // by the two bytes at a code's start, the first high
 
 extern const std::array<VerseRef, kVerseCount + 1> reference_table;
 extern const std::array<std::uint16_t, kWordEntries> word_info;     // bits 0-4 length, 5-15 verse_count
@@ -46,7 +46,8 @@ extern const std::array<Position24, kVerseCount + 1> verse_start;   // byte in g
 extern const std::array<std::uint16_t, kTokenEntries> token_table;
 extern const std::array<WordSlot, kWordSlots> word_slots;
 extern const std::array<std::uint16_t, kWordSlots> slot_words;   // the WordId of each slot
-// The slot of each code, 0 where the code names no word or names one in upper case.
+// The slot of the code that starts with these two bytes (a one-byte code takes whatever
+// byte follows it); 0 where the decoder must take the careful way.
 extern const std::array<std::uint16_t, kCodeSlots> code_slots;
 
 inline constexpr std::uint32_t position24(const Position24& p) {
