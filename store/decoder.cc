@@ -16,7 +16,7 @@
 
 namespace store {
 
-std::array<char, kVerseTextSize> verse_text{};
+std::array<char, kVerseTextSize + kVerseTextBlockRoom> verse_text{};
 
 namespace {
 
@@ -433,8 +433,9 @@ int decode_verse_into(int verse, const MarkText& marks, char* out, int capacity)
 
 int decode_verse(int verse) {
   // Straight into verse_text: copying the text afterwards would read it back while the
-  // stores that made it are still in flight.
-  const int length = decode_verse_into(verse, kAngleMarks, verse_text.data(), kVerseTextSize - 1);
+  // stores that made it are still in flight. Its room past kVerseTextSize takes the blocks.
+  static_assert(kVerseTextSize - 1 + 1 + 2 * AngleMarks::kWidest + kWordBlock <= kVerseTextSize + kVerseTextBlockRoom);
+  const int length = decode_verse_into(verse, kAngleMarks, verse_text.data(), static_cast<int>(verse_text.size()));
   verse_text[static_cast<std::size_t>(length)] = '\0';
   return length;
 }

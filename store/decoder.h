@@ -9,7 +9,10 @@
 namespace store {
 
 inline constexpr int kVerseTextSize = 700;
-extern std::array<char, kVerseTextSize> verse_text;  // the verse decoded last, terminated
+// The verse decoded last, terminated, at most kVerseTextSize bytes with its terminator; the
+// bytes after those let the decoder write it in whole blocks.
+inline constexpr int kVerseTextBlockRoom = 40;
+extern std::array<char, kVerseTextSize + kVerseTextBlockRoom> verse_text;
 
 // The bytes of gospels.dat, read whole at start-up; size 0 (or nullptr) when none. Not
 // owned: they must stay in place while verses are decoded.

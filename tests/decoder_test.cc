@@ -364,3 +364,100 @@ TEST_F(DecoderTest, AStreamWithoutEndStaysWithinTheVerseText) {
 }
 
 }  // namespace
+
+// The decoder writes a verse one way where the room may run out and another, quicker way
+// where the room holds any verse; both must give the same text. A room one byte longer
+// than the text takes the first way for every kind of marks.
+void expect_both_ways_agree(int verse, const store::MarkText& marks, const char* what) {
+  std::vector<char> whole(static_cast<std::size_t>(store::decoded_capacity(marks)));
+  const int length = store::decode_verse_into(verse, marks, whole.data(), static_cast<int>(whole.size()));
+  ASSERT_GE(length, 0);
+  std::vector<char> exact(static_cast<std::size_t>(length) + 1);
+  const int exact_length = store::decode_verse_into(verse, marks, exact.data(), length + 1);
+  ASSERT_EQ(std::string(exact.data(), static_cast<std::size_t>(exact_length)),
+            std::string(whole.data(), static_cast<std::size_t>(length)))
+      << what << ", verse " << verse;
+}
+
+const std::string kColourStart = "\33[01;31m";
+const std::string kLongColourStart = "\33[01;32;1;4;5;7;38;5;196;48;5;21m";
+const std::vector<store::MarkText>& every_kind_of_marks() {
+  static const std::vector<store::MarkText> kinds{
+      store::kNoMarks,
+      store::kAngleMarks,
+      {kColourStart.c_str(), static_cast<int>(kColourStart.size()), "\33[m", 3},
+      {kLongColourStart.c_str(), static_cast<int>(kLongColourStart.size()), "\33[m", 3},
+  };
+  return kinds;
+}
+
+TEST_F(DecoderTest, EveryVerseIsTheSameInAnyRoomWithAnyMarks) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    bool unlimited;
+  };
+  std::vector<std::string> a_words;
+  for (const std::string& w : text_words()) {
+    if (w[0] == 'a') a_words.push_back(w);
+  }
+  const std::vector<Case> cases{
+      {"no highlights", {}, false},
+      {"jesus and love", {"jesus", "love"}, false},
+      {"a*, the first 99", a_words, false},
+      {"a*, every word", a_words, true},
+  };
+  for (const Case& c : cases) {
+    store::clear_highlights();
+    store::set_highlight_limit(!c.unlimited);
+    highlight(c.words);
+    for (const store::MarkText& marks : every_kind_of_marks()) {
+      for (int v = 1; v <= store::kVerseCount; ++v) expect_both_ways_agree(v, marks, c.name);
+    }
+  }
+  store::set_highlight_limit(true);
+}
+
+TEST_F(DecoderTest, RandomStreamsAreTheSameInAnyRoomWithAnyMarks) {
+  // The file from verse 1 on is replaced by random tokens of every kind: one-byte codes,
+  // words as stored and capitalised, "(", upper-case words, words too long for the quick
+  // way, codes naming no word and verse ends. Verse starts then fall anywhere, in the
+  // middle of a code too, and verses cross every boundary of the quick way's 64-byte reads.
+  std::mt19937 random(1611);
+  const std::vector<std::string> common{
+      std::string(1, '\1'), std::string(1, '\5'), std::string(1, '\x7f'),
+      plain("jesus"), capitalised("jesus"), plain("wept"), capitalised("and"),
+      two_bytes(32767 + 1), two_bytes(32767 + 3), two_bytes(32767 + 5), two_bytes(32767 + store::kLastWordId)};
+  // Tokens the quick way hands to the careful way one by one.
+  const std::vector<std::string> rare{
+      two_bytes(32767 + 2), two_bytes(46000 + 2), two_bytes(60001), two_bytes(60005), two_bytes(60012),
+      plain("superscription"), capitalised("notwithstanding"), plain("fellowdisciples")};
+  // Codes naming no word end a verse as its end does.
+  const std::vector<std::string> enders{two_bytes(32767 + store::kLastWordId + 1), two_bytes(0xFFFF),
+                                        two_bytes(60000 + store::kTokenEntries)};
+  const std::string file = original();
+  const std::size_t first = stream_offset(1);
+  for (int round = 0; round < 3; ++round) {
+    std::string bytes = file.substr(0, first);
+    while (bytes.size() < file.size()) {
+      // Long runs now and then, so that some verses reach the limit, and some only with
+      // their marks counted.
+      const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+      const int run = kind == 0 ? 400 : kind <= 3 ? 200 : 30;
+      for (int i = std::uniform_int_distribution<int>(1, run)(random); i > 0; --i) {
+        const std::vector<std::string>& from = std::uniform_int_distribution<int>(0, 39)(random) == 0 ? rare : common;
+        bytes += from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+      }
+      bytes += kind == 9 ? enders[std::uniform_int_distribution<std::size_t>(0, enders.size() - 1)(random)]
+                         : std::string(1, '\0');
+    }
+    bytes.resize(file.size() - static_cast<std::size_t>(round) * 7);
+    use_text_file(bytes);
+    store::clear_highlights();
+    highlight({"jesus", "wept", "superscription", "and"});
+    for (int mark : {1, 2, 3, 5}) store::add_highlight(mark);
+    for (const store::MarkText& marks : every_kind_of_marks()) {
+      for (int v = 1; v <= store::kVerseCount; ++v) expect_both_ways_agree(v, marks, "random stream");
+    }
+  }
+}

@@ -114,6 +114,16 @@ void check_marks_agree(int verse, int angle_length) {
       fuzz_support::fail("a kind of marks decoded other text than decode_verse");
     }
   }
+  // A room one byte longer than the text makes the decoder check the room token by token,
+  // which is its careful way; the text must not change.
+  for (const store::MarkText& marks : {store::kNoMarks, store::kAngleMarks, kColour}) {
+    const int length = store::decode_verse_into(verse, marks, out.data(), static_cast<int>(out.size()));
+    const std::string whole(out.data(), static_cast<std::size_t>(length));
+    const int exact = store::decode_verse_into(verse, marks, out.data(), length + 1);
+    if (whole.compare(0, std::string::npos, out.data(), static_cast<std::size_t>(exact)) != 0) {
+      fuzz_support::fail("a verse decoded into a room just big enough differs from the same verse in a large one");
+    }
+  }
 }
 
 void show_page_from(int verse) {
