@@ -7,7 +7,7 @@
 
 namespace shell {
 
-inline constexpr std::size_t kOutputBufferSize = std::size_t{1} << 14;
+inline constexpr std::size_t kOutputBufferSize = std::size_t{1} << 15;
 
 void output_bytes(const char* bytes, std::size_t length);
 void output_text(const char* text);   // terminated
