@@ -237,18 +237,7 @@ template <typename Marks, bool kRoomChecked>
   return true;
 }
 
-// The branches a plain if would give here are taken at random, a third of codes being two
-// bytes long; a mask makes the choice plain arithmetic.
-[[gnu::always_inline]] inline unsigned pick(unsigned condition, unsigned if_false, unsigned if_true) {
-  const unsigned mask = 0U - condition;
-  return (if_false & ~mask) | (if_true & mask);
-}
-
-// Where codes start among the 64 bytes at bytes: bit i is set when byte i is a code's first
-// byte. A code is one byte below 0x80, else two, and the second may have any value, so a
-// byte's part depends on every byte before it; worked out 64 at a time, the tokens of a
-// verse are found without each waiting for the one before. carry is 1 on entry when byte
-// 0 ends a code begun before it, and on return when the next 64 bytes start that way.
+// The high bit of each of the 64 bytes at bytes, byte i in bit i.
 std::uint64_t high_bits(const unsigned char* bytes) {
 #if defined(__SSE2__)
   std::uint64_t mask = 0;
@@ -259,16 +248,16 @@ std::uint64_t high_bits(const unsigned char* bytes) {
   return mask;
 #else
   std::uint64_t mask = 0;
-  for (int part = 0; part < 8; ++part) {
-    std::uint64_t eight = 0;
-    std::memcpy(&eight, bytes + 8 * part, 8);
-    eight = (eight >> 7) & 0x0101010101010101ULL;   // little-endian: byte k to bit 8k
-    mask |= ((eight * 0x0102040810204080ULL) >> 56) << (8 * part);
-  }
+  for (int i = 0; i < 64; ++i) mask |= static_cast<std::uint64_t>(bytes[i] >> 7) << i;
   return mask;
 #endif
 }
 
+// Where codes start among the 64 bytes at bytes: bit i is set when byte i is a code's first
+// byte. A code is one byte below 0x80, else two, and the second may have any value, so a
+// byte's part depends on every byte before it; worked out 64 at a time, the tokens of a
+// verse are found without each waiting for the one before. carry is 1 on entry when byte
+// 0 ends a code begun before it, and on return when the next 64 bytes start that way.
 std::uint64_t code_starts(const unsigned char* bytes, std::uint64_t& carry) {
   constexpr std::uint64_t kEven = 0x5555555555555555ULL;
   // A run of high bytes begins at a code's start; from there every other byte of the run
@@ -362,7 +351,6 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
     budget = state.budget;
     no_blank = state.after_parenthesis;
     ++tokens;
-    if (!kMarked && text > limit) return kFastFailed;
   }
 }
 
