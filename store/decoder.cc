@@ -1,7 +1,7 @@
 #include "store/decoder.h"
 
-#include <cstdint>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -112,7 +112,6 @@ char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a
 // turns into two vector moves, with no branch on its length; the bytes past the word are
 // overwritten by the next token or lie beyond the text.
 constexpr int kWordBlock = 32;
-constexpr int kShortWord = 16;
 
 // What writing a word needs, in one load: where its letters are, how many, whether a
 // space goes before it, and whether a block read from its letters stays in the table.
@@ -124,7 +123,6 @@ struct WordEntry {
 constexpr std::uint8_t kSpaceBefore = 1;
 constexpr std::uint8_t kOpensParenthesis = 2;
 constexpr std::uint8_t kBlockReadable = 4;
-constexpr std::uint8_t kShortBlockReadable = 8;   // at most 16 letters, and 16 bytes readable
 static_assert(kLetterBytes <= 65535, "word offsets fit in 16 bits");
 
 std::array<WordEntry, kWordEntries> word_entries{};
@@ -136,7 +134,6 @@ void fill_word_entries() {
     if (id >= kFirstWordId || id == kOpenParenthesis) flags |= kSpaceBefore;
     if (id == kOpenParenthesis) flags |= kOpensParenthesis;
     if (word_offset[at] + kWordBlock <= kLetterBytes) flags |= kBlockReadable;
-    if (word_length(id) <= kShortWord && word_offset[at] + kShortWord <= kLetterBytes) flags |= kShortBlockReadable;
     word_entries[at] = {word_offset[at], static_cast<std::uint8_t>(word_length(id)), flags};
   }
 }

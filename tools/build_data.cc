@@ -513,12 +513,13 @@ std::string position24(int value) {
 //
 // A slot is one word in one style, as stored or capitalised: the text that goes into a
 // verse for it, a blank first where one goes before it (every word, and "("), and one
-// byte: the text's length, and whether it starts with the blank. Slots are numbered from 1 by how often the text uses them, so that the few
-// hundred that make most of it share a handful of cache lines; slot_words gives each
-// slot's WordId. code_slots takes the two bytes at a code's start, the first high, to the
-// code's slot: a one-byte code and whatever byte follows it, or a two-byte code. It gives 0, which sends the decoder the careful
-// way, for codes naming no word, upper-case codes, "(" (no blank goes after it) and words
-// too long for a slot.
+// byte: the text's length, and whether it starts with the blank. Slots are numbered from
+// 1 by how often the text uses them, so that the few hundred that make most of it share a
+// handful of cache lines; slot_words gives each slot's WordId. code_slots takes the two
+// bytes at a code's start, the first high, to the code's slot: a one-byte code and
+// whatever byte follows it, or a two-byte code. It gives 0, which sends the decoder the
+// careful way, for codes naming no word, upper-case codes, "(" (no blank goes after it)
+// and words too long for a slot.
 
 constexpr int kSlotText = 15;
 constexpr int kSlotBlank = 16;
