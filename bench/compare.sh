@@ -3,7 +3,8 @@
 # Gospels: grep over the verse text, and, where installed, diatheke (SWORD) and the bible
 # program of Debian's bible-kjv package. Every process is started afresh for every run,
 # so start-up is part of each figure. Prints two markdown tables with the ratios, all
-# measured in this one run: searches that count, then searches that print every verse.
+# measured in this one run: searches that count, then searches that print every verse,
+# their output to /dev/null and again through a pipe.
 #
 # Usage: bench/compare.sh [torvel binary]    (default: build/bench/torvel, build/app/torvel)
 # Uses hyperfine when installed, otherwise a plain loop timed with date +%s%N.
@@ -43,20 +44,25 @@ command -v hyperfine >/dev/null && have_hyperfine=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# mean_ms RUNS COMMAND...: the mean wall time of one run in milliseconds.
+# mean_ms RUNS COMMAND...: the mean wall time of one run in milliseconds, output to
+# /dev/null. OUTPUT=pipe sends it through a pipe instead: GNU grep notices /dev/null and
+# stops at its first match, so only through a pipe does it print every line it finds.
 mean_ms() {
   local runs=$1
   shift
   if [ "$have_hyperfine" = 1 ]; then
-    hyperfine -N --style none --warmup 3 --runs "$runs" --export-json "$work/run.json" \
-      -- "$(printf '%q ' "$@")" >/dev/null 2>&1
+    hyperfine -N --style none --warmup 3 --runs "$runs" --output="${OUTPUT:-null}" \
+      --export-json "$work/run.json" -- "$(printf '%q ' "$@")" >/dev/null 2>&1
     sed -n 's/^ *"mean": *\([0-9.e+-]*\),*$/\1/p' "$work/run.json" | head -1 |
       awk '{ printf "%.3f", $1 * 1000 }'
   else
     local start end i
-    "$@" >/dev/null 2>&1 || true
+    run_once() {
+      if [ "${OUTPUT:-null}" = pipe ]; then "$@" 2>/dev/null | cat >/dev/null; else "$@" >/dev/null 2>&1; fi
+    }
+    run_once "$@" || true
     start=$(date +%s%N)
-    for ((i = 0; i < runs; i++)); do "$@" >/dev/null 2>&1 || true; done
+    for ((i = 0; i < runs; i++)); do run_once "$@" || true; done
     end=$(date +%s%N)
     awk -v ns=$((end - start)) -v n="$runs" 'BEGIN { printf "%.3f", ns / n / 1e6 }'
   fi
@@ -155,22 +161,25 @@ EOF
 )
 
 echo
-echo "| printing | torvel | peer | peer / torvel | lines (torvel, peer) | same output |"
-echo "|---|---:|---:|---:|---|---|"
+echo "| printing | torvel | peer | peer / torvel | torvel, pipe | peer, pipe | peer / torvel, pipe | lines (torvel, peer) | same output |"
+echo "|---|---:|---:|---:|---:|---:|---:|---|---|"
 while IFS="#" read -r label torvel_words peer_words; do
   eval "set -- $torvel_words"
   torvel_args=("$@")
   ours=$(mean_ms "$fast_runs" "$torvel" "${torvel_args[@]}")
+  ours_piped=$(OUTPUT=pipe mean_ms "$fast_runs" "$torvel" "${torvel_args[@]}")
   our_lines=$("$torvel" "${torvel_args[@]}" | wc -l || true)
   if [ "$peer_words" = - ]; then
-    echo "| $label | $ours | - | - | $our_lines | - |"
+    echo "| $label | $ours | - | - | $ours_piped | - | - | $our_lines | - |"
     continue
   fi
   eval "set -- $peer_words"
   peer_args=("$@")
   theirs=$(mean_ms "$fast_runs" "${peer_args[@]}" "$text")
+  theirs_piped=$(OUTPUT=pipe mean_ms "$fast_runs" "${peer_args[@]}" "$text")
   peer_lines=$("${peer_args[@]}" "$text" | wc -l || true)
   same=no
   if cmp -s <("$torvel" "${torvel_args[@]}") <("${peer_args[@]}" "$text"); then same=yes; fi
-  echo "| $label | $ours | $theirs | $(ratio "$theirs" "$ours") | $our_lines, $peer_lines | $same |"
+  echo "| $label | $ours | $theirs | $(ratio "$theirs" "$ours") | $ours_piped | $theirs_piped |" \
+    "$(ratio "$theirs_piped" "$ours_piped") | $our_lines, $peer_lines | $same |"
 done <<<"$printing"
