@@ -275,7 +275,7 @@ constexpr int kFastFailed = -1;
 // one 16-byte copy of its text, blank included, with no branch on what the token is. The
 // few tokens that need more (a verse's first word and the word after "(", which take no
 // blank, "(" itself, upper-case and long words) go the careful way one by one, as does
-// the end of the verse. Gives kFastFailed, having written anything to out, for a verse
+// the end of the verse; the quick loop itself asks of a token only whether it has a slot. Gives kFastFailed, having written anything to out, for a verse
 // that must be decoded the careful way as a whole: one that might reach kVerseTextSize or
 // that lies in the file's last 64 bytes. Without marks the words are not even looked up
 // in the highlights: a verse whose text plus two bytes a token stays under the limit
@@ -288,28 +288,65 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
   if (start == 0) return 0;
   // Every chunk of 64 bytes is read whole, with the byte after it.
   const unsigned char* const end = text_bytes.data + text_bytes.size;
-  const unsigned char* chunk = text_bytes.data + (start - 1);
-  if (text_bytes.data == nullptr || start - 1 >= text_bytes.size || end - chunk <= 64) return kFastFailed;
+  const unsigned char* const begin = text_bytes.data + (start - 1);
+  if (text_bytes.data == nullptr || start - 1 >= text_bytes.size || end - begin <= 64) return kFastFailed;
+  const unsigned char* chunk = begin;
   const char* const limit = out + (kVerseTextSize - 1);
   std::uint64_t carry = 0;
   std::uint64_t starts = code_starts(chunk, carry);
-  char* text = out;
-  int tokens = 0;
-  int budget = 0;             // with marks: what the careful way counts; without, unused
-  bool no_blank = true;       // at the verse's start and after "("
-  for (;;) {
+  // The next code's first byte, or nullptr where reading on would pass the file's end.
+  const auto next_code = [&]() -> const unsigned char* {
     if (starts == 0) {
       chunk += 64;
-      if (end - chunk <= 64) return kFastFailed;
+      if (end - chunk <= 64) return nullptr;
       starts = code_starts(chunk, carry);
     }
     const unsigned char* at = chunk + std::countr_zero(starts);
     starts &= starts - 1;
-    const unsigned first = at[0];
-    const unsigned slot = code_slots[first << 8 | at[1]];
-    const WordSlot& word = word_slots[slot];
-    const unsigned length = word.flags & kSlotLength;
-    if (slot != 0 && !no_blank) [[likely]] {
+    return at;
+  };
+  char* text = out;
+  // With marks, what the careful way counts; without, the most it could count: the text
+  // and two bytes a mark, and a verse has no more tokens than bytes read.
+  int budget = 0;
+  const auto most_counted = [&](const unsigned char* at) {
+    return kMarked ? budget : static_cast<int>(text - out) + 2 * static_cast<int>(at - begin);
+  };
+  bool no_blank = true;   // at the verse's start and after "("
+  const unsigned char* at = next_code();
+  if (at == nullptr) return kFastFailed;
+  for (;;) {
+    // Token by token the careful way while tokens take no blank or have no slot: the
+    // verse's first word, the word after "(", "(" itself, upper-case and long words, and
+    // the verse's end.
+    unsigned slot = code_slots[at[0] << 8 | at[1]];
+    while (slot == 0 || no_blank) {
+      const unsigned first = at[0];
+      const unsigned code = first > 0x7F ? (first << 8 | at[1]) : first;
+      std::uint8_t style = kAsStored;
+      const int id = code == 0 ? 0 : word_of(code, style);
+      if (id == 0) {
+        // The verse's end, or a code naming no word, which ends it as the careful way does.
+        const int written = static_cast<int>(text - out);
+        if (!kMarked && most_counted(at) + 1 > kVerseTextSize) return kFastFailed;
+        return written;
+      }
+      // At the verse's start the count is 0, which alone keeps the blank off.
+      WrittenText state{text, most_counted(at), no_blank};
+      if (!add_token<Marks, false>(state, marks, 0, nullptr, id, style, kMarked && is_highlighted(id))) {
+        return kFastFailed;
+      }
+      text = state.text;
+      budget = state.budget;
+      no_blank = state.after_parenthesis;
+      at = next_code();
+      if (at == nullptr) return kFastFailed;
+      slot = code_slots[at[0] << 8 | at[1]];
+    }
+    // The quick way while tokens have slots.
+    do {
+      const WordSlot& word = word_slots[slot];
+      const unsigned length = word.flags & kSlotLength;
       if constexpr (kMarked) {
         const bool marked = is_highlighted(slot_words[slot]);
         budget += static_cast<int>(length) + (marked ? 2 : 0);
@@ -326,28 +363,10 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
         text += length;
         if (text > limit) return kFastFailed;
       }
-      ++tokens;
-      continue;
-    }
-    // The careful way for this one token.
-    const unsigned code = first > 0x7F ? (first << 8 | at[1]) : first;
-    std::uint8_t style = kAsStored;
-    const int id = code == 0 ? 0 : word_of(code, style);
-    if (id == 0) {
-      // The verse's end, or a code naming no word, which ends it as the careful way does.
-      const int written = static_cast<int>(text - out);
-      if (!kMarked && written + 2 * tokens + 1 > kVerseTextSize) return kFastFailed;
-      return written;
-    }
-    // Without marks budget stands in with the most the careful way could have counted.
-    WrittenText state{text, kMarked ? budget : static_cast<int>(text - out) + 2 * tokens, no_blank && tokens > 0};
-    if (!add_token<Marks, false>(state, marks, 0, nullptr, id, style, kMarked && is_highlighted(id))) {
-      return kFastFailed;
-    }
-    text = state.text;
-    budget = state.budget;
-    no_blank = state.after_parenthesis;
-    ++tokens;
+      at = next_code();
+      if (at == nullptr) return kFastFailed;
+      slot = code_slots[at[0] << 8 | at[1]];
+    } while (slot != 0);
   }
 }
 
