@@ -272,14 +272,15 @@ constexpr int kSlotBlock = 16;
 constexpr int kFastFailed = -1;
 
 // The common verse the quick way: a token is one code_slots load, one word_slots load and
-// one 16-byte copy of its text, blank included, with no branch on what the token is. The
-// few tokens that need more (a verse's first word and the word after "(", which take no
-// blank, "(" itself, upper-case and long words) go the careful way one by one, as does
-// the end of the verse; the quick loop itself asks of a token only whether it has a slot. Gives kFastFailed, having written anything to out, for a verse
-// that must be decoded the careful way as a whole: one that might reach kVerseTextSize or
-// that lies in the file's last 64 bytes. Without marks the words are not even looked up
-// in the highlights: a verse whose text plus two bytes a token stays under the limit
-// cannot have been cut by its marks.
+// one 16-byte copy of its text, blank included, with no branch on what the token is; the
+// quick loop asks of a token only whether it has a slot. The few tokens that need more (a
+// verse's first word and the word after "(", which take no blank, "(" itself, upper-case
+// and long words) go the careful way one by one, as does the end of the verse. Gives
+// kFastFailed, having written anything to out, for a verse that must be decoded the
+// careful way as a whole: one that might reach kVerseTextSize or that lies in the file's
+// last 64 bytes. Without marks the words are not even looked up in the highlights: a
+// verse whose text plus two bytes for each byte of its codes stays under the limit cannot
+// have been cut by its marks.
 template <typename Marks>
 int write_verse_fast(int verse, const Marks& marks, char* out) {
   constexpr bool kMarked = !std::is_same_v<Marks, NoMarks>;
