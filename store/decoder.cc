@@ -269,6 +269,7 @@ std::uint64_t code_starts(const unsigned char* bytes, std::uint64_t& carry) {
 }
 
 constexpr int kSlotBlock = 16;
+static_assert(sizeof(WordSlot) == kSlotBlock, "a slot is one 16-byte load");
 constexpr int kFastFailed = -1;
 
 // The common verse the quick way: a token is one code_slots load, one word_slots load and
@@ -313,6 +314,8 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
   const auto most_counted = [&](const unsigned char* at) {
     return kMarked ? budget : static_cast<int>(text - out) + 2 * static_cast<int>(at - begin);
   };
+  // A code's slot, from the two bytes at its start.
+  const auto slot_at = [](const unsigned char* at) -> unsigned { return code_slots[at[0] << 8 | at[1]]; };
   bool no_blank = true;   // at the verse's start and after "("
   const unsigned char* at = next_code();
   if (at == nullptr) return kFastFailed;
@@ -320,7 +323,7 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
     // Token by token the careful way while tokens take no blank or have no slot: the
     // verse's first word, the word after "(", "(" itself, upper-case and long words, and
     // the verse's end.
-    unsigned slot = code_slots[at[0] << 8 | at[1]];
+    unsigned slot = slot_at(at);
     while (slot == 0 || no_blank) {
       const unsigned first = at[0];
       const unsigned code = first > 0x7F ? (first << 8 | at[1]) : first;
@@ -342,7 +345,7 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
       no_blank = state.after_parenthesis;
       at = next_code();
       if (at == nullptr) return kFastFailed;
-      slot = code_slots[at[0] << 8 | at[1]];
+      slot = slot_at(at);
     }
     // The quick way while tokens have slots.
     do {
@@ -366,7 +369,7 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
       }
       at = next_code();
       if (at == nullptr) return kFastFailed;
-      slot = code_slots[at[0] << 8 | at[1]];
+      slot = slot_at(at);
     } while (slot != 0);
   }
 }
@@ -402,7 +405,7 @@ int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int ca
 
 // A room that no verse can fill: the text stops at kVerseTextSize - 1 bytes counting a mark
 // pair as 2, and every marked token takes at least 3 of them; a block may reach past.
-int unchecked_room(const MarkText& marks, int widest) {
+constexpr int unchecked_room(const MarkText& marks, int widest) {
   const int mark_bytes = marks.start_length + marks.end_length;
   const int extra = mark_bytes > 2 ? (mark_bytes - 2) * ((kVerseTextSize - 1) / 3) : 0;
   return kVerseTextSize - 1 + extra + 1 + 2 * widest + kWordBlock;
@@ -439,7 +442,7 @@ int decode_verse_into(int verse, const MarkText& marks, char* out, int capacity)
 int decode_verse(int verse) {
   // Straight into verse_text: copying the text afterwards would read it back while the
   // stores that made it are still in flight. Its room past kVerseTextSize takes the blocks.
-  static_assert(kVerseTextSize - 1 + 1 + 2 * AngleMarks::kWidest + kWordBlock <= kVerseTextSize + kVerseTextBlockRoom);
+  static_assert(unchecked_room(kAngleMarks, AngleMarks::kWidest) <= static_cast<int>(verse_text.size()));
   const int length = decode_verse_into(verse, kAngleMarks, verse_text.data(), static_cast<int>(verse_text.size()));
   verse_text[static_cast<std::size_t>(length)] = '\0';
   return length;
