@@ -47,6 +47,10 @@ trap 'rm -rf "$work"' EXIT
 # mean_ms RUNS COMMAND...: the mean wall time of one run in milliseconds, output to
 # /dev/null. OUTPUT=pipe sends it through a pipe instead: GNU grep notices /dev/null and
 # stops at its first match, so only through a pipe does it print every line it finds.
+# run_once COMMAND...: one run of the command, its output where OUTPUT says.
+run_once() {
+  if [ "${OUTPUT:-null}" = pipe ]; then "$@" 2>/dev/null | cat >/dev/null; else "$@" >/dev/null 2>&1; fi
+}
 mean_ms() {
   local runs=$1
   shift
@@ -57,9 +61,6 @@ mean_ms() {
       awk '{ printf "%.3f", $1 * 1000 }'
   else
     local start end i
-    run_once() {
-      if [ "${OUTPUT:-null}" = pipe ]; then "$@" 2>/dev/null | cat >/dev/null; else "$@" >/dev/null 2>&1; fi
-    }
     run_once "$@" || true
     start=$(date +%s%N)
     for ((i = 0; i < runs; i++)); do run_once "$@" || true; done

@@ -92,10 +92,21 @@ void check_decoded(int length) {
   if (store::verse_text[static_cast<std::size_t>(length)] != '\0') fuzz_support::fail("verse text not terminated where its length says");
 }
 
+constexpr store::MarkText kColour{"\33[01;31m", 8, "\33[m", 3};
+
+// A room one byte longer than the text makes the decoder check the room token by token,
+// which is its careful way; the text must not change.
+void check_room_just_big_enough(int verse, const store::MarkText& marks, const std::string& text) {
+  static std::array<char, store::decoded_capacity(kColour)> exact;
+  const int length = store::decode_verse_into(verse, marks, exact.data(), static_cast<int>(text.size()) + 1);
+  if (text.compare(0, std::string::npos, exact.data(), static_cast<std::size_t>(length)) != 0) {
+    fuzz_support::fail("a verse decoded into a room just big enough differs from the same verse in a large one");
+  }
+}
+
 // Every kind of marks gives decode_verse's text with its < and > turned into them, also where
 // the damaged stream makes a verse that runs to the end of the room.
 void check_marks_agree(int verse, int angle_length) {
-  static constexpr store::MarkText kColour{"\33[01;31m", 8, "\33[m", 3};
   static std::array<char, store::decoded_capacity(kColour)> out;
   const std::string angled(store::verse_text.data(), static_cast<std::size_t>(angle_length));
   for (const store::MarkText& marks : {store::kNoMarks, kColour}) {
@@ -113,17 +124,9 @@ void check_marks_agree(int verse, int angle_length) {
     if (expected.compare(0, std::string::npos, out.data(), static_cast<std::size_t>(length)) != 0) {
       fuzz_support::fail("a kind of marks decoded other text than decode_verse");
     }
+    check_room_just_big_enough(verse, marks, expected);
   }
-  // A room one byte longer than the text makes the decoder check the room token by token,
-  // which is its careful way; the text must not change.
-  for (const store::MarkText& marks : {store::kNoMarks, store::kAngleMarks, kColour}) {
-    const int length = store::decode_verse_into(verse, marks, out.data(), static_cast<int>(out.size()));
-    const std::string whole(out.data(), static_cast<std::size_t>(length));
-    const int exact = store::decode_verse_into(verse, marks, out.data(), length + 1);
-    if (whole.compare(0, std::string::npos, out.data(), static_cast<std::size_t>(exact)) != 0) {
-      fuzz_support::fail("a verse decoded into a room just big enough differs from the same verse in a large one");
-    }
-  }
+  check_room_just_big_enough(verse, store::kAngleMarks, angled);
 }
 
 void show_page_from(int verse) {
