@@ -2,8 +2,8 @@
 // screen program on the terminal.
 #include <cstdio>
 
+#include "cli/batch.h"
 #include "screen/terminal.h"
-#include "shell/batch.h"
 #include "shell/program.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr int kNoTerminalStatus = 125;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (shell::is_batch_command_line(argc, argv)) return shell::run_batch(argc, argv);
+  if (cli::is_batch_command_line(argc, argv)) return cli::run_batch(argc, argv);
   const int opened = screen::terminal_open();
   if (opened != screen::kTerminalOpened) {
     std::fprintf(stderr, "torvel: %s\n", screen::terminal_error_text(opened));

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_data.h"
+#include "cli/context.h"
+#include "cli/output.h"
+#include "cli/writer.h"
 #include "search/query.h"
 #include "search/verse_set.h"
-#include "shell/batch_context.h"
-#include "shell/batch_output.h"
-#include "shell/batch_verse.h"
-#include "bench/bench_data.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
 
@@ -23,7 +23,7 @@ namespace {
 void set_up() {
   static const bool loaded = [] {
     bench::load_data_or_exit();
-    shell::output_reset(open("/dev/null", O_WRONLY));
+    cli::output_reset(open("/dev/null", O_WRONLY));
     return true;
   }();
   (void)loaded;
@@ -38,14 +38,15 @@ void BM_PrintResult(benchmark::State& state) {
   std::array<char, search::kQueryLineSize> name{};
   store::set_highlight_limit(false);
   search::evaluate_query(kLines[state.range(0)], 1, 3779, name);
-  shell::VerseFormat format;
-  format.format = state.range(1) == 2 ? shell::kJson : shell::kText;
+  cli::VerseFormat format;
+  format.format = state.range(1) == 2 ? cli::kJson : cli::kText;
   if (state.range(1) == 1) format.mark_start = "\33[01;31m";
-  format.method = static_cast<shell::Method>(state.range(2));
+  format.method = static_cast<cli::Method>(state.range(2));
+  cli::choose_writer(format);
   const int verses = search::verse_set_count();
   for (auto _ : state) {
-    shell::write_hits(format, {});
-    shell::output_flush();
+    cli::write_hits(format, {});
+    cli::output_flush();
   }
   state.SetItemsProcessed(state.iterations() * verses);
 }

@@ -5,16 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/data_files.h"
+#include "search/index_file.h"
+#include "store/data_files.h"
 
 namespace bench {
 
 bool load_data() {
-  const shell::DataLoad text = shell::load_text_data(nullptr);
-  const shell::DataLoad index = shell::load_index_data(nullptr);
+  const store::DataLoad text = store::load_text_data(nullptr);
+  const store::DataLoad index = search::load_index_data(nullptr);
   if (text.descriptor >= 0) ::close(text.descriptor);
   if (index.descriptor >= 0) ::close(index.descriptor);
-  return text.state == shell::kDataGood && index.state == shell::kDataGood;
+  return text.state == store::kDataGood && index.state == store::kDataGood;
 }
 
 void load_data_or_exit() {

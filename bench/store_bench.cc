@@ -21,7 +21,7 @@
 #include "store/tables/tables.h"
 #include "store/whole_file.h"
 #include "bench/bench_data.h"
-#include "shell/data_files.h"
+#include "store/data_files.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // come from -q options or standard input; the hits go to standard output in verse order.
 // No TORVEL.CFG is read, so every run searches the whole text and a script gets the same
 // answer on every machine.
-#include "shell/batch.h"
+#include "cli/batch.h"
 
 #include <unistd.h>
 
@@ -12,23 +12,25 @@
 #include <cstring>
 #include <utility>
 
+#include "cli/context.h"
+#include "cli/input.h"
+#include "cli/line.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "cli/quoted_text.h"
+#include "cli/refs.h"
+#include "cli/words.h"
+#include "cli/writer.h"
+#include "search/index_file.h"
 #include "search/query.h"
 #include "search/verse_set.h"
 #include "search/word_index.h"
-#include "shell/batch_args.h"
-#include "shell/batch_input.h"
-#include "shell/batch_context.h"
-#include "shell/batch_output.h"
-#include "shell/batch_refs.h"
-#include "shell/batch_verse.h"
-#include "shell/batch_words.h"
-#include "shell/data_files.h"
-#include "shell/quoted_text.h"
+#include "store/data_files.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
 #include "store/tables/tables.h"
 
-namespace shell {
+namespace cli {
 namespace {
 
 constexpr const char* kVersion = "torvel 1.0.0";
@@ -347,16 +349,16 @@ void warn_damaged_copy(const char* path) {
 // Reads both data files; false, after saying which file is at fault, when one has no good
 // copy. Once read, the files are not needed open.
 bool open_data() {
-  const DataLoad text = load_text_data(warn_damaged_copy);
-  const DataLoad index = load_index_data(warn_damaged_copy);
+  const store::DataLoad text = store::load_text_data(warn_damaged_copy);
+  const store::DataLoad index = search::load_index_data(warn_damaged_copy);
   if (text.descriptor >= 0) ::close(text.descriptor);
   if (index.descriptor >= 0) ::close(index.descriptor);
-  if (text.state == kDataGood && index.state == kDataGood) return true;
-  if (text.state == kDataMissing || index.state == kDataMissing) {
+  if (text.state == store::kDataGood && index.state == store::kDataGood) return true;
+  if (text.state == store::kDataMissing || index.state == store::kDataMissing) {
     std::fputs("torvel: Data files missing (gospels.dat, gospels.ndx)\n", stderr);
   }
   for (const auto& [load, name] : {std::pair{text, "gospels.dat"}, std::pair{index, "gospels.ndx"}}) {
-    if (load.state == kDataDamaged) {
+    if (load.state == store::kDataDamaged) {
       std::fprintf(stderr, "torvel: Data files damaged: no copy of %s matches this build\n", name);
     }
   }
@@ -375,6 +377,7 @@ VerseFormat verse_format(const Options& options) {
     choose_mark_colour();
     format.mark_start = mark_start.data();
   }
+  choose_writer(format);
   return format;
 }
 
@@ -440,4 +443,4 @@ int run_batch(int argc, const char* const* argv) {
   return finish_output(status);
 }
 
-}  // namespace shell
+}  // namespace cli

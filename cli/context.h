@@ -2,9 +2,9 @@
 // lines around a match.
 #pragma once
 
-#include "shell/batch_verse.h"
+#include "cli/verse_format.h"
 
-namespace shell {
+namespace cli {
 
 struct ContextWidth {
   int before = 0;   // verses before each hit
@@ -16,4 +16,4 @@ struct ContextWidth {
 // overlap or touch are one group, and groups apart are separated by a line "--".
 void write_hits(const VerseFormat& format, ContextWidth width);
 
-}  // namespace shell
+}  // namespace cli

@@ -1,4 +1,5 @@
-#include "shell/batch_input.h"
+// Query lines read from standard input for "-q -", judged as their bytes arrive.
+#include "cli/input.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,7 +7,7 @@
 #include <array>
 #include <cerrno>
 
-namespace shell {
+namespace cli {
 
 namespace {
 
@@ -73,4 +74,4 @@ int read_input_line(char* line, int longest, int& length) {
 
 int input_read_error() { return input.error; }
 
-}  // namespace shell
+}  // namespace cli

@@ -3,7 +3,7 @@
 // at once rather than read to its end.
 #pragma once
 
-namespace shell {
+namespace cli {
 
 enum InputResult {
   kInputEnd = 0,        // no more lines
@@ -20,4 +20,4 @@ int read_input_line(char* line, int longest, int& length);
 // The errno of the read that failed, after kInputReadError.
 int input_read_error();
 
-}  // namespace shell
+}  // namespace cli

@@ -1,17 +1,18 @@
-#include "shell/batch_json.h"
+// The JSON form: one object a verse, with its text and the [start, end) ranges of its marks.
+#include "cli/json_writer.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "cli/output.h"
 #include "display/views.h"
-#include "shell/batch_output.h"
 #include "store/highlight.h"
 #include "store/phrase.h"
 #include "store/reference.h"
 #include "store/tables/tables.h"
 
-namespace shell {
+namespace cli {
 namespace {
 
 // Room for a verse decoded with '<' '>' marks, in blocks.
@@ -284,4 +285,4 @@ void write_json_verse(int verse, const VerseFormat& format, bool is_hit) {
   output_used(json.written());
 }
 
-}  // namespace shell
+}  // namespace cli

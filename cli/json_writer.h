@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
-#include "shell/batch_verse.h"
+#include "cli/verse_format.h"
 #include "store/decoder.h"
 
-namespace shell {
+namespace cli {
 
 // Every mark holds at least one character and two marks are parted by at least one, so a
 // verse text (marks included) holds fewer marks than this.
@@ -28,4 +28,4 @@ std::size_t write_json_line(char* out, int verse, const char* text, int length, 
 // Prints verse as one JSON line through the output buffer.
 void write_json_verse(int verse, const VerseFormat& format, bool is_hit);
 
-}  // namespace shell
+}  // namespace cli

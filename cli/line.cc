@@ -1,8 +1,9 @@
-#include "shell/batch_line.h"
+// A line of batch output handed on whole, and the count line of --count.
+#include "cli/line.h"
 
-#include "shell/batch_output.h"
+#include "cli/output.h"
 
-namespace shell {
+namespace cli {
 
 void BatchLine::add_number(long value) {
   std::array<char, 24> digits{};
@@ -21,4 +22,9 @@ void emit_line(const BatchLine& line) { output_bytes(line.data(), line.size()); 
 
 void flush_lines() { output_flush(); }
 
-}  // namespace shell
+void write_count(long count) {
+  output_number(count);
+  output_char('\n');
+}
+
+}  // namespace cli

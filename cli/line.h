@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace shell {
+namespace cli {
 
 class BatchLine {
  public:
@@ -43,4 +43,7 @@ void emit_line(const BatchLine& line);
 // Sends what is written so far, so a message on standard error follows it.
 void flush_lines();
 
-}  // namespace shell
+// A count on a line of its own (--count), in every format.
+void write_count(long count);
+
+}  // namespace cli

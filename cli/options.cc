@@ -1,10 +1,11 @@
-#include "shell/batch_args.h"
+// The reading options (-r, -A/-B/-C, --format, --words): how they are read and checked.
+#include "cli/options.h"
 
 #include <cstring>
 
 #include "store/tables/tables.h"
 
-namespace shell {
+namespace cli {
 namespace {
 
 // The options whose value may be the next argument.
@@ -140,4 +141,4 @@ const char* reading_options_fault(const ReadingOptions& options, bool has_query)
   return nullptr;
 }
 
-}  // namespace shell
+}  // namespace cli

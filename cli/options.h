@@ -3,10 +3,10 @@
 // and which mixtures of them make sense.
 #pragma once
 
-#include "shell/batch_context.h"
-#include "shell/batch_verse.h"
+#include "cli/context.h"
+#include "cli/verse_format.h"
 
-namespace shell {
+namespace cli {
 
 struct ReadingOptions {
   Format format = kText;
@@ -37,4 +37,4 @@ const char* option_value(int argc, const char* const* argv, int& i, const char* 
 // the command line steps over them.
 int option_value_words(const char* option);
 
-}  // namespace shell
+}  // namespace cli

@@ -1,4 +1,5 @@
-#include "shell/batch_output.h"
+// The one output buffer of batch mode and its large writes to standard output.
+#include "cli/output.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -7,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-namespace shell {
+namespace cli {
 namespace {
 
 std::array<char, kOutputBufferSize> buffer;
@@ -103,4 +104,4 @@ void output_reset(int new_descriptor) {
   descriptor = new_descriptor;
 }
 
-}  // namespace shell
+}  // namespace cli

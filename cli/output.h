@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace shell {
+namespace cli {
 
 inline constexpr std::size_t kOutputBufferSize = std::size_t{1} << 15;
 
@@ -27,4 +27,4 @@ bool output_failed();
 // Sends the output to another descriptor and forgets what is held and any failure.
 void output_reset(int descriptor);
 
-}  // namespace shell
+}  // namespace cli

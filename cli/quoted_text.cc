@@ -1,6 +1,7 @@
-#include "shell/quoted_text.h"
+// The user's own text quoted back safely in a one-line message.
+#include "cli/quoted_text.h"
 
-namespace shell {
+namespace cli {
 
 QuotedText quoted(const char* text, std::size_t length) {
   QuotedText quote{};
@@ -29,4 +30,4 @@ QuotedText quoted(const char* text, std::size_t length) {
   return quote;
 }
 
-}  // namespace shell
+}  // namespace cli

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-namespace shell {
+namespace cli {
 
 // A quote shows at most this many characters: a refused text of any length still gives
 // a message of one readable line.
@@ -20,4 +20,4 @@ using QuotedText = std::array<char, 4 * kQuotedCharacters + 4>;
 // The quote is made whole first, so that the message goes out in one write.
 QuotedText quoted(const char* text, std::size_t length);
 
-}  // namespace shell
+}  // namespace cli

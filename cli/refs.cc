@@ -1,17 +1,18 @@
-#include "shell/batch_refs.h"
+// The strict reference reader of -r and the printing of the verses it names.
+#include "cli/refs.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
-#include "shell/batch_args.h"
-#include "shell/batch_line.h"
-#include "shell/quoted_text.h"
+#include "cli/line.h"
+#include "cli/options.h"
+#include "cli/quoted_text.h"
 #include "store/reference.h"
 #include "store/tables/tables.h"
 
-namespace shell {
+namespace cli {
 namespace {
 
 struct BookName {
@@ -206,7 +207,7 @@ int write_reference(const char* text, const VerseFormat& format, bool count) {
     const VerseSpan& span = spans.spans[static_cast<std::size_t>(i)];
     verses += span.last - span.first + 1;
     if (count) continue;
-    for (int verse = span.first; verse <= span.last; ++verse) write_verse(verse, format, true);
+    for (int verse = span.first; verse <= span.last; ++verse) format.write_verse(verse, format, true);
   }
   if (count) write_count(verses);
   return 0;
@@ -224,4 +225,4 @@ int write_references(int argc, const char* const* argv, const VerseFormat& forma
   return 0;
 }
 
-}  // namespace shell
+}  // namespace cli

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/batch_verse.h"
+#include "cli/verse_format.h"
 
-namespace shell {
+namespace cli {
 
 struct VerseSpan {
   std::int16_t first;   // VerseNumbers, first <= last
@@ -44,4 +44,4 @@ int write_reference(const char* text, const VerseFormat& format, bool count);
 // reference refused (those before it have printed).
 int write_references(int argc, const char* const* argv, const VerseFormat& format, bool count);
 
-}  // namespace shell
+}  // namespace cli

@@ -1,16 +1,15 @@
-#include "shell/batch_verse.h"
+// The text form: reference, tab and text (or the reference alone), with grep's colours.
+#include "cli/text_writer.h"
 
 #include <array>
 #include <cstring>
 
-#include "display/views.h"
-#include "shell/batch_json.h"
-#include "shell/batch_line.h"
-#include "shell/batch_output.h"
+#include "cli/line.h"
+#include "cli/output.h"
 #include "store/decoder.h"
 #include "store/reference.h"
 
-namespace shell {
+namespace cli {
 namespace {
 
 constexpr const char* kMarkEnd = "\33[m";
@@ -49,25 +48,11 @@ void write_full_text_line(int verse, const store::MarkText& marks) {
 
 }  // namespace
 
-int decode_for_method(int verse, Method method, int& begin, int& end) {
-  begin = 0;
-  end = 0;
-  if (method == kRefs) return 0;
-  const int length = store::decode_verse(verse);
-  end = length;
-  if (method == kBrief) display::brief_window(store::verse_text.data(), length, begin, end);
-  return length;
+void write_full_text_verse(int verse, const VerseFormat& format, bool is_hit) {
+  write_full_text_line(verse, marks_of(is_hit ? format.mark_start : nullptr));
 }
 
-void write_verse(int verse, const VerseFormat& format, bool is_hit) {
-  if (format.format == kText && format.method == kFull) {
-    write_full_text_line(verse, marks_of(is_hit ? format.mark_start : nullptr));
-    return;
-  }
-  if (format.format == kJson) {
-    write_json_verse(verse, format, is_hit);
-    return;
-  }
+void write_text_verse(int verse, const VerseFormat& format, bool is_hit) {
   int begin = 0;
   int end = 0;
   decode_for_method(verse, format.method, begin, end);
@@ -83,18 +68,10 @@ void write_verse(int verse, const VerseFormat& format, bool is_hit) {
   emit_line(line);
 }
 
-void write_group_separator(const VerseFormat& format) {
-  if (format.format == kJson) return;
+void write_text_separator() {
   line.clear();
   line.add_text("--\n");
   emit_line(line);
 }
 
-void write_count(long count) {
-  line.clear();
-  line.add_number(count);
-  line.add('\n');
-  emit_line(line);
-}
-
-}  // namespace shell
+}  // namespace cli

@@ -1,16 +1,17 @@
-#include "shell/batch_words.h"
+// The word list of --words: Dictionary words and their verse counts.
+#include "cli/words.h"
 
 #include <array>
 #include <cstring>
 
-#include "shell/batch_args.h"
+#include "cli/line.h"
+#include "cli/options.h"
 #include "search/verse_set.h"
 #include "search/word_index.h"
-#include "shell/batch_line.h"
 #include "store/dictionary.h"
 #include "store/tables/tables.h"
 
-namespace shell {
+namespace cli {
 namespace {
 
 constexpr int kLongestWord = 31;   // a Dictionary length has 5 bits
@@ -85,4 +86,4 @@ int write_word_lists(int argc, const char* const* argv, Format format, bool coun
   return found > 0 ? 0 : 1;
 }
 
-}  // namespace shell
+}  // namespace cli

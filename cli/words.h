@@ -1,9 +1,9 @@
 // The word list a printed concordance opens with: Dictionary entries and their verse counts.
 #pragma once
 
-#include "shell/batch_verse.h"
+#include "cli/verse_format.h"
 
-namespace shell {
+namespace cli {
 
 // Prints every Dictionary word that begins with prefix (any case; "" for all), in
 // Dictionary order, as "word<TAB>verses" (JSON: {"word":..,"verses":..}); with count, only
@@ -13,4 +13,4 @@ int write_words(const char* prefix, Format format, bool count);
 // was listed, 1 when none.
 int write_word_lists(int argc, const char* const* argv, Format format, bool count);
 
-}  // namespace shell
+}  // namespace cli

@@ -1,3 +1,4 @@
+// The one-line editor of the query line and the dialogs, driven by PC KeyCodes.
 #pragma once
 
 namespace screen {

@@ -1,3 +1,4 @@
+// What terminfo says of the terminal type: whether it can show the screen, and its direct-colour entry.
 #pragma once
 
 namespace screen {

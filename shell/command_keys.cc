@@ -1,20 +1,16 @@
+// What each extended key of the query line does: views, paging, picking, dialogs, leaving.
 #include "shell/command_keys.h"
 
 #include "display/picking.h"
 #include "display/views.h"
 #include "screen/keyboard.h"
 #include "shell/dialogs.h"
-#include "shell/program.h"
+#include "shell/session.h"
 #include "shell/settings.h"
 
 namespace shell {
 
 namespace {
-
-constexpr char kCheckMark = static_cast<char>(251);
-constexpr int kMethodCount = static_cast<int>(display_method_items.size());
-
-bool is_method(int method) { return method >= 0 && method < kMethodCount; }
 
 void choose_method_and_redraw(int method) {
   select_display_method(method);
@@ -54,13 +50,6 @@ void change_colors() {
 }
 
 }  // namespace
-
-void select_display_method(int method) {
-  if (!is_method(method)) return;
-  if (is_method(settings.display_method)) display_method_items[settings.display_method][0] = ' ';
-  display_method_items[method][0] = kCheckMark;
-  settings.display_method = static_cast<std::int8_t>(method);
-}
 
 void run_command_key(int scan_code) {
   switch (scan_code) {

@@ -4,6 +4,5 @@
 namespace shell {
 
 void run_command_key(int scan_code);
-void select_display_method(int method);   // 0, 1 or 2: moves the check mark too
 
 }  // namespace shell

@@ -15,10 +15,9 @@
 #include "screen/screen.h"
 #include "screen/text_service.h"
 #include "search/query.h"
-#include "shell/command_keys.h"
-#include "shell/data_files.h"
-#include "shell/program.h"
+#include "shell/session.h"
 #include "shell/settings.h"
+#include "store/data_files.h"
 #include "store/reference.h"
 
 namespace shell {
@@ -338,7 +337,7 @@ void text_filename_dialog() {
 }
 
 void show_help() {
-  std::FILE* file = open_data_file("TORVEL.HLP");
+  std::FILE* file = store::open_data_file("TORVEL.HLP");
   if (file == nullptr) return;
   const std::uint8_t attribute = text_attribute();
   if (settings.use_bios != 0) {

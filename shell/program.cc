@@ -1,3 +1,4 @@
+// The screen program: start-up, the main loop over the query line and shutdown.
 #include "shell/program.h"
 
 #include <unistd.h>
@@ -10,16 +11,15 @@
 #include "screen/line_editor.h"
 #include "screen/screen.h"
 #include "screen/text_service.h"
+#include "search/index_file.h"
 #include "search/word_index.h"
 #include "shell/command_keys.h"
-#include "shell/data_files.h"
+#include "shell/session.h"
 #include "shell/settings.h"
+#include "store/data_files.h"
 #include "store/decoder.h"
 
 namespace shell {
-
-int exit_requested = 0;
-std::array<char, search::kQueryLineSize> query_line{};
 
 namespace {
 
@@ -34,13 +34,13 @@ std::int32_t start_background = 0;
 int start_text_color = 0;
 
 void open_data_files() {
-  const DataLoad index = load_index_data(nullptr);
-  const DataLoad text = load_text_data(nullptr);
+  const store::DataLoad index = search::load_index_data(nullptr);
+  const store::DataLoad text = store::load_text_data(nullptr);
   index_file = index.descriptor;
   text_file = text.descriptor;
   data_fault = nullptr;
-  if (index.state == kDataDamaged || text.state == kDataDamaged) data_fault = "Data files damaged";
-  else if (index.state != kDataGood || text.state != kDataGood) data_fault = "Data files missing";
+  if (index.state == store::kDataDamaged || text.state == store::kDataDamaged) data_fault = "Data files damaged";
+  else if (index.state != store::kDataGood || text.state != store::kDataGood) data_fault = "Data files missing";
 }
 
 int lower_letter(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }

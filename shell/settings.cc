@@ -1,3 +1,4 @@
+// TORVEL.CFG loaded and saved, the default Settings, and the display method menu marks.
 #include "shell/settings.h"
 
 #include <fcntl.h>
@@ -11,7 +12,7 @@
 #include "screen/screen.h"
 #include "screen/text_service.h"
 #include "search/query.h"
-#include "shell/data_files.h"
+#include "store/data_files.h"
 #include "store/tables/tables.h"
 
 namespace shell {
@@ -36,10 +37,12 @@ void mark_display_method() {
   }
 }
 
+bool is_method(int method) { return method >= 0 && method < static_cast<int>(display_method_items.size()); }
+
 // Reads up to 17 bytes of TORVEL.CFG; returns how many arrived (0 when there is no
 // regular file of that name: a FIFO or a terminal would hand over what it likes, or wait).
 int read_config(SettingsBytes& bytes) {
-  const int descriptor = open_regular_file(kConfigName);
+  const int descriptor = store::open_regular_file(kConfigName);
   if (descriptor < 0) return 0;
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -100,6 +103,13 @@ void default_settings() {
   settings.first_verse = 1;
   settings.last_verse = store::kVerseCount;
   settings.use_bios = 0;
+}
+
+void select_display_method(int method) {
+  if (!is_method(method)) return;
+  if (is_method(settings.display_method)) display_method_items[settings.display_method][0] = ' ';
+  display_method_items[method][0] = kCheckMark;
+  settings.display_method = static_cast<std::int8_t>(method);
 }
 
 void load_settings() {

@@ -21,6 +21,7 @@ using screen::text_attribute;
 
 inline constexpr int kMethodItemLength = 20;
 extern std::array<std::array<char, kMethodItemLength + 1>, 3> display_method_items;
+void select_display_method(int method);   // 0, 1 or 2: moves the check mark too
 
 void load_settings();
 void default_settings();

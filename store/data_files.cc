@@ -1,4 +1,5 @@
-#include "shell/data_files.h"
+// Finding, opening and checking the program's files in their look-up order.
+#include "store/data_files.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -10,12 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "search/word_index.h"
 #include "store/decoder.h"
 #include "store/tables/tables.h"
 #include "store/whole_file.h"
 
-namespace shell {
+namespace store {
 
 namespace {
 
@@ -25,12 +25,8 @@ using PathBuffer = std::array<char, PATH_MAX>;
 // installed tree can be moved as a whole.
 constexpr const char* kInstalledDataFolder = "../share/torvel";
 
-// The data files as read at start-up; the readers work on these bytes alone.
-struct DataImages {
-  std::array<std::uint8_t, store::kTextFileBytes> text;
-  std::array<std::uint8_t, store::kIndexFileBytes> index;
-};
-DataImages images{};
+// gospels.dat as read at start-up; the verse decoder works on these bytes alone.
+std::array<std::uint8_t, store::kTextFileBytes> text_image{};
 
 // Joins folder and name into path; false when the result would not fit.
 bool join_path(PathBuffer& path, const char* folder, const char* name) {
@@ -90,8 +86,10 @@ int open_regular(const char* path, std::uint64_t& size) {
   return descriptor;
 }
 
-DataLoad load_data(const char* name, std::uint8_t* image, std::size_t size,
-                   std::uint64_t checksum, DamagedCopyNotice notice) {
+}  // namespace
+
+DataLoad load_data_file(const char* name, std::uint8_t* image, std::size_t size,
+                        std::uint64_t checksum, DamagedCopyNotice notice) {
   DataLoad load{-1, kDataMissing};
   PathBuffer path{};
   for (int place = 0; place < kPlaces; ++place) {
@@ -108,8 +106,6 @@ DataLoad load_data(const char* name, std::uint8_t* image, std::size_t size,
   }
   return load;
 }
-
-}  // namespace
 
 int open_regular_file(const char* path) {
   std::uint64_t size = 0;
@@ -130,19 +126,11 @@ std::FILE* open_data_file(const char* name) {
 }
 
 DataLoad load_text_data(DamagedCopyNotice notice) {
-  const DataLoad load = load_data("gospels.dat", images.text.data(), images.text.size(),
-                                  store::kTextFileChecksum, notice);
-  if (load.state == kDataGood) store::set_text_bytes(images.text.data(), images.text.size());
+  const DataLoad load = load_data_file("gospels.dat", text_image.data(), text_image.size(),
+                                       store::kTextFileChecksum, notice);
+  if (load.state == kDataGood) store::set_text_bytes(text_image.data(), text_image.size());
   else store::set_text_bytes(nullptr, 0);
   return load;
 }
 
-DataLoad load_index_data(DamagedCopyNotice notice) {
-  const DataLoad load = load_data("gospels.ndx", images.index.data(), images.index.size(),
-                                  store::kIndexFileChecksum, notice);
-  if (load.state == kDataGood) search::set_index_bytes(images.index.data(), images.index.size());
-  else search::set_index_bytes(nullptr, 0);
-  return load;
-}
-
-}  // namespace shell
+}  // namespace store

@@ -4,9 +4,11 @@
 // counts as no file at all.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
-namespace shell {
+namespace store {
 
 // Names the environment variable that, when set, replaces the program's data folder:
 // the data files are then looked for in the current folder and in that folder only
@@ -30,10 +32,13 @@ struct DataLoad {
 // Told the path of each damaged copy that the look-up skips.
 using DamagedCopyNotice = void (*)(const char* path);
 
-// Read the first good copy of gospels.dat (gospels.ndx) in the look-up order whole into
-// its buffer and hand it to the verse decoder (the word index reader); with no good copy
-// the reader gets no bytes. notice may be nullptr.
-DataLoad load_text_data(DamagedCopyNotice notice);
-DataLoad load_index_data(DamagedCopyNotice notice);
+// Reads the first good copy of name in the look-up order whole into image (size bytes, the
+// size the build made) and checks it against checksum. notice may be nullptr.
+DataLoad load_data_file(const char* name, std::uint8_t* image, std::size_t size,
+                        std::uint64_t checksum, DamagedCopyNotice notice);
 
-}  // namespace shell
+// Reads gospels.dat as load_data_file does and hands it to the verse decoder; with no good
+// copy the decoder gets no bytes.
+DataLoad load_text_data(DamagedCopyNotice notice);
+
+}  // namespace store

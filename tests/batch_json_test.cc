@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/batch_json.h"
+#include "cli/json_writer.h"
 
 namespace {
 
-std::string json_line(const std::string& text, int begin, int end, shell::VerseFormat format,
+std::string json_line(const std::string& text, int begin, int end, cli::VerseFormat format,
                       bool is_hit = true) {
-  std::vector<char> out(shell::kJsonLineCapacity);
-  const std::size_t length = shell::write_json_line(out.data(), 1, text.c_str(), static_cast<int>(text.size()),
+  std::vector<char> out(cli::kJsonLineCapacity);
+  const std::size_t length = cli::write_json_line(out.data(), 1, text.c_str(), static_cast<int>(text.size()),
                                                     begin, end, format, is_hit);
   return std::string(out.data(), length);
 }
@@ -45,12 +45,12 @@ TEST(BatchJson, WindowsInsideMarksKeepTheirPart) {
 }
 
 TEST(BatchJson, ContextLineAndReferencesOnly) {
-  shell::VerseFormat format;
+  cli::VerseFormat format;
   format.input_line = 12;
   format.with_context = true;
   EXPECT_EQ(json_line("<a> b", 0, 5, format, false),
             R"({"line":12,)" + kHead.substr(1) + R"("text":"a b","marks":[],"context":true})" "\n");
-  format.method = shell::kRefs;
+  format.method = cli::kRefs;
   format.input_line = 0;
   EXPECT_EQ(json_line("<a> b", 0, 5, format, true),
             R"({"reference":"MAT 1:1","book":"MAT","chapter":1,"verse":1,"context":false})" "\n");

@@ -1,6 +1,6 @@
 // The batch writer: every byte arrives once and in order, whatever the sizes of the pieces
 // and however the descriptor takes them; a failed write is remembered.
-#include "shell/batch_output.h"
+#include "cli/output.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,14 +18,14 @@ namespace {
 
 class BatchOutputTest : public ::testing::Test {
  protected:
-  void TearDown() override { shell::output_reset(STDOUT_FILENO); }
+  void TearDown() override { cli::output_reset(STDOUT_FILENO); }
 
   // A file in the scratch folder that the writer writes to.
   int open_target() {
     path_ = scratch_.path() + "/out";
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     EXPECT_GE(fd, 0);
-    shell::output_reset(fd);
+    cli::output_reset(fd);
     return fd;
   }
   std::string written() const { return test_support::read_file(path_); }
@@ -44,30 +44,30 @@ std::string write_pieces() {
     expected += bytes;
     return bytes;
   };
-  for (const std::size_t length : {std::size_t{1}, std::size_t{700}, shell::kOutputBufferSize - 1,
-                                   shell::kOutputBufferSize, shell::kOutputBufferSize + 1, std::size_t{3},
-                                   3 * shell::kOutputBufferSize + 17, std::size_t{0}, std::size_t{5000}}) {
+  for (const std::size_t length : {std::size_t{1}, std::size_t{700}, cli::kOutputBufferSize - 1,
+                                   cli::kOutputBufferSize, cli::kOutputBufferSize + 1, std::size_t{3},
+                                   3 * cli::kOutputBufferSize + 17, std::size_t{0}, std::size_t{5000}}) {
     const std::string bytes = piece(length);
     switch (step++ % 3) {
       case 0:
-        shell::output_bytes(bytes.data(), bytes.size());
+        cli::output_bytes(bytes.data(), bytes.size());
         break;
       case 1:
-        for (char c : bytes) shell::output_char(c);
+        for (char c : bytes) cli::output_char(c);
         break;
       default: {
         // Made in place, in parts that fit the room asked for.
         for (std::size_t at = 0; at < bytes.size(); at += 16000) {
           const std::size_t part = std::min<std::size_t>(16000, bytes.size() - at);
-          char* room = shell::output_room(part + 100);
+          char* room = cli::output_room(part + 100);
           std::memcpy(room, bytes.data() + at, part);
-          shell::output_used(part);
+          cli::output_used(part);
         }
       }
     }
-    shell::output_number(-2147483648L);
-    shell::output_number(0);
-    shell::output_text(" 42\n");
+    cli::output_number(-2147483648L);
+    cli::output_number(0);
+    cli::output_text(" 42\n");
     expected += "-21474836480 42\n";
   }
   return expected;
@@ -76,8 +76,8 @@ std::string write_pieces() {
 TEST_F(BatchOutputTest, EveryPieceArrivesInOrder) {
   const int fd = open_target();
   const std::string expected = write_pieces();
-  EXPECT_TRUE(shell::output_flush());
-  EXPECT_FALSE(shell::output_failed());
+  EXPECT_TRUE(cli::output_flush());
+  EXPECT_FALSE(cli::output_failed());
   ::close(fd);
   EXPECT_EQ(written(), expected);
 }
@@ -95,9 +95,9 @@ TEST_F(BatchOutputTest, ADescriptorThatTakesPartsAtATimeGetsEverything) {
       if (received.size() % 7 == 0) std::this_thread::yield();
     }
   });
-  shell::output_reset(ends[1]);
+  cli::output_reset(ends[1]);
   const std::string expected = write_pieces();
-  EXPECT_TRUE(shell::output_flush());
+  EXPECT_TRUE(cli::output_flush());
   ::close(ends[1]);
   reader.join();
   ::close(ends[0]);
@@ -114,19 +114,19 @@ TEST_F(BatchOutputTest, AFailedWriteIsRememberedUntilReset) {
   for (const Case& c : {Case{"a full device", "/dev/full", O_WRONLY}, Case{"a read-only descriptor", "/dev/null", O_RDONLY}}) {
     const int fd = ::open(c.path, c.flags);
     if (fd < 0) continue;
-    shell::output_reset(fd);
-    shell::output_text("verse\n");
-    EXPECT_FALSE(shell::output_failed()) << c.name << ": nothing is written before the buffer fills";
-    EXPECT_FALSE(shell::output_flush()) << c.name;
-    shell::output_text("more\n");
-    EXPECT_FALSE(shell::output_flush()) << c.name << ": the failure stays";
-    EXPECT_TRUE(shell::output_failed()) << c.name;
+    cli::output_reset(fd);
+    cli::output_text("verse\n");
+    EXPECT_FALSE(cli::output_failed()) << c.name << ": nothing is written before the buffer fills";
+    EXPECT_FALSE(cli::output_flush()) << c.name;
+    cli::output_text("more\n");
+    EXPECT_FALSE(cli::output_flush()) << c.name << ": the failure stays";
+    EXPECT_TRUE(cli::output_failed()) << c.name;
     ::close(fd);
   }
   const int fd = open_target();
-  EXPECT_FALSE(shell::output_failed());
-  shell::output_text("after\n");
-  EXPECT_TRUE(shell::output_flush());
+  EXPECT_FALSE(cli::output_failed());
+  cli::output_text("after\n");
+  EXPECT_TRUE(cli::output_flush());
   ::close(fd);
   EXPECT_EQ(written(), "after\n");
 }

@@ -16,6 +16,7 @@
 #include "search/verse_set.h"
 #include "shell/command_keys.h"
 #include "shell/program.h"
+#include "shell/session.h"
 #include "shell/settings.h"
 #include "tests/test_support.h"
 

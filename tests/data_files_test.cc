@@ -1,7 +1,8 @@
 // The data files as start-up reads them: whole, checked against the build's size and
 // checksum, the look-up going past damaged or odd copies, and nothing done to the files
 // afterwards reaching the readers.
-#include "shell/data_files.h"
+#include "search/index_file.h"
+#include "store/data_files.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ using test_support::write_file;
 // Points the look-up at one data folder (empty: the current folder only) while it lives.
 class DataFolder {
  public:
-  explicit DataFolder(const std::string& folder) { ::setenv(shell::kDataDirVariable, folder.c_str(), 1); }
-  ~DataFolder() { ::unsetenv(shell::kDataDirVariable); }
+  explicit DataFolder(const std::string& folder) { ::setenv(store::kDataDirVariable, folder.c_str(), 1); }
+  ~DataFolder() { ::unsetenv(store::kDataDirVariable); }
 };
 
 std::vector<std::string> notices;
@@ -42,9 +43,9 @@ class DataFilesTest : public ::testing::Test {
   void SetUp() override { notices.clear(); }
   void TearDown() override { test_support::open_data_files(); }
 
-  static shell::DataLoad load(const std::string& name) {
-    const shell::DataLoad load = name == "gospels.dat" ? shell::load_text_data(remember_notice)
-                                                       : shell::load_index_data(remember_notice);
+  static store::DataLoad load(const std::string& name) {
+    const store::DataLoad load = name == "gospels.dat" ? store::load_text_data(remember_notice)
+                                                       : search::load_index_data(remember_notice);
     if (load.descriptor >= 0) ::close(load.descriptor);
     return load;
   }
@@ -96,15 +97,15 @@ TEST_F(DataFilesTest, DamagedCopiesAreSkippedAndTold) {
     notices.clear();
     {
       DataFolder only_here("");
-      const shell::DataLoad none = load(c.name);
-      EXPECT_EQ(none.state, shell::kDataDamaged);
+      const store::DataLoad none = load(c.name);
+      EXPECT_EQ(none.state, store::kDataDamaged);
       EXPECT_EQ(none.descriptor, -1);
       EXPECT_EQ(notices, std::vector<std::string>{c.name});
     }
     notices.clear();
     DataFolder build(TORVEL_BUILD_DIR);
-    const shell::DataLoad taken = load(c.name);
-    EXPECT_EQ(taken.state, shell::kDataGood);
+    const store::DataLoad taken = load(c.name);
+    EXPECT_EQ(taken.state, store::kDataGood);
     EXPECT_GE(taken.descriptor, 0);
     EXPECT_EQ(notices, std::vector<std::string>{c.name}) << "the damaged copy is told once";
     std::filesystem::remove(c.name);
@@ -117,8 +118,8 @@ TEST_F(DataFilesTest, NoCopyAnywhereIsMissing) {
   DataFolder only_here("");
   for (const char* name : {"gospels.dat", "gospels.ndx"}) {
     SCOPED_TRACE(name);
-    const shell::DataLoad none = load(name);
-    EXPECT_EQ(none.state, shell::kDataMissing);
+    const store::DataLoad none = load(name);
+    EXPECT_EQ(none.state, store::kDataMissing);
     EXPECT_TRUE(notices.empty());
   }
 }
@@ -130,17 +131,17 @@ TEST_F(DataFilesTest, ThingsThatAreNoRegularFileArePassedOver) {
   ASSERT_EQ(::mkdir("gospels.ndx", 0700), 0);
   {
     DataFolder only_here("");
-    EXPECT_EQ(load("gospels.dat").state, shell::kDataMissing);
-    EXPECT_EQ(load("gospels.ndx").state, shell::kDataMissing);
+    EXPECT_EQ(load("gospels.dat").state, store::kDataMissing);
+    EXPECT_EQ(load("gospels.ndx").state, store::kDataMissing);
   }
   DataFolder build(TORVEL_BUILD_DIR);
-  EXPECT_EQ(load("gospels.dat").state, shell::kDataGood);
-  EXPECT_EQ(load("gospels.ndx").state, shell::kDataGood);
+  EXPECT_EQ(load("gospels.dat").state, store::kDataGood);
+  EXPECT_EQ(load("gospels.ndx").state, store::kDataGood);
   EXPECT_TRUE(notices.empty());
   std::filesystem::remove("gospels.dat");
   ASSERT_EQ(::symlink("/dev/null", "gospels.dat"), 0);   // a device, as /dev/tty is
   DataFolder only_here("");
-  EXPECT_EQ(load("gospels.dat").state, shell::kDataMissing);
+  EXPECT_EQ(load("gospels.dat").state, store::kDataMissing);
 }
 
 // Once read, the files may be emptied, cut or overwritten: the answers stay the same.
@@ -149,10 +150,10 @@ TEST_F(DataFilesTest, FilesChangedAfterStartUpDoNotReachTheReaders) {
     std::filesystem::copy_file(build_file(name), name);
   }
   DataFolder only_here("");
-  const shell::DataLoad text = shell::load_text_data(nullptr);
-  const shell::DataLoad index = shell::load_index_data(nullptr);
-  ASSERT_EQ(text.state, shell::kDataGood);
-  ASSERT_EQ(index.state, shell::kDataGood);
+  const store::DataLoad text = store::load_text_data(nullptr);
+  const store::DataLoad index = search::load_index_data(nullptr);
+  ASSERT_EQ(text.state, store::kDataGood);
+  ASSERT_EQ(index.state, store::kDataGood);
   const int love = verses_with_love();
   ASSERT_GT(love, 0);
 

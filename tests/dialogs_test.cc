@@ -25,10 +25,11 @@
 #include "screen/text_service.h"
 #include "search/query.h"
 #include "search/verse_set.h"
-#include "shell/data_files.h"
 #include "shell/dialogs.h"
 #include "shell/program.h"
+#include "shell/session.h"
 #include "shell/settings.h"
+#include "store/data_files.h"
 #include "store/reference.h"
 #include "tests/test_support.h"
 
@@ -862,12 +863,12 @@ TEST_F(DialogsTest, ShortHelpFileShowsBlankRowsPastItsEnd) {
 }
 
 TEST_F(DialogsTest, MissingHelpFileShowsNothing) {
-  setenv(shell::kDataDirVariable, "", 1);   // the current folder only, where there is none
+  setenv(store::kDataDirVariable, "", 1);   // the current folder only, where there is none
   const Grid before = screen::video_buffer;
   const int presents = backend_.presents();
   press(kEsc);
   shell::show_help();
-  unsetenv(shell::kDataDirVariable);
+  unsetenv(store::kDataDirVariable);
   EXPECT_EQ(backend_.keys_left(), 1u);
   EXPECT_EQ(screen::video_buffer, before);
   EXPECT_EQ(backend_.presents(), presents);

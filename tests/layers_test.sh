@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Each layer of the program includes only itself and the layers below it, so that the
-# screen can be tested, fuzzed and reused without the shell that drives it.
+# screen can be tested, fuzzed and reused without the shell that drives it. The screen
+# program (shell/) and the command-line program (cli/) stand side by side on top of
+# display/: neither includes the other; only main.cc, above both, sees the two.
 # Called as: layers_test.sh <torvel binary> <build dir> <source dir>
 set -u
 source_dir=$3
@@ -12,6 +14,7 @@ allowed=(
   "screen: screen"
   "display: display screen search store"
   "shell: shell display screen search store"
+  "cli: cli display screen search store"
 )
 
 failed=0

@@ -18,6 +18,7 @@
 #include "screen/text_service.h"
 #include "search/query.h"
 #include "shell/program.h"
+#include "shell/session.h"
 #include "shell/settings.h"
 #include "store/tables/tables.h"
 #include "tests/test_support.h"

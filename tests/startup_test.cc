@@ -14,9 +14,10 @@
 #include "screen/screen.h"
 #include "screen/text_service.h"
 #include "search/verse_set.h"
-#include "shell/data_files.h"
 #include "shell/program.h"
+#include "shell/session.h"
 #include "shell/settings.h"
+#include "store/data_files.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -26,8 +27,8 @@ constexpr int kAltE = 0x12, kAltH = 0x23;
 // Points the data lookup at one folder (or none) for the life of the guard.
 class DataFolderGuard {
  public:
-  explicit DataFolderGuard(const char* folder) { ::setenv(shell::kDataDirVariable, folder, 1); }
-  ~DataFolderGuard() { ::unsetenv(shell::kDataDirVariable); }
+  explicit DataFolderGuard(const char* folder) { ::setenv(store::kDataDirVariable, folder, 1); }
+  ~DataFolderGuard() { ::unsetenv(store::kDataDirVariable); }
 };
 
 using test_support::grid_text;

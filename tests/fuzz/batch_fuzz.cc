@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/batch.h"
-#include "shell/batch_output.h"
+#include "cli/batch.h"
+#include "cli/output.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int count = split_arguments(data, size);
-  shell::output_reset(null_output);
-  const int status = shell::run_batch(count, arguments.data());
+  cli::output_reset(null_output);
+  const int status = cli::run_batch(count, arguments.data());
   if (status < 0 || status > 2) fuzz_support::fail("a batch run ended with a status other than 0, 1 or 2");
   return 0;
 }

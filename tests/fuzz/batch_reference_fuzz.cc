@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/batch_refs.h"
+#include "cli/refs.h"
 #include "store/reference.h"
 #include "store/tables/tables.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -17,16 +17,16 @@ namespace {
 constexpr std::size_t kHeader = 3;
 constexpr std::size_t kLongestText = 256;
 
-shell::VerseSpans spans;
+cli::VerseSpans spans;
 
 void check_spans(int fault) {
-  if (fault < shell::kReferenceRead || fault > shell::kReferenceTooLong) {
+  if (fault < cli::kReferenceRead || fault > cli::kReferenceTooLong) {
     fuzz_support::fail("read_reference returned an unknown fault");
   }
-  if (fault != shell::kReferenceRead) return;
-  if (spans.count < 1 || spans.count > shell::kMostSpans) fuzz_support::fail("a read reference without spans");
+  if (fault != cli::kReferenceRead) return;
+  if (spans.count < 1 || spans.count > cli::kMostSpans) fuzz_support::fail("a read reference without spans");
   for (int i = 0; i < spans.count; ++i) {
-    const shell::VerseSpan& span = spans.spans[static_cast<std::size_t>(i)];
+    const cli::VerseSpan& span = spans.spans[static_cast<std::size_t>(i)];
     if (span.first < 1 || span.last > store::kVerseCount || span.first > span.last) {
       fuzz_support::fail("a span outside the text or running backwards");
     }
@@ -58,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::array<char, kLongestText + 1> text{};
   const std::size_t length = size - kHeader < kLongestText ? size - kHeader : kLongestText;
   std::memcpy(text.data(), data + kHeader, length);
-  check_spans(shell::read_reference(text.data(), spans));
+  check_spans(cli::read_reference(text.data(), spans));
 
   const int verse = 1 + (data[0] << 8 | data[1]) % store::kVerseCount;
   std::array<char, 32> own{};
   write_user_reference(verse, data[2], own);
-  if (shell::read_reference(own.data(), spans) != shell::kReferenceRead || spans.count != 1 ||
+  if (cli::read_reference(own.data(), spans) != cli::kReferenceRead || spans.count != 1 ||
       spans.spans[0].first != verse || spans.spans[0].last != verse) {
     fuzz_support::fail("a verse's own reference does not read back as that verse");
   }

@@ -16,12 +16,14 @@
 #include "screen/key_decoder.h"
 #include "screen/keyboard.h"
 #include "screen/text_service.h"
+#include "search/index_file.h"
 #include "search/query.h"
 #include "search/verse_set.h"
 #include "search/word_index.h"
-#include "shell/data_files.h"
 #include "shell/program.h"
+#include "shell/session.h"
 #include "shell/settings.h"
+#include "store/data_files.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
 #include "store/phrase.h"
@@ -39,10 +41,10 @@ std::optional<screen::HeadlessBackend> backend_in_use;
 }  // namespace
 
 void use_real_data_files() {
-  setenv(shell::kDataDirVariable, TORVEL_BUILD_DIR, 0);
-  const shell::DataLoad text = shell::load_text_data(nullptr);
-  const shell::DataLoad index = shell::load_index_data(nullptr);
-  if (text.state != shell::kDataGood || index.state != shell::kDataGood) {
+  setenv(store::kDataDirVariable, TORVEL_BUILD_DIR, 0);
+  const store::DataLoad text = store::load_text_data(nullptr);
+  const store::DataLoad index = search::load_index_data(nullptr);
+  if (text.state != store::kDataGood || index.state != store::kDataGood) {
     fail("no good gospels.dat or gospels.ndx in the build folder");
   }
   ::close(text.descriptor);

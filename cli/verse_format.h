@@ -1,0 +1,34 @@
+// The form in which a run prints its verses: the method, the format, the marks, and the
+// writer chosen for them once per run, so that every verse goes down one path.
+#pragma once
+
+namespace cli {
+
+enum Method { kFull, kBrief, kRefs };
+enum Format { kText, kJson };
+
+struct VerseFormat;
+
+// Prints verse (1..last verse) in the run's form. A context verse (is_hit false) shows no
+// marks.
+using VerseWriter = void (*)(int verse, const VerseFormat& format, bool is_hit);
+// The line between two context groups that do not touch; nullptr when the form has none.
+using GroupSeparatorWriter = void (*)();
+
+struct VerseFormat {
+  Method method = kFull;
+  Format format = kText;
+  const char* mark_start = nullptr;   // colour sequence for marked words; nullptr: no colour
+  int input_line = 0;                 // line of standard input answered (JSON "line"); 0: none
+  bool with_context = false;   // -A, -B or -C given: groups apart are separated (text), and
+                               // each JSON object says whether its verse is context
+  VerseWriter write_verse = nullptr;                // set once per run (cli/writer.h)
+  GroupSeparatorWriter write_separator = nullptr;   // set once per run (cli/writer.h)
+};
+
+// Decodes verse into store::verse_text, with its marks, when the method shows its text;
+// returns its length, and begin..end is the part a line shows (the Brief window, else all).
+// With the references method nothing is decoded: 0, and begin and end are 0.
+int decode_for_method(int verse, Method method, int& begin, int& end);
+
+}  // namespace cli
