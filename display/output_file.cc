@@ -194,12 +194,16 @@ void write_all_hits() {
 
 }  // namespace
 
-int names_equal(const char* a, const char* b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (; *a != 0 || *b != 0; ++a, ++b) {
-    if (lower(*a) != lower(*b)) return 0;
-  }
-  return 1;
+int names_output_file(const char* name) {
+  if (std::strcmp(name, output_file_name.data()) == 0) return 1;
+  if (name[0] == 0 || output_file_name[0] == 0) return 0;
+  struct stat named {};
+  if (::stat(name, &named) != 0) return 0;
+  struct stat current {};
+  const int found = output_file_open != 0 ? ::fstat(output_file, &current)
+                                          : ::stat(output_file_name.data(), &current);
+  if (found != 0) return 0;
+  return named.st_dev == current.st_dev && named.st_ino == current.st_ino ? 1 : 0;
 }
 
 // Advisory only: the output file is later created exclusively, so a file that appears
@@ -247,7 +251,7 @@ int flush_output_file() {
 }
 
 void output_hits_to_file(const char* name) {
-  const bool new_name = name[0] != 0 && names_equal(name, output_file_name.data()) == 0;
+  const bool new_name = name[0] != 0 && names_output_file(name) == 0;
   if (new_name) {
     if (new_name_usable(name) == 0) {
       redraw_screen();

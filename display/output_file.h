@@ -27,7 +27,10 @@ int close_output_file();
 // The same, for a close the user asked for (a new name, no name, the end of a '>' file):
 // a file that was open and did not close cleanly is reported with "File error".
 void close_output_file_reporting();
-int names_equal(const char* a, const char* b);   // 1 when equal, letters A-Z taken as a-z
+// 1 when name is the output text file: the same text, or, once both exist, the same file
+// (device and inode), as "./notes.txt" is notes.txt. Letter case counts, as it does for
+// the file system: NOTES.txt is another file beside notes.txt.
+int names_output_file(const char* name);
 
 // What the look-up of a name for a new output file found: nothing of that name in an
 // existing folder, something of that name (a dangling link too, which could not be created

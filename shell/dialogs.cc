@@ -150,8 +150,7 @@ constexpr int kNameFieldRow = 4, kNameFieldColumn = 15;
 constexpr int kNameLength = display::kOutputNameSize - 1;
 
 void take_output_name(const char* name) {
-  if (display::output_file_open != 0 &&
-      display::names_equal(name, display::output_file_name.data()) == 0) {
+  if (display::output_file_open != 0 && display::names_output_file(name) == 0) {
     display::close_output_file_reporting();
   }
   std::snprintf(display::output_file_name.data(), display::output_file_name.size(), "%s", name);

@@ -705,6 +705,23 @@ TEST_F(DialogsTest, EnterOnAnEmptyNameClosesTheFileAndForgetsItsName) {
   EXPECT_EQ(test_support::read_file("first.txt"), short_verse_block(wept_));
 }
 
+// FIRST.TXT is not first.txt: the open file is closed and the next verse goes to the new
+// name, so that verses land in the file the user named.
+TEST_F(DialogsTest, NameInOtherLetterCaseIsANewFile) {
+  open_first_file();
+  type("FIRST.TXT");
+  press(kEnter);
+  shell::text_filename_dialog();
+  EXPECT_EQ(backend_.bells(), 0);
+  EXPECT_STREQ(display::output_file_name.data(), "FIRST.TXT");
+  EXPECT_EQ(display::output_file_open, 0);
+  const int lot = verse_of("LUK 17:32");
+  display::write_verse_to_file(lot);   // as "o" does
+  display::close_output_file();
+  EXPECT_EQ(test_support::read_file("first.txt"), short_verse_block(wept_));
+  EXPECT_EQ(test_support::read_file("FIRST.TXT"), short_verse_block(lot));
+}
+
 // A close the user asks for is reported when the file's last bytes cannot be written:
 // the verse still buffered from open_first_file is lost, and saying nothing would let the
 // user believe it reached the file.

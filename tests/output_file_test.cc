@@ -405,10 +405,12 @@ TEST_F(OutputFileTest, CurrentNameOrNoNameAppendsToTheOutputFile) {
     const char* after_arrow;
     bool open_before;
   };
-  const Case cases[] = {{"", true}, {"", false}, {"CUR.TXT", true}, {"Cur.Txt", false}};
+  // Another spelling of the open file's path names the same file.
+  const Case cases[] = {{"", true}, {"", false}, {"./cur.txt", true}, {"sub/../cur.txt", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.after_arrow + "'" + (c.open_before ? " open" : " closed"));
     ::unlink("cur.txt");
+    ::mkdir("sub", 0755);
     set_name("cur.txt");
     std::string expected;
     if (c.open_before) {
@@ -423,6 +425,29 @@ TEST_F(OutputFileTest, CurrentNameOrNoNameAppendsToTheOutputFile) {
     // Written out at the end of the command, while the file stays open.
     EXPECT_EQ(read_file("cur.txt"), expected + block(1) + block(2));
     display::close_output_file();
+  }
+}
+
+// On this file system notes.txt and NOTES.txt are two files: a name that differs only in
+// letter case is a new file, whether the output text file is open or not yet made.
+TEST_F(OutputFileTest, NameInOtherLetterCaseIsAnotherFile) {
+  for (const bool open_before : {true, false}) {
+    SCOPED_TRACE(open_before ? "open" : "not yet made");
+    ::unlink("notes.txt");
+    ::unlink("NOTES.txt");
+    set_name("notes.txt");
+    if (open_before) display::write_verse_to_file(3);
+    set_result({1, 2});
+    EXPECT_EQ(with_messages(0, [] { display::output_hits_to_file("NOTES.txt"); }), "");
+    EXPECT_EQ(read_file("NOTES.txt"), block(1) + block(2));
+    EXPECT_STREQ(display::output_file_name.data(), "notes.txt");
+    EXPECT_EQ(display::output_file_open, open_before ? 1 : 0);
+    display::close_output_file();
+    if (open_before) {
+      EXPECT_EQ(read_file("notes.txt"), block(3));
+    } else {
+      EXPECT_FALSE(exists("notes.txt"));
+    }
   }
 }
 
@@ -469,22 +494,6 @@ TEST_F(OutputFileTest, CloseReportsWhetherAFileWasClosed) {
   EXPECT_EQ(display::output_file_open, 0);
   EXPECT_EQ(display::output_file, -1);
   EXPECT_EQ(display::close_output_file(), 0);
-}
-
-TEST(NamesEqual, FoldsOnlyTheLettersAToZ) {
-  struct Case {
-    const char* a;
-    const char* b;
-    int equal;
-  };
-  const Case cases[] = {
-      {"notes.txt", "NOTES.TXT", 1}, {"Notes", "nOTES", 1}, {"", "", 1},
-      {"notes", "notes.txt", 0},     {"notes.txt", "notes", 0}, {"[a]", "{a}", 0},
-      {"\xC4", "\xE4", 0},           {"@", "`", 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(display::names_equal(c.a, c.b), c.equal) << c.a << " / " << c.b;
-  }
 }
 
 }  // namespace
