@@ -11,6 +11,9 @@ namespace {
 constexpr int kScanLimit = 12;
 constexpr int kMissingStart = 1;
 constexpr int kMissingEnd = 250;  // above every chapter and verse: the last one
+// A number above this is held at it: it lies past the end of every book and chapter, as
+// the number typed does, so it finds the same last verse however many digits it has.
+constexpr int kLargestNumber = 255;
 
 // Writes n (0..255) in decimal without leading zeros; returns the position after it.
 int write_decimal(char* buffer, int position, int n) {
@@ -46,14 +49,15 @@ int next_digit(const char* text, int length, int position) {
   return position < length ? position : kScanLimit;
 }
 
-// The low 8 bits of the decimal number at position, read over all its digits.
-int low_byte_of_number(const char* text, int position) {
+// The decimal number at position, read over all its digits, held at kLargestNumber.
+int clamped_number(const char* text, int position) {
   int value = 0;
   while (is_digit(text[position])) {
-    value = (value * 10 + (text[position] - '0')) & 0xFF;
+    value = value * 10 + (text[position] - '0');
+    if (value > kLargestNumber) value = kLargestNumber + 1;
     ++position;
   }
-  return value;
+  return value > kLargestNumber ? kLargestNumber : value;
 }
 
 // Reads the number whose first digit is searched from position; 0 when missing. position
@@ -61,7 +65,7 @@ int low_byte_of_number(const char* text, int position) {
 int read_number(const char* text, int length, int& position) {
   position = next_digit(text, length, position);
   if (position >= kScanLimit) return 0;
-  const int value = low_byte_of_number(text, position);
+  const int value = clamped_number(text, position);
   while (position < length && is_digit(text[position])) ++position;
   return value;
 }

@@ -486,6 +486,34 @@ TEST_F(DialogsProgramTest, VerseRangeAnsweredNoKeepsWhatWasEntered) {
       << "the dialog's rectangle is restored";
 }
 
+// A chapter or verse number past 255 means what one just past the end means: the last
+// verse of the book or of the chapter, however many digits it has.
+TEST_F(DialogsProgramTest, VerseRangeNumbersPastTheEndClampToTheLastVerse) {
+  struct Case {
+    const char* first_typed;
+    const char* last_typed;
+    const char* first;   // the verses they stand for, from the text
+    const char* last;
+  };
+  const Case cases[] = {
+      {"MAT 5:1", "MAT 5:9999", "MAT 5:1", "MAT 5:48"},
+      {"MAT 261", "MAT 261", "MAT 28:20", "MAT 28:20"},
+      {"JOH 3:272", "JOH 3:272", "JOH 3:36", "JOH 3:36"},
+      {"MAT 5:256", "MAT 256:1", "MAT 5:48", "MAT 28:20"},
+      {"LUK 1:1000000", "MAR 65536:3", "LUK 1:80", "MAR 16:20"},
+      {"MAT 5:255", "MAT 255", "MAT 5:48", "MAT 28:20"},   // up to 255 as before
+      {"JOH 3:16", "JOH 3:16", "JOH 3:16", "JOH 3:16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first_typed) + " - " + c.last_typed);
+    Script s;
+    s.key(kAltV).line(c.first_typed).line(c.last_typed).text("y").key(kAltE);
+    run_program(s);
+    EXPECT_EQ(shell::settings.first_verse, verse_of(c.first));
+    EXPECT_EQ(shell::settings.last_verse, verse_of(c.last));
+  }
+}
+
 TEST_F(DialogsProgramTest, VerseRangeLeftWithEscShowsTheCurrentVerses) {
   Script s;
   s.key(kAltV).key(kEsc).key(kEsc);

@@ -581,6 +581,43 @@ TEST_P(QueryLine, GivesTheResultTheTextHolds) {
 INSTANTIATE_TEST_SUITE_P(Table, QueryLine, ::testing::ValuesIn(query_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A chapter or verse number past 255 means what one just past the end of its book or
+// chapter means, however many digits it has; up to 255 nothing changes.
+TEST(QueryRange, NumbersPastTheEndClampToTheLastVerse) {
+  test_support::open_data_files();
+  struct Case {
+    const char* line;
+    const char* first;   // the range they stand for, from the text
+    const char* last;
+  };
+  const Case cases[] = {
+      {"[MAT 5:1-MAT 5:9999] love", "MAT 5:1", "MAT 5:48"},
+      {"[MAT 261-MAT 261] love", "MAT 28:20", "MAT 28:20"},
+      {"[JOH 3:272-JOH 3:272] love", "JOH 3:36", "JOH 3:36"},
+      {"[MAT 5:256-MAT 256:1] love", "MAT 5:48", "MAT 28:20"},
+      {"[LUK 1:1000000-MAR 65536:3] love", "LUK 1:80", "MAR 16:20"},
+      {"[JOH 21:00000000026-JOH 99999999] love", "JOH 21:25", "JOH 21:25"},
+      {"[MAT 5:255-MAT 255] love", "MAT 5:48", "MAT 28:20"},
+      {"[MAT 5:0-MAT 5:0] love", "MAT 5:1", "MAT 5:48"},   // 0 is still a missing number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    reset_search_state();
+    std::string name;
+    run_line(c.line, 1, kAll, name);
+    const int first = test_support::verse_of(c.first);
+    const int last = test_support::verse_of(c.last);
+    EXPECT_EQ(search::current_range.first, first);
+    EXPECT_EQ(search::current_range.last, last);
+    EXPECT_EQ(current_verses(), within(love(Text::get()), first, last));
+  }
+  // The line of the report: the love verses of Matthew 5, not none.
+  reset_search_state();
+  std::string name;
+  run_line("[MAT 5:1-MAT 5:9999] love", 1, kAll, name);
+  EXPECT_FALSE(current_verses().empty());
+}
+
 // The expectations above lean on the text model; these are the facts it must agree with.
 TEST(QueryTextModel, AgreesWithTheKnownWordFamilies) {
   const Text& t = Text::get();

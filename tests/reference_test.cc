@@ -76,14 +76,18 @@ TEST(ReferenceTest, ParsesTypedReferences) {
       {"MAT 5:0", 91, 138},
       {"JOH3:16", 3583, 3615},    // position 3 is skipped whatever it is
       {"MAT5:3", 49, 65},
-      {"MAT 256:1", 1, 1071},     // low 8 bits of 256 are 0
-      {"MAT 5:259", 93, 93},      // 259 keeps 3
+      {"MAT 255:1", 1071, 1071},  // the largest number kept as typed
+      {"MAT 256:1", 1071, 1071},  // past the book's end, however far: its last verse
+      {"MAT 5:259", 138, 138},    // past the chapter's end: its last verse
+      {"MAT 5:256", 138, 138},
       {"MAT" + std::string(9, ' ') + "5", 1, 1071},    // first digit at position 12: no chapter
       {"MAT" + std::string(8, ' ') + "5", 91, 138},    // at position 11
       {"MAT 1" + std::string(7, ' ') + "5", 1, 25},    // verse digit at position 12: no verse
       {"MAT 1" + std::string(6, ' ') + "5", 5, 5},
       {"MAT 1" + std::string(6, ' ') + "57", 25, 25},  // a number that starts before 12 is read whole
-      {"MAT 12345", 1071, 1071},  // 12345 keeps 57
+      {"MAT 12345", 1071, 1071},
+      {"MAT 5:99999999", 138, 138},   // more digits than any register holds
+      {"MAT 5:0000003", 93, 93},      // leading zeros change nothing
       {"MA 5", 0, 0},
       {"Mk 5", 0, 0},
       {"", 0, 0},
