@@ -71,10 +71,16 @@ bool write_all_at_start(int descriptor, const SettingsBytes& bytes) {
 // created only where nothing of the name is. -1 when it cannot be written.
 int open_config_for_writing(bool& created) {
   created = false;
-  int descriptor = ::open(kConfigName, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0 && errno == ENOENT) {
+  int descriptor = -1;
+  // Another program saving at the same moment may create the file between the two opens;
+  // then it is there to be written over, as any existing file is. A few rounds are
+  // enough: each takes a file that appeared and vanished again in between.
+  for (int round = 0; round < 3 && descriptor < 0; ++round) {
+    descriptor = ::open(kConfigName, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor >= 0 || errno != ENOENT) break;
     descriptor = ::open(kConfigName, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
     created = descriptor >= 0;
+    if (descriptor < 0 && errno != EEXIST) break;
   }
   if (descriptor < 0) return -1;
   struct stat status {};

@@ -1,6 +1,8 @@
 // TORVEL.CFG: the 17 bytes, the defaults of both display types, damaged files, saving,
 // and the output-mode word of the command line.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
@@ -292,6 +294,44 @@ TEST_F(SettingsTest, SaveWhereNoFileCanBeMadeAndNoneIsThereFailsQuietly) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(shell::settings_to_bytes(shell::settings), before);
   EXPECT_EQ(backend_.bells(), 0);
+}
+
+// Two programs saving for the first time at once: both find no TORVEL.CFG, and the one
+// whose create comes second finds the other's file. Both settings were stored in turn, so
+// neither may say "File error"; the file holds the one written last, whole.
+TEST_F(SettingsTest, TwoFirstSavesAtOnceBothSucceed) {
+  constexpr int kRounds = 250;
+  const std::array<shell::SettingsBytes, 2> records{record_bytes(1, 2, 3, 4, 0, 5, 6, 0),
+                                                    record_bytes(9, 7, 8, 10, 2, 11, 12, 1)};
+  int failed = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    ::unlink("TORVEL.CFG");
+    std::array<int, 2> start{};
+    ASSERT_EQ(::pipe(start.data()), 0);
+    std::array<pid_t, 2> children{};
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      children[i] = ::fork();
+      ASSERT_GE(children[i], 0);
+      if (children[i] == 0) {
+        ::close(start[1]);
+        shell::settings = shell::settings_from_bytes(records[i]);
+        char go = 0;
+        [[maybe_unused]] const ssize_t got = ::read(start[0], &go, 1);   // both go at once
+        ::_exit(shell::save_settings() == 1 ? 0 : 1);
+      }
+    }
+    ::close(start[0]);
+    ::close(start[1]);   // the end of the pipe lets both children go
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+    const std::string stored = test_support::read_file("TORVEL.CFG");
+    ASSERT_TRUE(stored == bytes_text(records[0]) || stored == bytes_text(records[1]))
+        << "round " << round << ": " << stored.size() << " bytes";
+  }
+  EXPECT_EQ(failed, 0) << "saves reported failed in " << kRounds << " rounds of two";
 }
 
 // Saving writes over the file itself: the same file, its mode and its other names stay.
