@@ -1,6 +1,7 @@
 #include "search/verse_set.h"
 
 #include <bit>
+#include <cstring>
 
 namespace search {
 
@@ -125,10 +126,74 @@ int verse_set_next_in(const VerseSet& set, int verse) {
 
 int verse_set_next(int verse) { return verse_set_next_in(current_set, verse); }
 
-int verse_set_count() {
-  int count = 0;
-  for (const std::uint16_t word : current_set.words) count += std::popcount(word);
+namespace {
+
+// The set read as 64-bit blocks: counting bits does not care in which order they stand.
+constexpr int kBlocks = kSetWords * 2 / 8;          // 59 blocks of four words
+constexpr int kWordsInBlocks = kBlocks * 4;         // 236; word 236 is counted on its own
+static_assert(kWordsInBlocks == kSetWords - 1);
+
+std::uint64_t block_at(const VerseSet& set, int block) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, set.words.data() + 4 * block, sizeof bits);
+  return bits;
+}
+
+// Without a popcount instruction the compiler calls a library routine per word, which took
+// half of a long --count run: bits are summed in parallel within each block instead.
+int bits_in_block(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
+int count_portable(const VerseSet& set) {
+  int count = bits_in_block(set.words[kWordsInBlocks]);
+  for (int block = 0; block < kBlocks; ++block) count += bits_in_block(block_at(set, block));
   return count;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Compiled for the popcount instruction, which the baseline x86-64 lacks; only ever called
+// when the CPU says it has it.
+__attribute__((target("popcnt"))) int count_with_instruction(const VerseSet& set) {
+  int count = std::popcount(set.words[kWordsInBlocks]);
+  for (int block = 0; block < kBlocks; ++block) count += std::popcount(block_at(set, block));
+  return count;
+}
+
+// Asked from a static initialiser, which may run before the compiler's own CPU check.
+bool cpu_has_popcount() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("popcnt");
+}
+#else
+// Elsewhere the compiler's own popcount is the best the target has.
+int count_with_instruction(const VerseSet& set) {
+  int count = std::popcount(set.words[kWordsInBlocks]);
+  for (int block = 0; block < kBlocks; ++block) count += std::popcount(block_at(set, block));
+  return count;
+}
+
+bool cpu_has_popcount() { return true; }
+#endif
+
+using CountFunction = int (*)(const VerseSet&);
+
+// Chosen once, when the program starts.
+CountFunction chosen_count = cpu_has_popcount() ? count_with_instruction : count_portable;
+
+}  // namespace
+
+int verse_set_count() { return chosen_count(current_set); }
+
+bool verse_set_use_portable_count(bool portable) {
+  const bool was = chosen_count == count_portable;
+  chosen_count = portable || !cpu_has_popcount() ? count_portable : count_with_instruction;
+  return was;
+}
+
+bool verse_set_counts_by_instruction() { return chosen_count == count_with_instruction; }
 
 }  // namespace search

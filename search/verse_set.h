@@ -34,5 +34,10 @@ void verse_set_fill_range(int first, int last);
 void verse_set_clip(int first, int last);
 int verse_set_next(int verse);   // smallest member >= verse, or 0
 int verse_set_count();           // number of members
+// Counting uses the CPU's popcount instruction where it has one, portable code elsewhere.
+// For tests: true forces the portable code, false goes back to the choice made at start;
+// returns whether the portable code was in force.
+bool verse_set_use_portable_count(bool portable);
+bool verse_set_counts_by_instruction();
 
 }  // namespace search

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -254,5 +257,74 @@ TEST_F(VerseSetTest, NextInWalksAnySetAndLeavesTheCurrentOneAlone) {
   EXPECT_EQ(search::verse_set_next_in(other, -7), 1);
   EXPECT_EQ(search::verse_set_next(1), 2);
 }
+
+// Every bit of the set looked at on its own, the count the fast ways must agree with.
+int count_bit_by_bit(const VerseSet& set) {
+  int count = 0;
+  for (const std::uint16_t word : set.words) {
+    for (int bit = 0; bit < 16; ++bit) count += (word >> bit) & 1;
+  }
+  return count;
+}
+
+// Random sets from empty to full, and the words where the counting blocks meet or end.
+std::vector<VerseSet> sets_to_count() {
+  std::vector<VerseSet> sets = {VerseSet{}, full_set(), set_of({1}), set_of({3792}), set_of({3777, 3779}),
+                                set_of({64, 65, 3776, 3777}), range_set(1, 3779)};
+  std::mt19937 random(26);
+  for (const double density : {0.001, 0.05, 0.5, 0.95, 0.999}) {
+    std::bernoulli_distribution bit(density);
+    for (int n = 0; n < 40; ++n) {
+      VerseSet set{};
+      for (auto& word : set.words) {
+        for (int b = 0; b < 16; ++b) word = static_cast<std::uint16_t>(word | (bit(random) ? 1u << b : 0u));
+      }
+      sets.push_back(set);
+    }
+  }
+  return sets;
+}
+
+class CountPathTest : public VerseSetTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    VerseSetTest::SetUp();
+    search::verse_set_use_portable_count(GetParam());
+  }
+  void TearDown() override { search::verse_set_use_portable_count(false); }
+};
+
+TEST_P(CountPathTest, CountIsTheNumberOfBitsSet) {
+  for (const VerseSet& set : sets_to_count()) {
+    current_set = set;
+    ASSERT_EQ(search::verse_set_count(), count_bit_by_bit(set));
+  }
+  if (GetParam()) {
+    EXPECT_FALSE(search::verse_set_counts_by_instruction());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, CountPathTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Portable" : "AsStarted"; });
+
+#if defined(__x86_64__) && defined(__linux__)
+// The kernel's word on the CPU, apart from the program's own check.
+bool cpu_flags_name_popcnt() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("flags", 0) == 0) return line.find(" popcnt") != std::string::npos;
+  }
+  return false;
+}
+
+TEST(VerseSetCount, TheInstructionIsUsedWhereTheCpuHasIt) {
+  const bool has_instruction = cpu_flags_name_popcnt();
+  EXPECT_EQ(search::verse_set_counts_by_instruction(), has_instruction);
+  search::verse_set_use_portable_count(true);
+  EXPECT_FALSE(search::verse_set_counts_by_instruction());
+  EXPECT_TRUE(search::verse_set_use_portable_count(false));
+  EXPECT_EQ(search::verse_set_counts_by_instruction(), has_instruction);
+}
+#endif
 
 }  // namespace
