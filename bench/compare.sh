@@ -1,34 +1,65 @@
 #!/usr/bin/env bash
 # Whole-process timings of torvel's batch mode against other ways of searching the
 # Gospels: grep over the verse text, and, where installed, diatheke (SWORD) and the bible
-# program of Debian's bible-kjv package. Every process is started afresh for every run,
-# so start-up is part of each figure. Prints two markdown tables with the ratios, all
-# measured in this one run: searches that count, then searches that print every verse,
-# their output to /dev/null and again through a pipe.
+# program of Debian's bible-kjv package. torvel is timed twice: the static program the
+# benchmarks build, and the program as the Debian package installs it (the app build's
+# package unpacked with dpkg -x into a temporary root, or `cmake --install` of the app
+# build into one). Every process is started afresh for every run, so start-up is part of
+# each figure. Prints two markdown tables with the ratios, all measured in this one run:
+# searches that count, then searches that print every verse, their output to /dev/null and
+# again through a pipe.
 #
-# Usage: bench/compare.sh [torvel binary]    (default: build/bench/torvel, build/app/torvel)
-# Uses hyperfine when installed, otherwise a plain loop timed with date +%s%N.
+# The commands of a row are timed interleaved: round after round, each command runs a few
+# times in turn, so that a spell of load on a shared machine falls on all of them alike,
+# and each figure is the median of all its runs.
+#
+# Usage: bench/compare.sh [torvel binary [app build dir]]
+#   defaults: build/bench/torvel (else build/app/torvel), build/app
+# Uses hyperfine when installed, otherwise a plain loop timed with bash's EPOCHREALTIME.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 text=$root/data/kjv-gospels.txt
 torvel=${1:-}
+app_build=${2:-$root/build/app}
 if [ -z "$torvel" ]; then
   for candidate in "$root/build/bench/torvel" "$root/build/app/torvel"; do
     if [ -x "$candidate" ]; then torvel=$candidate; break; fi
   done
 fi
 if [ -z "$torvel" ] || [ ! -x "$torvel" ]; then
-  echo "compare.sh: no torvel binary; build one (cmake --workflow --preset app) or name it" >&2
+  echo "compare.sh: no torvel binary; build one (cmake --workflow --preset bench) or name it" >&2
   exit 2
 fi
+torvel=$(cd "$(dirname "$torvel")" && pwd)/$(basename "$torvel")
 if ! "$torvel" --count -q love >/dev/null; then
   echo "compare.sh: $torvel does not answer a batch query" >&2
   exit 2
 fi
 
-fast_runs=${FAST_RUNS:-300}   # runs of the programs that answer in milliseconds
+rounds=${ROUNDS:-15}          # rounds of the interleaved runs
+round_runs=${ROUND_RUNS:-20}  # runs of each command in a round
 slow_runs=${SLOW_RUNS:-10}    # runs of diatheke, which takes a good part of a second
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Run from an empty folder, as a user away from any data files would.
+mkdir "$work/empty"
+cd "$work/empty"
+
+# The installed program: the package if the app build made one, else its install rules.
+installed=
+installed_from=
+deb=$(ls "$app_build"/torvel_*.deb 2>/dev/null | head -1 || true)
+if [ -n "$deb" ] && command -v dpkg >/dev/null; then
+  dpkg -x "$deb" "$work/root" && installed=$work/root/usr/bin/torvel && installed_from="package $(basename "$deb")"
+elif [ -f "$app_build/cmake_install.cmake" ]; then
+  cmake --install "$app_build" --prefix "$work/root/usr" --strip >/dev/null &&
+    installed=$work/root/usr/bin/torvel && installed_from="cmake --install --strip of $app_build"
+fi
+if [ -n "$installed" ] && ! "$installed" --count -q love >/dev/null; then installed=; fi
+have_installed=0
+[ -n "$installed" ] && have_installed=1
 
 have_diatheke=0
 if command -v diatheke >/dev/null && diatheke -b engKJV2006eb -k John 11:35 2>/dev/null | grep -q wept; then
@@ -41,34 +72,53 @@ fi
 have_hyperfine=0
 command -v hyperfine >/dev/null && have_hyperfine=1
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# mean_ms RUNS COMMAND...: the mean wall time of one run in milliseconds, output to
-# /dev/null. OUTPUT=pipe sends it through a pipe instead: GNU grep notices /dev/null and
-# stops at its first match, so only through a pipe does it print every line it finds.
-# run_once COMMAND...: one run of the command, its output where OUTPUT says.
+# run_once COMMAND...: one run of the command, its output where OUTPUT says: /dev/null, or
+# with OUTPUT=pipe through a pipe (GNU grep notices /dev/null and stops at its first match,
+# so only through a pipe does it print every line it finds).
 run_once() {
   if [ "${OUTPUT:-null}" = pipe ]; then "$@" 2>/dev/null | cat >/dev/null; else "$@" >/dev/null 2>&1; fi
 }
-mean_ms() {
-  local runs=$1
-  shift
-  if [ "$have_hyperfine" = 1 ]; then
-    hyperfine -N --style none --warmup 3 --runs "$runs" --output="${OUTPUT:-null}" \
-      --export-json "$work/run.json" -- "$(printf '%q ' "$@")" >/dev/null 2>&1
-    sed -n 's/^ *"mean": *\([0-9.e+-]*\),*$/\1/p' "$work/run.json" | head -1 |
-      awk '{ printf "%.3f", $1 * 1000 }'
-  else
-    local start end i
-    run_once "$@" || true
-    start=$(date +%s%N)
-    for ((i = 0; i < runs; i++)); do run_once "$@" || true; done
-    end=$(date +%s%N)
-    awk -v ns=$((end - start)) -v n="$runs" 'BEGIN { printf "%.3f", ns / n / 1e6 }'
-  fi
+# quoted COMMAND...: the command as one line of shell words.
+quoted() { printf '%q ' "$@"; }
+# median_ms ROUNDS RUNS COMMAND_LINE...: for each command line (made by quoted), the median
+# wall time of one run in milliseconds, one a line, the commands run interleaved: ROUNDS
+# rounds, each running every command RUNS times in turn.
+median_ms() {
+  local rounds=$1 runs=$2 round i c start end
+  shift 2
+  local count=$#
+  : >"$work/times"
+  for ((round = 0; round < rounds; round++)); do
+    if [ "$have_hyperfine" = 1 ]; then
+      hyperfine -N --style none --warmup 1 --runs "$runs" --output="${OUTPUT:-null}" -i \
+        --export-json "$work/round.json" -- "$@" >/dev/null 2>&1
+      python3 - "$work/round.json" >>"$work/times" <<'PY'
+import json, sys
+for index, result in enumerate(json.load(open(sys.argv[1]))["results"]):
+    for t in result["times"]:
+        print(index, t * 1000)
+PY
+    else
+      for ((c = 0; c < count; c++)); do
+        local line=${@:c+1:1}
+        eval "run_once $line" || true   # warm-up
+        for ((i = 0; i < runs; i++)); do
+          start=$EPOCHREALTIME
+          eval "run_once $line" || true
+          end=$EPOCHREALTIME
+          echo "$c ${start/,/.} ${end/,/.}" >>"$work/loop"
+        done
+      done
+      awk '{ printf "%d %.6f\n", $1, ($3 - $2) * 1000 }' "$work/loop" >>"$work/times"
+      : >"$work/loop"
+    fi
+  done
+  for ((c = 0; c < count; c++)); do
+    awk -v c="$c" '$1 == c { print $2 }' "$work/times" | sort -g |
+      awk '{ t[NR] = $1 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.3f\n", m }'
+  done
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # One query a line: label # torvel arguments # grep arguments # diatheke arguments # bible
 # arguments. Arguments are shell words; '-' means the peer has no such search.
@@ -89,8 +139,14 @@ reference: John 3:16#-r 'John 3:16'#-cP '^JOH 3:16\t'#-k John 3:16#jn3:16
 EOF
 )
 
-header="| query | torvel | grep | grep / torvel"
-rule="|---|---:|---:|---:"
+header="| query | torvel"
+rule="|---|---:"
+if [ "$have_installed" = 1 ]; then
+  header+=" | installed | installed / torvel"
+  rule+="|---:|---:"
+fi
+header+=" | grep | grep / torvel"
+rule+="|---:|---:"
 if [ "$have_diatheke" = 1 ]; then
   header+=" | diatheke | diatheke / torvel"
   rule+="|---:|---:"
@@ -103,8 +159,14 @@ header+=" | verses (torvel, grep) |"
 rule+="|---|"
 
 echo "torvel: $torvel"
-echo "timing: $([ "$have_hyperfine" = 1 ] && hyperfine --version || echo 'date +%s%N loop')," \
-  "mean wall time per process in ms ($fast_runs runs; diatheke $slow_runs)"
+if [ "$have_installed" = 1 ]; then
+  echo "installed: $installed_from"
+else
+  echo "installed program: none (no package or install rules in $app_build; cmake --workflow --preset app): skipped"
+fi
+echo "timing: $([ "$have_hyperfine" = 1 ] && hyperfine --version || echo 'EPOCHREALTIME loop')," \
+  "median wall time per process in ms, interleaved: $rounds rounds of $round_runs runs of each" \
+  "command of a row in turn ($((rounds * round_runs)) runs each); diatheke $slow_runs runs"
 [ "$have_diatheke" = 1 ] || echo "diatheke with engKJV2006eb not installed: skipped"
 [ "$have_bible" = 1 ] || echo "bible (bible-kjv) not installed: skipped"
 echo
@@ -116,23 +178,36 @@ while IFS="#" read -r label torvel_words grep_words diatheke_words bible_words; 
   torvel_args=("$@")
   eval "set -- $grep_words"
   grep_args=("$@")
-  ours=$(mean_ms "$fast_runs" "$torvel" "${torvel_args[@]}")
-  theirs=$(mean_ms "$fast_runs" grep "${grep_args[@]}" "$text")
+  commands=("$(quoted "$torvel" "${torvel_args[@]}")")
+  [ "$have_installed" = 1 ] && commands+=("$(quoted "$installed" "${torvel_args[@]}")")
+  commands+=("$(quoted grep "${grep_args[@]}" "$text")")
+  if [ "$have_bible" = 1 ] && [ "$bible_words" != - ]; then
+    eval "set -- $bible_words"
+    commands+=("$(quoted bible -f "$@")")
+  fi
+  mapfile -t times < <(median_ms "$rounds" "$round_runs" "${commands[@]}")
+  ours=${times[0]}
+  next=1
+  line="| $label | $ours"
+  if [ "$have_installed" = 1 ]; then
+    line+=" | ${times[next]} | $(ratio "${times[next]}" "$ours")"
+    next=$((next + 1))
+  fi
+  theirs=${times[next]}
+  next=$((next + 1))
+  line+=" | $theirs | $(ratio "$theirs" "$ours")"
   our_count=$("$torvel" --count "${torvel_args[@]}" || true)
   grep_count=$(grep "${grep_args[@]}" "$text" || true)
-  line="| $label | $ours | $theirs | $(ratio "$theirs" "$ours")"
   if [ "$have_diatheke" = 1 ]; then
     if [ "$diatheke_words" = - ]; then line+=" | - | -"; else
       eval "set -- $diatheke_words"
-      slow=$(mean_ms "$slow_runs" diatheke -b engKJV2006eb "$@")
+      slow=$(median_ms "$slow_runs" 1 "$(quoted diatheke -b engKJV2006eb "$@")")
       line+=" | $slow | $(ratio "$slow" "$ours")"
     fi
   fi
   if [ "$have_bible" = 1 ]; then
     if [ "$bible_words" = - ]; then line+=" | - | -"; else
-      eval "set -- $bible_words"
-      other=$(mean_ms "$fast_runs" bible -f "$@")
-      line+=" | $other | $(ratio "$other" "$ours")"
+      line+=" | ${times[next]} | $(ratio "${times[next]}" "$ours")"
     fi
   fi
   echo "$line | $our_count, $grep_count |"
@@ -161,26 +236,59 @@ reference: Matthew 5-7#-r 'Matthew 5-7'#grep -E '^MAT [5-7]:'
 EOF
 )
 
+# print_times COMMAND_LINE...: the medians of the command lines, their output first to
+# /dev/null, then through a pipe, all of them interleaved in both.
+print_times() {
+  median_ms "$rounds" "$round_runs" "$@"
+  OUTPUT=pipe median_ms "$rounds" "$round_runs" "$@"
+}
+
 echo
-echo "| printing | torvel | peer | peer / torvel | torvel, pipe | peer, pipe | peer / torvel, pipe | lines (torvel, peer) | same output |"
-echo "|---|---:|---:|---:|---:|---:|---:|---|---|"
+header="| printing | torvel"
+rule="|---|---:"
+[ "$have_installed" = 1 ] && { header+=" | installed | installed / torvel"; rule+="|---:|---:"; }
+header+=" | peer | peer / torvel | torvel, pipe"
+rule+="|---:|---:|---:"
+[ "$have_installed" = 1 ] && { header+=" | installed, pipe | installed / torvel, pipe"; rule+="|---:|---:"; }
+header+=" | peer, pipe | peer / torvel, pipe | lines (torvel, peer) | same output |"
+rule+="|---:|---:|---|---|"
+echo "$header"
+echo "$rule"
 while IFS="#" read -r label torvel_words peer_words; do
   eval "set -- $torvel_words"
   torvel_args=("$@")
-  ours=$(mean_ms "$fast_runs" "$torvel" "${torvel_args[@]}")
-  ours_piped=$(OUTPUT=pipe mean_ms "$fast_runs" "$torvel" "${torvel_args[@]}")
+  commands=("$(quoted "$torvel" "${torvel_args[@]}")")
+  [ "$have_installed" = 1 ] && commands+=("$(quoted "$installed" "${torvel_args[@]}")")
+  have_peer=0
+  if [ "$peer_words" != - ]; then
+    have_peer=1
+    eval "set -- $peer_words"
+    peer_args=("$@")
+    commands+=("$(quoted "${peer_args[@]}" "$text")")
+  fi
+  mapfile -t times < <(print_times "${commands[@]}")
+  # times: the commands to /dev/null, then the same through a pipe
+  per=${#commands[@]}
+  ours=${times[0]}
+  ours_piped=${times[per]}
+  line="| $label | $ours"
+  if [ "$have_installed" = 1 ]; then line+=" | ${times[1]} | $(ratio "${times[1]}" "$ours")"; fi
+  if [ "$have_peer" = 1 ]; then
+    theirs=${times[per - 1]}
+    line+=" | $theirs | $(ratio "$theirs" "$ours")"
+  else
+    line+=" | - | -"
+  fi
+  line+=" | $ours_piped"
+  if [ "$have_installed" = 1 ]; then line+=" | ${times[per + 1]} | $(ratio "${times[per + 1]}" "$ours_piped")"; fi
   our_lines=$("$torvel" "${torvel_args[@]}" | wc -l || true)
-  if [ "$peer_words" = - ]; then
-    echo "| $label | $ours | - | - | $ours_piped | - | - | $our_lines | - |"
+  if [ "$have_peer" = 0 ]; then
+    echo "$line | - | - | $our_lines | - |"
     continue
   fi
-  eval "set -- $peer_words"
-  peer_args=("$@")
-  theirs=$(mean_ms "$fast_runs" "${peer_args[@]}" "$text")
-  theirs_piped=$(OUTPUT=pipe mean_ms "$fast_runs" "${peer_args[@]}" "$text")
+  theirs_piped=${times[2 * per - 1]}
   peer_lines=$("${peer_args[@]}" "$text" | wc -l || true)
   same=no
   if cmp -s <("$torvel" "${torvel_args[@]}") <("${peer_args[@]}" "$text"); then same=yes; fi
-  echo "| $label | $ours | $theirs | $(ratio "$theirs" "$ours") | $ours_piped | $theirs_piped |" \
-    "$(ratio "$theirs_piped" "$ours_piped") | $our_lines, $peer_lines | $same |"
+  echo "$line | $theirs_piped | $(ratio "$theirs_piped" "$ours_piped") | $our_lines, $peer_lines | $same |"
 done <<<"$printing"
