@@ -79,11 +79,11 @@ constexpr const char* kUsage =
     "      --version        print the version and exit\n"
     "  --                   end of the options\n"
     "\n"
-    "A query line holds at most 54 characters. A '>' file name, which writes the\n"
-    "hits to a text file in the screen program, is refused: redirect standard\n"
-    "output instead. Exit status: 0 when a verse was printed or counted, 1 when\n"
-    "none, 2 on a usage error, a refused line or reference, missing or damaged\n"
-    "data files, or a failed read or a failed write.\n";
+    "A query line holds at most 54 ASCII characters. A '>' file name, which\n"
+    "writes the hits to a text file in the screen program, is refused: redirect\n"
+    "standard output instead. Exit status: 0 when a verse was printed or counted,\n"
+    "1 when none, 2 on a usage error, a refused line or reference, missing or\n"
+    "damaged data files, or a failed read or a failed write.\n";
 
 enum ColorWhen { kAuto, kAlways, kNever };
 
@@ -169,15 +169,24 @@ bool long_option(const char* argument, const char* name, const char*& value) {
   return true;
 }
 
-// A query line must be one the line editor could have delivered: at most 54 characters
-// and no control character (a tab or a stray carriage return would silently find nothing,
-// a NUL would cut the line short).
+bool outside_ascii(const char* bytes, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(bytes[i]) >= 128) return true;
+  }
+  return false;
+}
+
+// A query line must be one the line editor could have delivered: only ASCII characters,
+// no control character (a tab or a stray carriage return would silently find nothing, a
+// NUL would cut the line short), and at most 54 of them. The characters are judged first:
+// once they are all ASCII, the line's bytes are its characters and the limit counts them.
 const char* query_line_fault(const char* line, std::size_t length) {
-  if (length > static_cast<std::size_t>(kLongestLine)) return "query line longer than 54 characters:";
+  if (outside_ascii(line, length)) return "character outside ASCII in query line:";
   for (std::size_t i = 0; i < length; ++i) {
     unsigned char c = static_cast<unsigned char>(line[i]);
     if (c < 32 || c == 127) return "control character in query line:";
   }
+  if (length > static_cast<std::size_t>(kLongestLine)) return "query line longer than 54 characters:";
   return nullptr;
 }
 
@@ -301,6 +310,7 @@ int evaluate_line(const char* line, int& outcome) {
   outcome = search::evaluate_query(line[0] == '\0' ? "\r" : line, 1, store::kVerseCount,
                                    output_name);
   if (outcome == search::kQueryOutput) {
+    output_flush();
     std::fprintf(stderr,
                  "torvel: '>' output to a file is not available in batch mode; redirect "
                  "standard output instead: %s\n",
@@ -313,23 +323,34 @@ int evaluate_line(const char* line, int& outcome) {
 // Runs every line of standard input, printing each result; returns 0 or 2.
 int run_input_lines(const Options& options, VerseFormat format, bool& any_found) {
   std::array<char, search::kQueryLineSize> line{};
+  // A script that sends a line and waits for its answer gets it: what is held goes out
+  // whenever the next read would wait, and only then, so bulk input keeps large writes.
+  set_before_waiting([] { output_flush(); });
   for (int number = 1;; ++number) {
     int length = 0;
     const int got = read_input_line(line.data(), kLongestLine, length);
     if (got == kInputEnd) return 0;
+    // A message comes after the answers of the lines before it.
+    if (got != kInputLine) output_flush();
     if (got == kInputReadError) {
       std::fprintf(stderr, "torvel: cannot read standard input: %s\n",
                    std::strerror(input_read_error()));
       return 2;
     }
     if (got == kInputTooLong) {
-      std::fprintf(stderr, "torvel: line %d of standard input is longer than 54 characters\n",
+      // The line holds its first 54 bytes; a character outside ASCII among them, not
+      // their number, is what the query line cannot take.
+      std::fprintf(stderr,
+                   outside_ascii(line.data(), static_cast<std::size_t>(length))
+                       ? "torvel: line %d of standard input: character outside ASCII in query line\n"
+                       : "torvel: line %d of standard input is longer than 54 characters\n",
                    number);
       return 2;
     }
     if (length == 0) continue;
     const char* fault = query_line_fault(line.data(), static_cast<std::size_t>(length));
     if (fault != nullptr) {
+      output_flush();
       std::fprintf(stderr, "torvel: line %d of standard input: %s %s\n", number, fault,
                    quoted(line.data(), static_cast<std::size_t>(length)).data());
       return 2;

@@ -19,11 +19,25 @@ struct InputBuffer {
   int error;
 };
 InputBuffer input{};
+void (*before_waiting)() = nullptr;
+
+// Whether a read of standard input now would wait for bytes (a terminal or a pipe whose
+// writer has sent nothing more yet); a file, a pipe holding bytes and an input at its end
+// never wait.
+bool read_would_wait() {
+  pollfd entry{STDIN_FILENO, POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = ::poll(&entry, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready == 0;
+}
 
 // The next byte of standard input; -1 at its end or on a failed read (then input.error).
 int next_byte() {
   if (input.start == input.end) {
     if (input.at_end) return -1;
+    if (before_waiting != nullptr && read_would_wait()) before_waiting();
     ssize_t got = 0;
     for (;;) {
       got = ::read(STDIN_FILENO, input.bytes.data(), input.bytes.size());
@@ -52,6 +66,10 @@ int peek_byte() {
   return c;
 }
 
+// Whether a carriage return followed by next ends its line: before a line feed, or as the
+// last byte of the input.
+bool return_ends_line(int next) { return next == '\n' || (next < 0 && input.error == 0); }
+
 }  // namespace
 
 int read_input_line(char* line, int longest, int& length) {
@@ -61,7 +79,7 @@ int read_input_line(char* line, int longest, int& length) {
   for (; c >= 0 && c != '\n'; c = next_byte()) {
     if (length == longest) {
       // One character too many, unless it is the carriage return of a DOS line end.
-      if (c != '\r' || peek_byte() != '\n') return kInputTooLong;
+      if (c != '\r' || !return_ends_line(peek_byte())) return kInputTooLong;
       continue;
     }
     line[length++] = static_cast<char>(c);
@@ -73,5 +91,7 @@ int read_input_line(char* line, int longest, int& length) {
 }
 
 int input_read_error() { return input.error; }
+
+void set_before_waiting(void (*hook)()) { before_waiting = hook; }
 
 }  // namespace cli

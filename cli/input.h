@@ -13,11 +13,15 @@ enum InputResult {
 };
 
 // Reads the next line into line (room for longest characters and a terminator), without
-// its line end; a carriage return just before the line feed is dropped, so DOS line ends
-// work. Every byte is kept as it came, NUL included, so that the caller sees it.
+// its line end; a carriage return just before the line feed, or as the input's last byte,
+// is dropped, so DOS line ends work. Every byte is kept as it came, NUL included, so that the caller sees it.
 int read_input_line(char* line, int longest, int& length);
 
 // The errno of the read that failed, after kInputReadError.
 int input_read_error();
+
+// hook runs whenever standard input is about to be read while it has no bytes ready, so
+// that what was answered so far can be handed on before the program waits for more.
+void set_before_waiting(void (*hook)());
 
 }  // namespace cli
