@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "display/page_geometry.h"
 #include "screen/settings_record.h"
 #include "screen/text_service.h"
 #include "search/query.h"
@@ -17,18 +18,11 @@ RowMap row_map{};
 
 namespace {
 
-constexpr int kFirstResultRow = 3;
-constexpr int kLastResultRow = 24;
 constexpr int kTextColumn = 13;       // verse text of Full and Brief text
 constexpr int kPickColumn = 12;       // picking cursor of Full and Brief text
 constexpr int kFullLineLength = 66;   // characters of a Full text line, marks included
 constexpr int kBriefWindow = 67;      // characters of a Brief text line, marks included
 constexpr int kBriefLead = 30;        // how far before the first search word a line starts
-constexpr int kReferenceColumns = 5;
-constexpr int kReferenceColumnWidth = 16;
-constexpr int kFirstReferenceColumn = 2;
-constexpr int kLastReferenceColumn =
-    kFirstReferenceColumn + (kReferenceColumns - 1) * kReferenceColumnWidth;
 constexpr int kStatusColumn = 56;
 constexpr int kStatusLastColumn = 69;
 
@@ -37,14 +31,14 @@ bool use_bios() { return screen::settings.use_bios != 0; }
 // One character with an attribute, in either output mode. Nothing outside the grid is
 // written, whatever a caller computes.
 void put_cell(int row, int column, char character, std::uint8_t attribute) {
-  if (row < 1 || row > screen::kRows || column < 1 || column > screen::kColumns) return;
+  const screen::GridSize size = screen::grid_size();
+  if (row < 1 || row > size.rows || column < 1 || column > size.columns) return;
   const auto byte = static_cast<std::uint8_t>(character);
   if (use_bios()) {
     screen::set_text_position(row, column);
     screen::write_cell_at_cursor(byte, attribute);
   } else {
-    screen::video_buffer[(row - 1) * screen::kColumns + (column - 1)] =
-        static_cast<screen::Cell>(attribute << 8 | byte);
+    screen::video_buffer[screen::cell_index(row, column)] = static_cast<screen::Cell>(attribute << 8 | byte);
   }
 }
 
@@ -86,7 +80,7 @@ void record_row(bool keep_row_map, int verse, int row, int column) {
   const int i = ++row_map.count;
   row_map.verse[i] = static_cast<std::uint16_t>(verse);
   row_map.row[i] = static_cast<std::uint8_t>(row);
-  row_map.column[i] = static_cast<std::uint8_t>(column);
+  row_map.column[i] = static_cast<std::uint16_t>(column);
 }
 
 // The first hit at or after page_start becomes page_start.
@@ -101,8 +95,8 @@ int verse_text_length(int length) {
 }
 
 // The marks < and > switch between the text and the word colour and take no column.
-// Returns false when a line break ran past the last result row.
-bool draw_marked_text(const char* text, int start, int end, int& row) {
+// Returns false when a line break ran past last_row.
+bool draw_marked_text(const char* text, int start, int end, int& row, int last_row) {
   std::uint8_t attribute = screen::text_attribute();
   int column = kTextColumn;
   for (int i = start; i < end && text[i] != '\0'; ++i) {
@@ -112,7 +106,7 @@ bool draw_marked_text(const char* text, int start, int end, int& row) {
     } else if (c == '>') {
       attribute = screen::text_attribute();
     } else if (c == '\n') {
-      if (++row > kLastResultRow) return false;
+      if (++row > last_row) return false;
       column = kTextColumn;
     } else {
       put_cell(row, column++, c, attribute);
@@ -191,8 +185,9 @@ bool draw_full_text_verse(int verse, int& row) {
   char* text = store::verse_text.data();
   break_full_text_lines(text, length);
   put_row_reference(row, verse);
-  if (!draw_marked_text(text, 0, length, row)) return false;
-  return ++row <= kLastResultRow;
+  const int last_row = page_geometry().last_row;
+  if (!draw_marked_text(text, 0, length, row, last_row)) return false;
+  return ++row <= last_row;
 }
 
 void draw_full_text(bool keep_row_map) {
@@ -208,17 +203,18 @@ void draw_full_text(bool keep_row_map) {
 }
 
 void draw_brief_text(bool keep_row_map) {
+  const int last_row = page_geometry().last_row;
   int row = kFirstResultRow;
   int verse = first_verse_of_page();
   next_page_start = page_start;
-  while (verse != 0 && row <= kLastResultRow) {
+  while (verse != 0 && row <= last_row) {
     record_row(keep_row_map, verse, row, kPickColumn);
     const int length = verse_text_length(store::decode_verse(verse));
     put_row_reference(row, verse);
     int start = 0;
     int end = 0;
     brief_window(store::verse_text.data(), length, start, end);
-    draw_marked_text(store::verse_text.data(), start, end, row);
+    draw_marked_text(store::verse_text.data(), start, end, row, last_row);
     ++row;
     verse = search::verse_set_next(verse + 1);
     next_page_start = verse;
@@ -226,6 +222,8 @@ void draw_brief_text(bool keep_row_map) {
 }
 
 void draw_references(bool keep_row_map) {
+  const PageGeometry page = page_geometry();
+  const int last_column = kFirstReferenceColumn + (page.reference_columns - 1) * kReferenceColumnWidth;
   int row = kFirstResultRow;
   int column = kFirstReferenceColumn;
   int verse = first_verse_of_page();
@@ -237,10 +235,10 @@ void draw_references(bool keep_row_map) {
     put_reference(row, column, verse);
     verse = search::verse_set_next(verse + 1);
     next_page_start = verse;
-    if (++row > kLastResultRow) {
+    if (++row > page.last_row) {
       row = kFirstResultRow;
       column += kReferenceColumnWidth;
-      if (column > kLastReferenceColumn) break;
+      if (column > last_column) break;
     }
   }
   screen::set_text_color(screen::settings.text_color);

@@ -4,28 +4,32 @@
 #include <array>
 #include <cstdint>
 
+#include "display/page_geometry.h"
+
 namespace display {
 
 extern int page_start;        // first verse of the page on screen; 0: no result
 extern int next_page_start;   // first verse of the next page; 0: none
 
-inline constexpr int kRowMapSlots = 112;
+// Entry 0 is never used, and one slot more than the largest page keeps the bound check simple.
+inline constexpr int kRowMapSlots = kMostPageEntries + 2;
 struct RowMap {
   int count;
   std::array<std::uint16_t, kRowMapSlots> verse;   // entries 1..count
   std::array<std::uint8_t, kRowMapSlots> row;
-  std::array<std::uint8_t, kRowMapSlots> column;
+  std::array<std::uint16_t, kRowMapSlots> column;
 };
+static_assert(kLargestPage.last_row <= 255, "RowMap rows are bytes");
 extern RowMap row_map;
 
 void draw_status_line();
 void draw_full_text(bool keep_row_map);
 void draw_brief_text(bool keep_row_map);
 void draw_references(bool keep_row_map);
-void draw_current_view(bool keep_row_map);
-// Lays verse out from row (3..24) as Full text shows it and moves row past it; false when
-// the bottom of the result area was reached.
-bool draw_full_text_verse(int verse, int& row);   // by screen::settings.display_method
+void draw_current_view(bool keep_row_map);   // by screen::settings.display_method
+// Lays verse out from row (in the result area) as Full text shows it and moves row past it;
+// false when the bottom of the result area was reached.
+bool draw_full_text_verse(int verse, int& row);
 // Clears the screen, draws the status line, empties the RowMap and draws the page.
 void redraw_screen();
 

@@ -11,10 +11,14 @@ namespace {
 // A key loop asks again after each empty answer; this many in a row means the script
 // ended before the code under test stopped reading keys.
 constexpr int kStarvedWaitLimit = 300;
+// Stands in the script for a change of size; no key has it, as no key has scan code 0xFF.
+constexpr KeyCode kResizeMark = 0xFF00;
 }  // namespace
 
-void HeadlessBackend::present(const Grid& cells, int row, int column, bool cursor_visible) {
+void HeadlessBackend::present(const Grid& cells, GridSize size, int row, int column,
+                              bool cursor_visible) {
   shown_ = cells;
+  shown_size_ = size;
   cursor_row_ = row;
   cursor_column_ = column;
   cursor_visible_ = cursor_visible;
@@ -24,8 +28,15 @@ void HeadlessBackend::present(const Grid& cells, int row, int column, bool curso
 KeyCode HeadlessBackend::wait_key(int timeout_ms) {
   if (next_key_ < key_count_) {
     starved_ = 0;
-    if (next_key_ == snapshot_index_) snapshot_ = shown_;
-    return keys_[next_key_++];
+    if (next_key_ == snapshot_index_) {
+      snapshot_ = shown_;
+      snapshot_size_ = shown_size_;
+    }
+    const KeyCode key = keys_[next_key_++];
+    if (key != kResizeMark) return key;
+    if (next_resize_ < resize_count_) terminal_size_ = resizes_[next_resize_++];
+    resized_ = true;
+    return 0;
   }
   if (timeout_ms >= 0) return 0;
   if (++starved_ >= kStarvedWaitLimit) {
@@ -44,6 +55,21 @@ void HeadlessBackend::push_key(KeyCode key) {
     std::abort();
   }
   keys_[key_count_++] = key;
+}
+
+void HeadlessBackend::push_resize(GridSize size) {
+  if (resize_count_ >= resizes_.size()) {
+    std::fprintf(stderr, "HeadlessBackend: more than %d scripted resizes\n", kMaxResizes);
+    std::abort();
+  }
+  resizes_[resize_count_++] = size;
+  push_key(kResizeMark);
+}
+
+bool HeadlessBackend::take_resize() {
+  const bool resized = resized_;
+  resized_ = false;
+  return resized;
 }
 
 void HeadlessBackend::push_text(const char* text) {

@@ -14,18 +14,28 @@ class HeadlessBackend : public Backend {
   static constexpr int kMaxKeys = 4096;
 
   explicit HeadlessBackend(int mode = 3) : mode_(mode) {}
+  static constexpr int kMaxResizes = 64;
+
   int video_mode() override { return mode_; }
-  void present(const Grid& cells, int row, int column, bool cursor_visible) override;
+  using Backend::present;
+  void present(const Grid& cells, GridSize size, int row, int column, bool cursor_visible) override;
   KeyCode wait_key(int timeout_ms) override;
+  bool take_resize() override;
+  GridSize terminal_size() override { return terminal_size_; }
   void bell() override { ++bells_; }
 
   void push_key(KeyCode key);
   void push_text(const char* text);   // each byte as a key with its PC scan code
+  // The terminal as it is at start (25 x 80 unless set).
+  void set_terminal_size(GridSize size) { terminal_size_ = size; }
+  // In the script: the terminal takes this size, which ends that wait without a key.
+  void push_resize(GridSize size);
   std::size_t keys_left() const { return key_count_ - next_key_; }
   std::size_t keys_taken() const { return next_key_; }
 
   // The grid and cursor as last presented, i.e. what a user saw while the program waited.
   const Grid& shown() const { return shown_; }
+  GridSize shown_size() const { return shown_size_; }
   int cursor_row() const { return cursor_row_; }
   int cursor_column() const { return cursor_column_; }
   bool cursor_visible() const { return cursor_visible_; }
@@ -35,6 +45,7 @@ class HeadlessBackend : public Backend {
   // Captures the grid presented just before key number index (0-based) is taken.
   void snapshot_before_key(std::size_t index) { snapshot_index_ = index; }
   const Grid& snapshot() const { return snapshot_; }
+  GridSize snapshot_size() const { return snapshot_size_; }
 
  private:
   int mode_;
@@ -42,8 +53,15 @@ class HeadlessBackend : public Backend {
   std::size_t key_count_ = 0;
   std::size_t next_key_ = 0;
   int starved_ = 0;   // waits with an empty script: a test that forgot its last key
+  std::array<GridSize, kMaxResizes> resizes_{};
+  std::size_t resize_count_ = 0;
+  std::size_t next_resize_ = 0;
+  GridSize terminal_size_{};
+  bool resized_ = false;
   Grid shown_{};
+  GridSize shown_size_{};
   Grid snapshot_{};
+  GridSize snapshot_size_{};
   std::size_t snapshot_index_ = static_cast<std::size_t>(-1);
   int cursor_row_ = 1, cursor_column_ = 1;
   bool cursor_visible_ = true;

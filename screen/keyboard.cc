@@ -7,11 +7,22 @@ namespace screen {
 namespace {
 KeyCode pending_key = 0;       // seen by key_ready, not yet taken by read_key
 int pending_scan_code = -1;    // second half of an extended key read as console characters
+bool resize_pending = false;   // the terminal's size changed and nobody has drawn for it yet
+ResizeHandler current_resize_handler = nullptr;
 
 // Waits in the backend (in the kernel, for a terminal) until a key comes.
 KeyCode wait_for_key() {
-  show_screen();
-  return backend().wait_key(-1);
+  for (;;) {
+    if (resize_pending && current_resize_handler != nullptr) {
+      resize_pending = false;
+      current_resize_handler();
+    }
+    show_screen();
+    const KeyCode key = backend().wait_key(-1);
+    if (!backend().take_resize()) return key;
+    resize_pending = true;
+    if (key != 0) return key;
+  }
 }
 }  // namespace
 
@@ -43,6 +54,12 @@ int read_console_char() {
 void reset_keyboard() {
   pending_key = 0;
   pending_scan_code = -1;
+  resize_pending = false;
+  current_resize_handler = nullptr;
 }
+
+void set_resize_handler(ResizeHandler handler) { current_resize_handler = handler; }
+
+ResizeHandler resize_handler() { return current_resize_handler; }
 
 }  // namespace screen

@@ -32,7 +32,16 @@ KeyCode key_ready();
 KeyCode read_key();
 // One character of console input without echo: an extended key arrives as 0, then its scan code.
 int read_console_char();
-// Forgets a key seen by key_ready and the half of a console character; for tests.
+// Forgets a key seen by key_ready, the half of a console character and a resize not yet
+// handled; for tests.
 void reset_keyboard();
+
+// What redraws the screen for a new terminal size. The one who waits for keys on a picture
+// that can be drawn again at any size (the query line, picking, the reading view) sets it
+// for that wait and clears it after; a resize that comes while none is set (a menu, a
+// dialog, help) leaves the picture as it is and is handled at the next wait that has one.
+using ResizeHandler = void (*)();
+void set_resize_handler(ResizeHandler handler);
+ResizeHandler resize_handler();
 
 }  // namespace screen

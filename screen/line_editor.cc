@@ -19,8 +19,8 @@ void clear_field(int row, int column, int maximum_length) {
   const Cell blank = static_cast<Cell>(
       make_attribute(settings.text_color, settings.background_color) << 8 | ' ');
   for (int i = 0; i < maximum_length; ++i) {
-    const int index = (row - 1) * kColumns + (column - 1 + i);
-    if (index >= 0 && index < kRows * kColumns) video_buffer[index] = blank;
+    const int index = cell_index(row, column + i);
+    if (index >= 0) video_buffer[index] = blank;
   }
 }
 

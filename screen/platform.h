@@ -7,21 +7,42 @@
 
 namespace screen {
 
+// The screen the program is laid out on: menus, dialogs, help and the query line stand
+// within it, and the grid is never smaller.
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
+// The grid follows a larger terminal up to this size; past it the extra is left unused.
+inline constexpr int kMaxRows = 200;
+inline constexpr int kMaxColumns = 400;
 using Cell = std::uint16_t;           // attribute * 256 + character (code page 437)
-using Grid = std::array<Cell, kRows * kColumns>;
+// Rows of the grid's present width one after the other: the Cell of (row, column) is
+// element (row - 1) * columns + (column - 1), so at 80 columns the layout is the PC's.
+using Grid = std::array<Cell, kMaxRows * kMaxColumns>;
 using KeyCode = std::uint16_t;        // scan code * 256 + character
+
+struct GridSize {
+  int rows = kRows;
+  int columns = kColumns;
+  friend bool operator==(const GridSize&, const GridSize&) = default;
+};
 
 class Backend {
  public:
   virtual ~Backend() = default;
   virtual int video_mode() = 0;   // 7 monochrome, anything else (3) colour
-  // Shows the grid (only what changed since the last call) and the cursor
-  // (1-based row and column).
-  virtual void present(const Grid& cells, int row, int column, bool cursor_visible) = 0;
+  // Shows the first size.rows x size.columns Cells of the grid (only what changed since the
+  // last call) and the cursor (1-based row and column).
+  virtual void present(const Grid& cells, GridSize size, int row, int column, bool cursor_visible) = 0;
+  void present(const Grid& cells, int row, int column, bool cursor_visible) {
+    present(cells, GridSize{}, row, column, cursor_visible);
+  }
   // The next key, waiting at most timeout_ms milliseconds (-1: no limit); 0 if none came.
+  // A change of the terminal's size ends the wait at once, with 0.
   virtual KeyCode wait_key(int timeout_ms) = 0;
+  // True once after the terminal changed its size.
+  virtual bool take_resize() = 0;
+  // The terminal's rows and columns as it reports them now.
+  virtual GridSize terminal_size() = 0;
   virtual void bell() = 0;
 };
 

@@ -25,12 +25,13 @@ std::uint8_t kept_cursor_end = 7;
 
 bool bios_mode() { return settings.use_bios != 0; }
 
-Cell& cell_at(int row, int column) { return video_buffer[(row - 1) * kColumns + (column - 1)]; }
+Cell& cell_at(int row, int column) { return video_buffer[cell_index(row, column)]; }
 
 // A rectangle may be saved only when it lies on the screen and its Cells fit in the buffer.
 bool area_fits(int first_row, int end_row, int first_column, int end_column,
                std::size_t buffer_bytes) {
-  if (first_row < 1 || first_column < 1 || end_row > kRows + 1 || end_column > kColumns + 1) {
+  const GridSize size = grid_size();
+  if (first_row < 1 || first_column < 1 || end_row > size.rows + 1 || end_column > size.columns + 1) {
     return false;
   }
   if (first_row >= end_row || first_column >= end_column) return false;
@@ -79,10 +80,8 @@ void write_text(const char* text, int row, int column, int foreground, std::int3
       static_cast<Cell>(make_attribute(foreground, background) << 8);
   int length = 0;
   for (const char* p = text; *p != '\0'; ++p, ++length) {
-    const int index = (row - 1) * kColumns + (column - 1 + length);
-    if (index >= 0 && index < kRows * kColumns) {
-      video_buffer[index] = attribute | static_cast<unsigned char>(*p);
-    }
+    const int index = cell_index(row, column + length);
+    if (index >= 0) video_buffer[index] = attribute | static_cast<unsigned char>(*p);
   }
   set_text_position(row, column + length);
 }
@@ -95,10 +94,8 @@ void write_attr_text(int row, int column, const char* text, std::uint8_t attribu
       set_text_position(row, column);
       write_cell_at_cursor(character, attribute);
     } else {
-      const int index = (row - 1) * kColumns + (column - 1);
-      if (index >= 0 && index < kRows * kColumns) {
-        video_buffer[index] = static_cast<Cell>(attribute << 8 | character);
-      }
+      const int index = cell_index(row, column);
+      if (index >= 0) video_buffer[index] = static_cast<Cell>(attribute << 8 | character);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -35,8 +36,11 @@ constexpr int kLongestEscapeWaitMs = 10000;
 class TerminalBackend : public Backend {
  public:
   int video_mode() override;
-  void present(const Grid& cells, int row, int column, bool cursor_visible) override;
+  using Backend::present;
+  void present(const Grid& cells, GridSize size, int row, int column, bool cursor_visible) override;
   KeyCode wait_key(int timeout_ms) override;
+  bool take_resize() override;
+  GridSize terminal_size() override;
   void bell() override;
 };
 
@@ -51,8 +55,11 @@ struct TerminalState {
   int output_fd = -1;
   int video_mode = 3;
   bool too_small = false;
+  bool size_changed = false;   // a resize that has not yet ended a wait_key
+  bool resize_to_take = false; // a resize that has, not yet taken by take_resize
   // What the program last asked to show, for repaints after a resize or suspension.
   Grid wanted{};
+  GridSize wanted_size{};
   int wanted_row = 1, wanted_column = 1;
   bool wanted_cursor = true;
   bool have_wanted = false;
@@ -271,8 +278,9 @@ bool large_enough() { return LINES >= kRows && COLS >= kColumns; }
 // background; where that text is as dark as its background, in light grey (on black).
 void follow_cursor_colour() {
   const int row = terminal.wanted_row, column = terminal.wanted_column;
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
-  const int attribute = terminal.wanted[(row - 1) * kColumns + (column - 1)] >> 8 & 0xFF;
+  const GridSize size = terminal.wanted_size;
+  if (row < 1 || row > size.rows || column < 1 || column > size.columns) return;
+  const int attribute = terminal.wanted[(row - 1) * size.columns + (column - 1)] >> 8 & 0xFF;
   int foreground = attribute & 0x0F;
   const int background = attribute >> 4 & 0x07;
   if (foreground == background) foreground = background == 7 ? 0 : 7;
@@ -290,7 +298,8 @@ void show_wanted() {
     paint_forget();
   }
   if (terminal.have_wanted) {
-    paint_grid(terminal.wanted, terminal.wanted_row, terminal.wanted_column, terminal.wanted_cursor);
+    paint_grid(terminal.wanted, terminal.wanted_size, terminal.wanted_row, terminal.wanted_column,
+               terminal.wanted_cursor);
     if (terminal.wanted_cursor) follow_cursor_colour();
   }
 }
@@ -305,6 +314,7 @@ void follow_resize() {
   if (ioctl(terminal.output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resize_term(size.ws_row, size.ws_col);
   }
+  terminal.size_changed = true;
   werase(stdscr);
   repaint_all();
 }
@@ -419,8 +429,10 @@ KeyCode take_key() {
 
 int TerminalBackend::video_mode() { return terminal.video_mode; }
 
-void TerminalBackend::present(const Grid& cells, int row, int column, bool cursor_visible) {
-  terminal.wanted = cells;
+void TerminalBackend::present(const Grid& cells, GridSize size, int row, int column,
+                              bool cursor_visible) {
+  std::copy_n(cells.begin(), size.rows * size.columns, terminal.wanted.begin());
+  terminal.wanted_size = size;
   terminal.wanted_row = row;
   terminal.wanted_column = column;
   terminal.wanted_cursor = cursor_visible;
@@ -433,6 +445,11 @@ KeyCode TerminalBackend::wait_key(int timeout_ms) {
   const long deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : 0;
   for (;;) {
     handle_signals();
+    if (terminal.size_changed) {
+      terminal.size_changed = false;
+      terminal.resize_to_take = true;
+      return 0;
+    }
     while (terminal.pending_count > 0) {
       const KeyCode key = take_key();
       // Keys typed while the screen cannot be shown would act unseen.
@@ -450,6 +467,14 @@ KeyCode TerminalBackend::wait_key(int timeout_ms) {
     if (!wait_for_input(wait_ms) && sequence_open) end_open_sequence(terminal.decoder);
   }
 }
+
+bool TerminalBackend::take_resize() {
+  const bool resized = terminal.resize_to_take;
+  terminal.resize_to_take = false;
+  return resized;
+}
+
+GridSize TerminalBackend::terminal_size() { return terminal.open ? GridSize{LINES, COLS} : GridSize{}; }
 
 void TerminalBackend::bell() {
   if (terminal.open) beep();
@@ -520,6 +545,8 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   signal_output_fd = output_fd;
   terminal.pending_count = 0;
   terminal.too_small = false;
+  terminal.size_changed = false;
+  terminal.resize_to_take = false;
   terminal.open = true;
   handlers_armed = 1;
   static bool registered = false;

@@ -1,6 +1,7 @@
 #include "screen/terminal_paint.h"
 
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -81,6 +82,7 @@ struct PaintState {
   bool utf8 = true;
   std::array<bool, 256> pair_ready{};
   Grid shown{};
+  GridSize shown_size{};
   bool shown_valid = false;
   int cursor_mode = -1;   // last curs_set value
 };
@@ -189,7 +191,7 @@ void glyph_of(std::uint8_t code, std::array<wchar_t, 2>& text, attr_t& look) {
   text[0] = code == 0 || code == 255 ? L' ' : (code == 251 ? L'*' : L'?');
 }
 
-void put_cell(int index, Cell cell) {
+void put_cell(int row, int column, Cell cell) {
   attr_t look = A_NORMAL;
   int pair = 0;
   attribute_look(static_cast<std::uint8_t>(cell >> 8), look, pair);
@@ -198,7 +200,7 @@ void put_cell(int index, Cell cell) {
   cchar_t shown{};
   setcchar(&shown, text.data(), look, 0, &pair);
   // The bottom-right Cell reports an error because the cursor cannot move past it; it is drawn.
-  mvwadd_wch(stdscr, index / kColumns, index % kColumns, &shown);
+  mvwadd_wch(stdscr, row, column, &shown);
 }
 
 void set_cursor_mode(bool visible) {
@@ -250,11 +252,19 @@ int paint_colour_rgb(int dos_colour) {
   return c.red << 16 | c.green << 8 | c.blue;
 }
 
-void paint_grid(const Grid& cells, int row, int column, bool cursor_visible) {
-  for (int i = 0; i < kRows * kColumns; ++i) {
-    if (!state.shown_valid || cells[i] != state.shown[i]) put_cell(i, cells[i]);
+void paint_grid(const Grid& cells, GridSize size, int row, int column, bool cursor_visible) {
+  if (!(size == state.shown_size)) state.shown_valid = false;
+  const int rows = size.rows < LINES ? size.rows : LINES;
+  const int columns = size.columns < COLS ? size.columns : COLS;
+  for (int r = 0; r < rows; ++r) {
+    const int first = r * size.columns;
+    for (int c = 0; c < columns; ++c) {
+      const int i = first + c;
+      if (!state.shown_valid || cells[i] != state.shown[i]) put_cell(r, c, cells[i]);
+    }
   }
-  state.shown = cells;
+  std::copy_n(cells.begin(), size.rows * size.columns, state.shown.begin());
+  state.shown_size = size;
   state.shown_valid = true;
   set_cursor_mode(cursor_visible);
   wmove(stdscr, row - 1, column - 1);

@@ -24,13 +24,7 @@ struct TextService {
 };
 
 TextService service;
-
-// Index of the Cell at the text position, or -1 when the position lies outside the grid.
-// Positions past column 80 run on into the next row, as they do in video memory.
-int cell_index(int row, int column) {
-  const int index = (row - 1) * kColumns + (column - 1);
-  return index >= 0 && index < kRows * kColumns ? index : -1;
-}
+GridSize shape{};
 
 std::uint8_t current_attribute() {
   return make_attribute(service.text_color, service.background_color);
@@ -39,6 +33,24 @@ std::uint8_t current_attribute() {
 int clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
 }  // namespace
+
+GridSize grid_size() { return shape; }
+
+void set_grid_size(GridSize size) {
+  shape.rows = clamp(size.rows, kRows, kMaxRows);
+  shape.columns = clamp(size.columns, kColumns, kMaxColumns);
+}
+
+bool adopt_terminal_size() {
+  const GridSize before = shape;
+  set_grid_size(backend().terminal_size());
+  return !(shape == before);
+}
+
+int cell_index(int row, int column) {
+  const int index = (row - 1) * shape.columns + (column - 1);
+  return index >= 0 && index < shape.rows * shape.columns ? index : -1;
+}
 
 void set_text_position(int row, int column) {
   service.row = row;
@@ -64,6 +76,8 @@ std::int32_t get_background_color() { return service.background_color; }
 
 void clear_screen() {
   const Cell blank = static_cast<Cell>((current_attribute() << 8) | ' ');
+  // All of it, past the present shape too, so that two grids showing the same picture are
+  // equal Cell for Cell.
   video_buffer.fill(blank);
   set_text_position(1, 1);
 }
@@ -95,12 +109,13 @@ void write_cell_at_cursor(std::uint8_t character, std::uint8_t attribute) {
 void beep() { backend().bell(); }
 
 void show_screen() {
-  backend().present(video_buffer, clamp(service.row, 1, kRows), clamp(service.column, 1, kColumns),
-                    cursor_shown());
+  backend().present(video_buffer, shape, clamp(service.row, 1, shape.rows),
+                    clamp(service.column, 1, shape.columns), cursor_shown());
 }
 
 void reset_text_service() {
   service = TextService{};
+  shape = GridSize{};
   video_buffer.fill(kBlankCell);
 }
 

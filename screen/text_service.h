@@ -10,6 +10,18 @@ namespace screen {
 
 extern Grid video_buffer;   // "ram" mode writes here directly; "bios" mode goes through below
 
+// The grid's present shape: 25 x 80 at start, and the terminal's size once adopted, within
+// 25 x 80 .. kMaxRows x kMaxColumns.
+GridSize grid_size();
+// Takes the backend's terminal size as the grid's shape; true when it changed. The grid's
+// Cells are then laid out anew and must be drawn again.
+bool adopt_terminal_size();
+// Sets the grid's shape, kept within the bounds above.
+void set_grid_size(GridSize size);
+// The element of video_buffer that holds (row, column), or -1 when it lies outside the grid.
+// Positions past the last column run on into the next row, as they do in video memory.
+int cell_index(int row, int column);
+
 // background * 16 + foreground, kept to 8 bits. Worked out unsigned, so that colours from
 // a damaged TORVEL.CFG wrap instead of overflowing.
 inline constexpr std::uint8_t make_attribute(int foreground, std::int32_t background) {
@@ -36,8 +48,8 @@ void beep();
 bool cursor_shown();       // false while bit 5 of the cursor's start line is set
 // Hands the grid and cursor to the backend; the key waits do this before they block.
 void show_screen();
-// Back to the state at program start: blank grid, position 1,1, colours 7 on 0, underline
-// cursor. For tests, which share the one screen.
+// Back to the state at program start: blank 25 x 80 grid, position 1,1, colours 7 on 0,
+// underline cursor. For tests, which share the one screen.
 void reset_text_service();
 
 }  // namespace screen

@@ -177,10 +177,10 @@ void show_help_line(const std::array<char, kHelpLineBytes>& line, int row,
     screen::output_text(text.data());
     return;
   }
-  const int base = (row - 1) * screen::kColumns;
   for (int column = 0; column < kHelpColumns; ++column) {
     const auto character = static_cast<std::uint8_t>(line[column]);
-    screen::video_buffer[base + column] = static_cast<screen::Cell>(attribute << 8 | character);
+    const int index = screen::cell_index(row, column + 1);
+    if (index >= 0) screen::video_buffer[index] = static_cast<screen::Cell>(attribute << 8 | character);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "display/output_file.h"
 #include "display/views.h"
+#include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
 #include "screen/text_service.h"
@@ -63,6 +64,7 @@ void apply_output_mode_word(int argc, const char* const* argv) {
 void start_up(int argc, const char* const* argv) {
   open_data_files();
   screen::detect_display();
+  screen::adopt_terminal_size();
   screen::save_cursor_shape();
   start_background = screen::get_background_color();
   start_text_color = screen::get_text_color();
@@ -76,9 +78,24 @@ void start_up(int argc, const char* const* argv) {
   }
 }
 
+// A new terminal size while the query line waits: the page again from its first verse at
+// the new size, and what was typed stays where it was.
+void redraw_for_new_size() {
+  std::array<screen::Cell, kQueryFieldLength> field{};
+  for (int i = 0; i < kQueryFieldLength; ++i) field[i] = screen::video_buffer[screen::cell_index(1, 1 + i)];
+  const int row = screen::text_row();
+  const int column = screen::text_column();
+  if (!screen::adopt_terminal_size()) return;
+  display::redraw_screen();
+  for (int i = 0; i < kQueryFieldLength; ++i) screen::video_buffer[screen::cell_index(1, 1 + i)] = field[i];
+  screen::set_text_position(row, column);
+}
+
 void run_main_loop() {
   while (exit_requested == 0) {
+    screen::set_resize_handler(redraw_for_new_size);
     const int result = screen::edit_line(1, 1, query_line.data(), kQueryFieldLength);
+    screen::set_resize_handler(nullptr);
     if (result != 0) handle_input(result);
   }
 }
