@@ -99,6 +99,66 @@ const std::vector<std::string>& dictionary_words() {
 }
 
 std::string build_file(const char* name) { return std::string(TORVEL_BUILD_DIR) + "/" + name; }
+std::string untagged_text(const std::string& line) {
+  std::string text;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '[') continue;
+    if (line[i] == ']') {
+      ++i;   // the G
+      while (i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9') ++i;
+      continue;
+    }
+    text += line[i];
+  }
+  return text;
+}
+
+namespace {
+
+bool is_word_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; }
+
+TaggedVerse read_tagged_line(const std::string& whole) {
+  TaggedVerse verse;
+  const auto tab = whole.find('\t');
+  verse.reference = whole.substr(0, tab);
+  verse.line = tab == std::string::npos ? std::string() : whole.substr(tab + 1);
+  const std::string& t = verse.line;
+  int words = 0;
+  int run_start = -1;
+  std::size_t text_start = 0;
+  for (std::size_t i = 0; i < t.size();) {
+    if (t[i] == '[') {
+      run_start = words;
+      text_start = ++i;
+    } else if (t[i] == ']') {
+      TaggedRun run{0, run_start, words - 1, t.substr(text_start, i - text_start)};
+      i += 2;   // "]G"
+      while (i < t.size() && t[i] >= '0' && t[i] <= '9') run.number = run.number * 10 + (t[i++] - '0');
+      verse.runs.push_back(run);
+      run_start = -1;
+    } else if (is_word_letter(t[i])) {
+      while (i < t.size() && is_word_letter(t[i])) ++i;
+      ++words;
+    } else {
+      ++i;
+    }
+  }
+  return verse;
+}
+
+}  // namespace
+
+const std::vector<TaggedVerse>& tagged_verses() {
+  static const std::vector<TaggedVerse> verses = [] {
+    std::vector<TaggedVerse> result(1);
+    std::ifstream in(source_file("data/kjv-strongs.txt"));
+    std::string line;
+    while (std::getline(in, line)) result.push_back(read_tagged_line(line));
+    return result;
+  }();
+  return verses;
+}
+
 std::string source_file(const char* name) { return std::string(TORVEL_SOURCE_DIR) + "/" + name; }
 
 void open_data_files() {

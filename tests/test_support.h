@@ -45,6 +45,24 @@ std::vector<std::string> words_of(const std::string& text);
 // The distinct words of the whole text in Dictionary order: a word's WordId is 9 + its place.
 const std::vector<std::string>& dictionary_words();
 
+// One tagged run of data/kjv-strongs.txt: its Strong's number and the words it covers,
+// counted from 0 among the words (not the punctuation) of its verse.
+struct TaggedRun {
+  int number;
+  int first_word;
+  int last_word;   // inclusive
+  std::string text;   // the run's words as the verse has them
+};
+struct TaggedVerse {
+  std::string reference;
+  std::string line;   // the text with its brackets and numbers
+  std::vector<TaggedRun> runs;
+};
+// data/kjv-strongs.txt of the source tree, read here on its own terms; index 0 is empty.
+const std::vector<TaggedVerse>& tagged_verses();
+// A tagged line without its brackets and numbers.
+std::string untagged_text(const std::string& line);
+
 std::string build_file(const char* name);   // path of a file in the build folder
 std::string source_file(const char* name);  // path of a file in the source folder
 

@@ -1,0 +1,118 @@
+// Checks the committed Strong's data against the committed verse text: data/kjv-strongs.txt
+// must tag exactly the words of data/kjv-gospels.txt, and data/strongs-greek.txt must hold
+// one usable entry for every number it uses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace {
+
+using test_support::tagged_verses;
+using test_support::untagged_text;
+using test_support::verse_lines;
+using test_support::words_of;
+
+std::vector<std::string> split_tabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const auto tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+// The words of a verse as written (case kept), in order.
+std::vector<std::string> written_words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text + " ") {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+TEST(StrongsData, EveryVerseTagsExactlyTheWordsOfTheVerseText) {
+  const auto& tagged = tagged_verses();
+  const auto& verses = verse_lines();
+  ASSERT_EQ(tagged.size(), verses.size());
+  ASSERT_EQ(verses.size(), 3780U);
+  for (std::size_t v = 1; v < verses.size(); ++v) {
+    ASSERT_EQ(tagged[v].reference, verses[v].reference) << "line " << v;
+    EXPECT_EQ(untagged_text(tagged[v].line), verses[v].text) << verses[v].reference;
+  }
+}
+
+TEST(StrongsData, EachRunHoldsWholeWordsOfItsVerseInOrder) {
+  const auto& tagged = tagged_verses();
+  const auto& verses = verse_lines();
+  for (std::size_t v = 1; v < verses.size() && v < tagged.size(); ++v) {
+    const std::vector<std::string> words = written_words(verses[v].text);
+    int previous_end = -1;
+    for (const auto& run : tagged[v].runs) {
+      ASSERT_GE(run.first_word, 0) << verses[v].reference;
+      ASSERT_LE(run.first_word, run.last_word) << verses[v].reference << " " << run.text;
+      ASSERT_LT(run.last_word, static_cast<int>(words.size())) << verses[v].reference;
+      EXPECT_GT(run.first_word, previous_end) << verses[v].reference;
+      previous_end = run.last_word;
+      std::string joined;
+      for (int w = run.first_word; w <= run.last_word; ++w) {
+        joined += (w > run.first_word ? " " : "") + words[static_cast<std::size_t>(w)];
+      }
+      EXPECT_EQ(run.text, joined) << verses[v].reference;
+      EXPECT_GE(run.number, 1) << verses[v].reference;
+      EXPECT_LE(run.number, 5624) << verses[v].reference;
+    }
+  }
+}
+
+TEST(StrongsData, TheLexiconHoldsOneUsableEntryForEveryNumberUsed) {
+  std::set<int> used;
+  for (const auto& verse : tagged_verses()) {
+    for (const auto& run : verse.runs) used.insert(run.number);
+  }
+  EXPECT_EQ(used.size(), 2979U);   // the Gospels' distinct numbers in the module
+  std::ifstream in(test_support::source_file("data/strongs-greek.txt"));
+  ASSERT_TRUE(in);
+  std::map<int, std::vector<std::string>> entries;
+  std::string line;
+  int previous = 0;
+  while (std::getline(in, line)) {
+    const auto fields = split_tabs(line);
+    ASSERT_EQ(fields.size(), 8U) << line;
+    ASSERT_EQ(fields[0][0], 'G') << line;
+    const int number = std::stoi(fields[0].substr(1));
+    EXPECT_GT(number, previous) << "entries in ascending order: " << fields[0];
+    previous = number;
+    entries[number] = fields;
+    EXPECT_FALSE(fields[1].empty()) << fields[0] << " has a Greek word";
+    for (int f : {2, 4}) {   // transliteration and gloss, which the screen shows
+      EXPECT_FALSE(fields[static_cast<std::size_t>(f)].empty()) << fields[0] << " field " << f;
+      for (unsigned char c : fields[static_cast<std::size_t>(f)]) {
+        EXPECT_TRUE(c >= 32 && c < 127) << fields[0] << " field " << f << " is not plain ASCII";
+      }
+    }
+  }
+  std::set<int> listed;
+  for (const auto& [number, fields] : entries) listed.insert(number);
+  EXPECT_EQ(listed, used);
+  EXPECT_EQ(entries[25][2], "agapao");
+  EXPECT_EQ(entries[25][4], "to love");
+  EXPECT_EQ(entries[5368][2], "phileo");
+  EXPECT_EQ(entries[3056][1], "\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82");   // logos in Greek letters
+}
+
+}  // namespace
