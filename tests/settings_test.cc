@@ -271,7 +271,7 @@ TEST_F(SettingsTest, SaveThatCannotWriteChangesNothing) {
 TEST_F(SettingsTest, SaveInAFolderThatTakesNoNewFileOverwritesTheFileInPlace) {
   write_config(std::string(40, 'x'));
   // An immutable folder refuses new files even to root, yet its files can be written.
-  if (std::system("chattr +i . 2>/dev/null") != 0) GTEST_SKIP() << "chattr +i is not available here";
+  if (std::system("chattr +i . 2>/dev/null") != 0) GTEST_SKIP() << "chattr +i needs root, and a file system with the flag";
   shell::settings = shell::settings_from_bytes(record_bytes(12, 5, 3, 9, 2, 42, 3000, 1));
   const shell::SettingsBytes saved = shell::settings_to_bytes(shell::settings);
   const int result = shell::save_settings();

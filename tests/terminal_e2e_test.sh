@@ -104,7 +104,9 @@ else
   grep -q "must be a terminal" "$work/err" && pass || fail "no tty: message was '$(cat "$work/err")'"
 fi
 
-tmux_ new-session -d -s e2e -x 80 -y 25 "env PS1='$ ' bash --norc --noprofile -i"
+# tmux starts the command through the user's shell; exec makes this bash the pane's own
+# process whatever that shell is (dash forks for it), so the demo is the pane's child.
+tmux_ new-session -d -s e2e -x 80 -y 25 "exec env PS1='$ ' bash --norc --noprofile -i"
 wait_for '$' "shell prompt"
 tmux_ send-keys -t e2e "ulimit -c 0; cd $work" Enter
 

@@ -1,16 +1,36 @@
 #!/usr/bin/env bash
-# Installs, from Debian's package lists, everything that building torvel, its tests, its
-# fuzz targets, its benchmarks and its Debian package need. Works as root and as a user
-# with sudo, on a machine whose package lists were never fetched.
+# Installs, from Debian's package lists, what building torvel, running it and its tests
+# (`cmake --workflow --preset test`) need, and nothing more. With --ci it adds what CI and
+# the other presets need: clang with its sanitizer and libFuzzer runtimes (the sanitize
+# preset, the fuzz targets), Google Benchmark (the bench preset) and the tools that make
+# and check the Debian package. Works as root and as a user with sudo, on a machine whose
+# package lists were never fetched.
 set -euo pipefail
+
+usage() {
+  echo "usage: install_deps.sh [--ci]" >&2
+  exit 2
+}
+ci=0
+case $# in
+  0) ;;
+  1) [ "$1" = --ci ] || usage; ci=1 ;;
+  *) usage ;;
+esac
 
 packages=(
   # build
   cmake g++ make pkg-config libncurses-dev libxxhash-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev tmux ncurses-term python3 man-db
+  # the test preset: Google Test; tmux, the terminfo entries of ncurses-term and procps'
+  # pgrep for the terminal tests; python3 for the JSON checks and a non-blocking standard
+  # input; man-db for the man page checks
+  libgtest-dev tmux ncurses-term procps python3 man-db
+)
+ci_packages=(
   # the sanitize preset and the fuzz targets (and their runtimes, below)
   clang
+  # the bench preset
+  libbenchmark-dev
   # the Debian package: cpack's computed Depends, and its check
   dpkg-dev file lintian
 )
@@ -25,11 +45,14 @@ if [ "$(id -u)" != 0 ]; then
 fi
 
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-# The sanitizer and libFuzzer runtimes are only recommended by clang, and they carry the
-# version of the release's default clang (14 in Debian 12, 19 in Debian 13).
-clang_version=$(apt-cache depends clang 2>/dev/null |
-  sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p') || clang_version=
-clang_version=${clang_version%%$'\n'*}
-packages+=("libclang-rt-${clang_version:-14}-dev")
+if [ "$ci" = 1 ]; then
+  packages+=("${ci_packages[@]}")
+  # The sanitizer and libFuzzer runtimes are only recommended by clang, and they carry the
+  # version of the release's default clang (14 in Debian 12, 19 in Debian 13).
+  clang_version=$(apt-cache depends clang 2>/dev/null |
+    sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p') || clang_version=
+  clang_version=${clang_version%%$'\n'*}
+  packages+=("libclang-rt-${clang_version:-14}-dev")
+fi
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y --no-install-recommends "${packages[@]}"

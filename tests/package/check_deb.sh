@@ -3,7 +3,8 @@
 # its name and control fields, lintian, the files it installs (also against what
 # `cmake --install --strip` lays out), and the installed program, man page and bash
 # completion, run from an empty folder out of a throwaway root. With CI=true and as root
-# it also installs the package with dpkg -i, runs it from PATH, and purges it again.
+# it also installs the package as the README does (apt-get install ./torvel_*.deb), runs it
+# from PATH, and purges it again.
 # Called as: check_deb.sh <app build dir> <source dir>
 set -u
 build_dir=$(cd "$1" && pwd)
@@ -128,17 +129,18 @@ if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then
   if dpkg -s torvel >/dev/null 2>&1; then
     echo "FAIL: a torvel package is installed already; not replacing it"
     failed=$((failed + 1))
-  elif dpkg -i "$deb" >"$work/dpkg.log" 2>&1; then
+  elif (cd "$build_dir" && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+    "./${deb##*/}") >"$work/apt.log" 2>&1; then
     installed_by_us=1
     passed=$((passed + 1))
     check "the installed program is /usr/bin/torvel" test "$(command -v torvel)" = /usr/bin/torvel
-    check "dpkg -i: torvel -q love from an empty folder" answers_love torvel
-    check "dpkg -i: man -l renders the man page" renders /usr/share/man/man1/torvel.1.gz
-    check "dpkg -i: completion of --me" \
+    check "apt-get install: torvel -q love from an empty folder" answers_love torvel
+    check "apt-get install: man -l renders the man page" renders /usr/share/man/man1/torvel.1.gz
+    check "apt-get install: completion of --me" \
       completes /usr/share/bash-completion/completions/torvel "--method=" torvel --me
   else
-    cat "$work/dpkg.log"
-    echo "FAIL: dpkg -i $deb"
+    cat "$work/apt.log"
+    echo "FAIL: apt-get install ./${deb##*/}"
     failed=$((failed + 1))
   fi
 fi
