@@ -28,6 +28,7 @@
 #include "store/data_files.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
+#include "store/phrase.h"
 #include "store/tables/tables.h"
 
 namespace cli {
@@ -303,12 +304,23 @@ int print_result(int outcome, const Options& options, const VerseFormat& format)
   return found;
 }
 
-// Evaluates one line over the whole text. The line editor turns an empty field into a
-// carriage return, which finds nothing; an empty -q '' does the same.
-int evaluate_line(const char* line, int& outcome) {
+// Evaluates one line over the whole text (number: its line of standard input, 0 for a
+// -q). The line editor turns an empty field into a carriage return, which finds nothing;
+// an empty -q '' does the same.
+int evaluate_line(const char* line, int number, int& outcome) {
   std::array<char, search::kQueryLineSize> output_name{};
   outcome = search::evaluate_query(line[0] == '\0' ? "\r" : line, 1, store::kVerseCount,
                                    output_name);
+  if (outcome == search::kQueryTooManyPhrases) {
+    output_flush();
+    std::array<char, 48> where{};
+    if (number > 0) std::snprintf(where.data(), where.size(), "line %d of standard input: ", number);
+    std::fprintf(stderr,
+                 "torvel: %smore than %d different phrases to mark in one chain (a line "
+                 "without +, - or / starts a new chain): %s\n",
+                 where.data(), store::kStoredPhrases, line);
+    return 2;
+  }
   if (outcome == search::kQueryOutput) {
     output_flush();
     std::fprintf(stderr,
@@ -356,7 +368,7 @@ int run_input_lines(const Options& options, VerseFormat format, bool& any_found)
       return 2;
     }
     int outcome = 0;
-    if (evaluate_line(line.data(), outcome) != 0) return 2;
+    if (evaluate_line(line.data(), number, outcome) != 0) return 2;
     format.input_line = number;
     if (print_result(outcome, options, format) > 0) any_found = true;
     if (!options.count && format.format == kText) output_char('\n');
@@ -425,7 +437,7 @@ int run_queries(int argc, const char* const* argv, const Options& options) {
       continue;
     }
     int outcome = 0;
-    if (evaluate_line(line, outcome) != 0) return 2;
+    if (evaluate_line(line, 0, outcome) != 0) return 2;
     if (i == options.last_query && print_result(outcome, options, format) > 0) any_found = true;
   }
   return any_found ? 0 : 1;

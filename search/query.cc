@@ -168,6 +168,7 @@ int take_token(const char* text, char* destination, const char* delimiters, std:
 int evaluate_query(const char* line, int settings_first, int settings_last,
                    std::array<char, kQueryLineSize>& output_name) {
   Selection selection;
+  const VerseRange range_before = current_range;
   current_range.first = static_cast<std::int16_t>(settings_first);
   current_range.last = static_cast<std::int16_t>(settings_last);
   output_name[0] = '\0';
@@ -188,6 +189,12 @@ int evaluate_query(const char* line, int settings_first, int settings_last,
   const bool marking = op != kWithout;
 
   take_word(scan, selection);
+  // Past the phrases a chain keeps, a phrase would go unmarked: the line is refused
+  // before it changes anything. A line without an operator has just emptied the chain.
+  if (marking && selection.reading == kPhraseOfWords && !store::phrase_room_for(selection.phrase)) {
+    current_range = range_before;
+    return kQueryTooManyPhrases;
+  }
   if (op != kNoOperator) verse_set_copy(saved_set, current_set);
   verse_set_clear(current_set);
 

@@ -26,6 +26,9 @@ enum QueryOutcome {
   kQueryNoResult = 0,   // word not in the Dictionary: page_start stays 0, redraw
   kQueryResult = 1,     // current_set holds the result (maybe empty): page_start 1, redraw
   kQueryOutput = 2,     // as kQueryResult, and the line asked for output to output_name
+  // The line's phrase would be marked past the phrases a chain keeps: the line is refused
+  // and nothing changes (current_range, current_set, marks and phrases stay as they were).
+  kQueryTooManyPhrases = 3,
 };
 
 // Evaluates line against the Settings range (settings_first..settings_last): sets

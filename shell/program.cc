@@ -131,11 +131,20 @@ void handle_input(int editor_result) {
     run_command_key(static_cast<unsigned char>(query_line[1]));
     return;
   }
+  const int page_before = display::page_start;
+  const int next_page_before = display::next_page_start;
   display::page_start = 0;
   display::next_page_start = 0;
   std::array<char, search::kQueryLineSize> output_name{};
   const int outcome = search::evaluate_query(query_line.data(), settings.first_verse,
                                              settings.last_verse, output_name);
+  if (outcome == search::kQueryTooManyPhrases) {
+    // The line changed nothing: the page on screen stays, and so does the place in it.
+    display::page_start = page_before;
+    display::next_page_start = next_page_before;
+    screen::show_message("Too many phrases");
+    return;
+  }
   if (outcome == search::kQueryNoResult) {
     display::redraw_screen();
     return;

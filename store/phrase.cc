@@ -9,6 +9,38 @@ namespace {
 std::array<Phrase, kStoredPhrases> stored_phrases{};
 int stored_count = 0;
 
+// A bit for every WordId that can begin a kept phrase, so that marking a verse looks for
+// occurrences only where one can start, however many phrases are kept.
+constexpr int kStartBitWords = (kWordEntries + 63) / 64;
+std::array<std::uint64_t, kStartBitWords> start_bits{};
+
+bool may_start_phrase(std::uint16_t id) {
+  return id < kWordEntries && ((start_bits[id / 64] >> (id % 64)) & 1U) != 0;
+}
+
+void note_first_word(const PhraseWord& word) {
+  for (unsigned id = word.first; id <= word.last && id < static_cast<unsigned>(kWordEntries); ++id) {
+    start_bits[id / 64] |= std::uint64_t{1} << (id % 64);
+  }
+}
+
+bool same_phrase(const Phrase& a, const Phrase& b) {
+  if (a.count != b.count) return false;
+  for (int w = 0; w < a.count; ++w) {
+    const PhraseWord& x = a.words[static_cast<std::size_t>(w)];
+    const PhraseWord& y = b.words[static_cast<std::size_t>(w)];
+    if (x.first != y.first || x.last != y.last) return false;
+  }
+  return true;
+}
+
+bool already_kept(const Phrase& phrase) {
+  for (int p = 0; p < stored_count; ++p) {
+    if (same_phrase(stored_phrases[static_cast<std::size_t>(p)], phrase)) return true;
+  }
+  return false;
+}
+
 bool is_punctuation(std::uint16_t id) { return id != 0 && id < kFirstWordId; }
 
 bool word_holds(const PhraseWord& word, std::uint16_t id) { return id >= word.first && id <= word.last; }
@@ -29,12 +61,11 @@ int occurrence_end(const Phrase& phrase, const std::uint16_t* ids, int count, in
 
 bool usable(const Phrase& phrase) { return phrase.count > 0 && phrase.count <= kPhraseWords; }
 
-void mark_occurrences(const Phrase& phrase, const std::uint16_t* ids, int count, std::uint8_t* marked) {
-  for (int start = 0; start < count; ++start) {
-    const int end = occurrence_end(phrase, ids, count, start);
-    for (int i = start; i < end; ++i) {
-      if (!is_punctuation(ids[i])) marked[i] = 1;
-    }
+void mark_occurrence_at(const Phrase& phrase, const std::uint16_t* ids, int count, int start,
+                        std::uint8_t* marked) {
+  const int end = occurrence_end(phrase, ids, count, start);
+  for (int i = start; i < end; ++i) {
+    if (!is_punctuation(ids[i])) marked[i] = 1;
   }
 }
 
@@ -48,18 +79,32 @@ bool tokens_hold_phrase(const Phrase& phrase, const std::uint16_t* ids, int coun
   return false;
 }
 
-void clear_phrases() { stored_count = 0; }
+void clear_phrases() {
+  stored_count = 0;
+  start_bits.fill(0);
+}
 
-void store_phrase(const Phrase& phrase) {
-  if (stored_count >= kStoredPhrases || !usable(phrase)) return;
+bool phrase_room_for(const Phrase& phrase) {
+  return !usable(phrase) || stored_count < kStoredPhrases || already_kept(phrase);
+}
+
+bool store_phrase(const Phrase& phrase) {
+  if (!usable(phrase) || already_kept(phrase)) return true;
+  if (stored_count >= kStoredPhrases) return false;
   stored_phrases[static_cast<std::size_t>(stored_count++)] = phrase;
+  note_first_word(phrase.words[0]);
+  return true;
 }
 
 int stored_phrase_count() { return stored_count; }
 
 void mark_phrase_tokens(const std::uint16_t* ids, int count, std::uint8_t* marked) {
-  for (int p = 0; p < stored_count; ++p) {
-    mark_occurrences(stored_phrases[static_cast<std::size_t>(p)], ids, count, marked);
+  if (stored_count == 0) return;
+  for (int start = 0; start < count; ++start) {
+    if (!may_start_phrase(ids[start])) continue;
+    for (int p = 0; p < stored_count; ++p) {
+      mark_occurrence_at(stored_phrases[static_cast<std::size_t>(p)], ids, count, start, marked);
+    }
   }
 }
 

@@ -10,9 +10,9 @@ namespace store {
 
 // A 54-character line holds at most 27 words of a letter and a blank each.
 inline constexpr int kPhraseWords = 27;
-// Phrases a chain of queries keeps for marking; a chain with more searches them all but
-// marks the first ones only, as the highlight list marks its first 99 words.
-inline constexpr int kStoredPhrases = 16;
+// Different phrases a chain of queries keeps for marking, every one of them; the query
+// line refuses the phrase that would go past them (a phrase repeated is kept once).
+inline constexpr int kStoredPhrases = 1024;
 // A verse cannot hold more tokens than its text has bytes.
 inline constexpr int kVerseTokens = 700;
 
@@ -34,7 +34,11 @@ bool tokens_hold_phrase(const Phrase& phrase, const std::uint16_t* ids, int coun
 
 // The phrases of the current query chain, for marking.
 void clear_phrases();
-void store_phrase(const Phrase& phrase);   // beyond kStoredPhrases it is not kept
+// Whether store_phrase would keep phrase: it is kept already, or there is room for it.
+bool phrase_room_for(const Phrase& phrase);
+// Keeps phrase for marking; false, keeping nothing, when kStoredPhrases others are kept.
+// A phrase without words, or with more than kPhraseWords, marks nothing and is not kept.
+bool store_phrase(const Phrase& phrase);
 int stored_phrase_count();
 
 // ids: the WordIds of one verse's tokens in order (punctuation tokens included, ids 1..8);

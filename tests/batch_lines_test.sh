@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Query lines as scripts send them: "-q -" driven as a coprocess, the order of answers and
-# messages, and where a line is too long.
+# messages, long chains of phrases and their marks, and where a line is too long.
 # Called as: batch_lines_test.sh <torvel binary> <build dir> <source dir>
 set -u
 torvel=$1
@@ -163,6 +163,79 @@ printf 'love\n%s\n' "$e27" | "$torvel" --count -q -#2#line 2 of standard input: 
 "$torvel" -q "$a55"#2#longer than 54 characters
 printf '%s\n' "$a55" | "$torvel" --count -q -#2#longer than 54 characters
 CASES
+
+# --- chains of phrases: every phrase of a chain is marked, however many there are
+phrases=("son of man" "jesus wept" "kingdom of heaven" "kingdom of god" "holy ghost"
+  "son of god" "high priest" "chief priests" "the scribes and pharisees" "his disciples"
+  "eternal life" "the lord" "my father" "the truth" "verily i say" "son of david"
+  "the temple" "bread of life" "the sabbath day" "a great multitude")
+args=(-q "\"${phrases[0]}\"")
+for p in "${phrases[@]:1}"; do args+=(-q "/ \"$p\""); done
+esc=$(printf '\033')
+"$torvel" --color=always "${args[@]}" | sed "s/$esc\[01;31m/</g; s/$esc\[m/>/g" >out.txt
+# Every verse holding one of the phrases, each word of every occurrence marked.
+printf '%s\n' "${phrases[@]}" >phrases.txt
+awk -F'\t' 'NR == FNR { phrase[++np] = $0; next }
+  {
+    line = $2; k = 0; rest = line
+    delete w; delete marked
+    while (match(rest, /[A-Za-z'\'']+/)) {
+      w[++k] = tolower(substr(rest, RSTART, RLENGTH))
+      rest = substr(rest, RSTART + RLENGTH)
+    }
+    any = 0
+    for (p = 1; p <= np; p++) {
+      m = split(phrase[p], want, " ")
+      for (s = 1; s + m - 1 <= k; s++) {
+        ok = 1
+        for (j = 1; j <= m && ok; j++) ok = w[s + j - 1] == want[j]
+        if (ok) { any = 1; for (j = 0; j < m; j++) marked[s + j] = 1 }
+      }
+    }
+    if (!any) next
+    out = ""; rest = line; i = 0
+    while (match(rest, /[A-Za-z'\'']+/)) {
+      i++; word = substr(rest, RSTART, RLENGTH)
+      if (i in marked) word = "<" word ">"
+      out = out substr(rest, 1, RSTART - 1) word
+      rest = substr(rest, RSTART + RLENGTH)
+    }
+    print $1 "\t" out rest
+  }' phrases.txt "$text" >want.txt
+[ "$(wc -l <want.txt)" -gt 300 ] && pass || fail "the 20 phrases stand in more than 300 verses"
+same "a chain of 20 phrases: every hit carries the marks of its phrases" want.txt out.txt
+grep -q '^JOH 11:35	<Jesus> <wept>\.$' out.txt && pass || fail "JOH 11:35 marked: $(grep '^JOH 11:35' out.txt)"
+# The same chain from standard input, as JSON: every hit has marks.
+{ printf '"%s"\n' "${phrases[0]}"; for p in "${phrases[@]:1}"; do printf '/ "%s"\n' "$p"; done; } |
+  "$torvel" --format=json -q - | tail -n "$(wc -l <want.txt)" >out.json
+grep -c '"marks":\[\]' out.json >unmarked.txt
+[ "$(cat unmarked.txt)" = 0 ] && pass || fail "JSON: $(cat unmarked.txt) hits of the last line without marks"
+
+# A bound stays, and going past it is refused, not passed over: distinct phrases beyond
+# it end the run with a message naming the line; one phrase repeated is kept once.
+"$torvel" --words '' | cut -f1 | grep -v "'" | head -n 1100 >words.txt
+{ echo '"the son"'; sed 's/.*/\/ "the &"/' words.txt; } >many.txt
+"$torvel" --count -q - <many.txt >out.txt 2>err.txt
+status_is "more distinct phrases in a chain than are kept" 2 $?
+[ "$(wc -l <err.txt)" = 1 ] && grep -q "line [0-9]* of standard input: .*phrases" err.txt && pass ||
+  fail "too many phrases: one message naming the line: $(cat err.txt)"
+bound=$(sed 's/.*line \([0-9]*\) of.*/\1/' err.txt)
+[ "$bound" -gt 1000 ] 2>/dev/null && pass || fail "the bound lies past 1000 phrases: line $bound"
+[ "$(wc -l <out.txt)" = $((bound - 1)) ] && pass || fail "every line before it answered: $(wc -l <out.txt)"
+head -n $((bound - 1)) many.txt | "$torvel" --count -q - >/dev/null 2>err.txt
+status_is "a chain of as many phrases as are kept" 0 $?
+args=(-q '"son of man"')
+for i in $(seq 1 1500); do args+=(-q '/ "jesus wept"'); done
+"$torvel" --count "${args[@]}" >out.txt 2>err.txt
+status_is "one phrase repeated past the bound" 0 $?
+[ -s err.txt ] && fail "one phrase repeated: $(cat err.txt)" || pass
+{ echo '"the son"'; sed 's/.*/\/ "the &"/' words.txt | head -n 1050; } >args.txt
+mapfile -t lines <args.txt
+args=(-q "${lines[0]}")
+for l in "${lines[@]:1}"; do args+=(-q "$l"); done
+"$torvel" --count "${args[@]}" >out.txt 2>err.txt
+status_is "too many phrases given with -q" 2 $?
+grep -q "phrases" err.txt && pass || fail "too many phrases with -q: $(cat err.txt)"
 
 echo "batch_lines: $passed passed, $failed failed"
 [ "$failed" = 0 ]

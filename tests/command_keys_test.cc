@@ -18,6 +18,7 @@
 #include "shell/program.h"
 #include "shell/session.h"
 #include "shell/settings.h"
+#include "store/phrase.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -148,6 +149,26 @@ TEST_F(CommandKeysTest, EveryKeyOfTheTable) {
       EXPECT_EQ(display::page_start, first_page);
     }
   }
+}
+
+// A phrase past the bound of a chain is refused with a message, and the page of the
+// chain so far stays as it was, the page turned to included.
+TEST_F(CommandKeysTest, PhrasePastTheBoundOfAChainIsRefusedWithAMessage) {
+  const std::vector<std::string> lines = test_support::phrase_chain(store::kStoredPhrases + 1);
+  for (int i = 0; i < store::kStoredPhrases; ++i) query(lines[static_cast<std::size_t>(i)].c_str());
+  shell::run_command_key(screen::kScanPageDown);
+  const int page = display::page_start;
+  ASSERT_GT(page, 1);
+  const screen::Grid shown = screen::video_buffer;
+  const int bells = backend_.bells();
+  backend_.snapshot_before_key(backend_.keys_taken());
+  backend_.push_key(screen::kKeyEscape);
+  query(lines.back().c_str());
+  EXPECT_EQ(backend_.bells(), bells + 1);
+  EXPECT_EQ(test_support::grid_text(backend_.snapshot(), 4, 55, 16), "Too many phrases");
+  EXPECT_EQ(screen::video_buffer, shown);
+  EXPECT_EQ(display::page_start, page);
+  EXPECT_EQ(store::stored_phrase_count(), store::kStoredPhrases);
 }
 
 TEST_F(CommandKeysTest, PagingKeysDoNothingWithoutAPageToGoTo) {

@@ -98,13 +98,40 @@ TEST_F(PhraseMatcher, EveryStoredPhraseMarks) {
   EXPECT_EQ(marks_of({20, 21, 30, 22, 23, 20}), "......");
 }
 
-TEST_F(PhraseMatcher, KeepsAFixedNumberOfPhrases) {
-  for (int i = 0; i < store::kStoredPhrases + 5; ++i) {
-    store::store_phrase(phrase_of({word(static_cast<std::uint16_t>(100 + i)), word(99)}));
+// Every phrase up to the bound is kept and marks, the last as the first; one more finds
+// no room and says so, while a phrase already kept always has room.
+TEST_F(PhraseMatcher, KeepsEveryPhraseUpToTheBoundAndRefusesOneMore) {
+  static_assert(store::kStoredPhrases >= 99, "a chain marks as many phrases as the screen marks words");
+  auto nth = [](int i) {
+    return phrase_of({word(static_cast<std::uint16_t>(100 + i)), word(99)});
+  };
+  for (int i = 0; i < store::kStoredPhrases; ++i) {
+    ASSERT_TRUE(store::phrase_room_for(nth(i))) << i;
+    ASSERT_TRUE(store::store_phrase(nth(i))) << i;
   }
   EXPECT_EQ(store::stored_phrase_count(), store::kStoredPhrases);
-  const auto last_kept = static_cast<std::uint16_t>(100 + store::kStoredPhrases - 1);
-  EXPECT_EQ(marks_of({last_kept, 99, static_cast<std::uint16_t>(last_kept + 1), 99}), "xx..");
+  const auto first = static_cast<std::uint16_t>(100);
+  const auto last = static_cast<std::uint16_t>(100 + store::kStoredPhrases - 1);
+  EXPECT_EQ(marks_of({first, 99, 30, last, 99, static_cast<std::uint16_t>(last + 1), 99}), "xx.xx..");
+
+  const store::Phrase one_more = nth(store::kStoredPhrases);
+  EXPECT_FALSE(store::phrase_room_for(one_more));
+  EXPECT_FALSE(store::store_phrase(one_more));
+  EXPECT_EQ(store::stored_phrase_count(), store::kStoredPhrases);
+  EXPECT_TRUE(store::phrase_room_for(nth(7)));
+  EXPECT_TRUE(store::store_phrase(nth(7)));
+  EXPECT_EQ(store::stored_phrase_count(), store::kStoredPhrases);
+  store::clear_phrases();
+  EXPECT_TRUE(store::phrase_room_for(one_more));
+}
+
+TEST_F(PhraseMatcher, PhrasesSharingAFirstWordOrAPrefixAllMark) {
+  store::store_phrase(phrase_of({word(20), word(21)}));
+  store::store_phrase(phrase_of({word(20), word(22)}));
+  store::store_phrase(phrase_of({{18, 25}, word(23)}));
+  store::store_phrase(phrase_of({word(19), word(20), word(24)}));
+  EXPECT_EQ(marks_of({20, 21, 30, 20, 22, 30, 25, 23, 19, 20, 24, 19, 20, 30}),
+            "xx.xx.xxxxx...");
 }
 
 TEST_F(PhraseMatcher, RefusesPhrasesWithoutWordsOrWithTooMany) {

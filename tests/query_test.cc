@@ -618,6 +618,40 @@ TEST(QueryRange, NumbersPastTheEndClampToTheLastVerse) {
   EXPECT_FALSE(current_verses().empty());
 }
 
+// A chain keeps every phrase up to its bound for marking; the line that would go past it
+// is refused and changes nothing, while a phrase already kept may come again.
+TEST(QueryPhraseChain, PastTheBoundIsRefusedAndChangesNothing) {
+  test_support::open_data_files();
+  reset_search_state();
+  const std::vector<std::string> lines = test_support::phrase_chain(store::kStoredPhrases + 1);
+  std::string name;
+  for (int i = 0; i < store::kStoredPhrases; ++i) {
+    ASSERT_NE(run_line(lines[static_cast<std::size_t>(i)].c_str(), 1, kAll, name),
+              search::kQueryTooManyPhrases) << lines[static_cast<std::size_t>(i)];
+  }
+  EXPECT_EQ(store::stored_phrase_count(), store::kStoredPhrases);
+  run_line("+ jesus", 1, kAll, name);
+  const Verses verses = current_verses();
+  const Words words = highlighted_words();
+  ASSERT_FALSE(verses.empty());
+
+  EXPECT_EQ(run_line(("[MAT 5-MAT 7] " + lines.back()).c_str(), 1, kAll, name),
+            search::kQueryTooManyPhrases);
+  EXPECT_EQ(current_verses(), verses);
+  EXPECT_EQ(highlighted_words(), words);
+  EXPECT_EQ(search::current_range.first, 1);
+  EXPECT_EQ(search::current_range.last, kAll);
+  EXPECT_EQ(store::stored_phrase_count(), store::kStoredPhrases);
+
+  // Not marked, so not kept: an exclusion and a word still run.
+  EXPECT_EQ(run_line(("- " + lines.back().substr(2)).c_str(), 1, kAll, name), search::kQueryResult);
+  EXPECT_EQ(run_line("/ wept", 1, kAll, name), search::kQueryResult);
+  EXPECT_EQ(run_line(lines[3].c_str(), 1, kAll, name), search::kQueryResult);
+  // A line without an operator starts a new chain.
+  EXPECT_EQ(run_line(lines.back().substr(2).c_str(), 1, kAll, name), search::kQueryResult);
+  EXPECT_EQ(store::stored_phrase_count(), 1);
+}
+
 // The expectations above lean on the text model; these are the facts it must agree with.
 TEST(QueryTextModel, AgreesWithTheKnownWordFamilies) {
   const Text& t = Text::get();

@@ -98,6 +98,15 @@ const std::vector<std::string>& dictionary_words() {
   return words;
 }
 
+std::vector<std::string> phrase_chain(int count) {
+  std::vector<std::string> lines = {"\"the son\""};
+  for (const std::string& word : dictionary_words()) {
+    if (static_cast<int>(lines.size()) >= count) break;
+    if (word != "son") lines.push_back("/ \"the " + word + "\"");
+  }
+  return lines;
+}
+
 std::string build_file(const char* name) { return std::string(TORVEL_BUILD_DIR) + "/" + name; }
 std::string untagged_text(const std::string& line) {
   std::string text;

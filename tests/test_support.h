@@ -44,6 +44,9 @@ int verse_of(const std::string& reference);
 std::vector<std::string> words_of(const std::string& text);
 // The distinct words of the whole text in Dictionary order: a word's WordId is 9 + its place.
 const std::vector<std::string>& dictionary_words();
+// count query lines that each add a different phrase to one chain: "the son", then
+// / "the WORD" for the words of the text in order.
+std::vector<std::string> phrase_chain(int count);
 
 // One tagged run of data/kjv-strongs.txt: its Strong's number and the words it covers,
 // counted from 0 among the words (not the punctuation) of its verse.

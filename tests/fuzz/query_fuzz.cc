@@ -61,8 +61,11 @@ int run_query(const char* line, int first, int last) {
   std::array<char, search::kQueryLineSize> output_name{};
   const int outcome = search::evaluate_query(line, first, last, output_name);
   if (outcome != search::kQueryNoResult && outcome != search::kQueryResult &&
-      outcome != search::kQueryOutput) {
+      outcome != search::kQueryOutput && outcome != search::kQueryTooManyPhrases) {
     fuzz_support::fail("evaluate_query gave no outcome of its own");
+  }
+  if (outcome == search::kQueryTooManyPhrases && search::current_set.words != previous.words) {
+    fuzz_support::fail("a refused line changed the result");
   }
   if (std::memchr(output_name.data(), '\0', output_name.size()) == nullptr) {
     fuzz_support::fail("output name not terminated");
