@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "display/page_geometry.h"
+#include "display/picking.h"
 #include "display/views.h"
 #include "screen/headless.h"
+#include "screen/keyboard.h"
 #include "search/query.h"
 #include "bench/bench_data.h"
 #include "shell/settings.h"
@@ -113,6 +116,62 @@ void BM_QueryLanguage(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryLanguage)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
+// A page of the result drawn again with no query, as PgDn draws it: the yardstick for a
+// scroll step of the reading view.
+void BM_FullTextPage(benchmark::State& state) {
+  set_up();
+  shell::settings.display_method = 0;
+  run_line("wept");
+  for (auto _ : state) {
+    display::page_start = 1;
+    display::redraw_screen();
+    benchmark::DoNotOptimize(display::next_page_start);
+  }
+  state.SetLabel("\"wept\" Full text, first page");
+}
+BENCHMARK(BM_FullTextPage)->Unit(benchmark::kMicrosecond);
+
+// Scroll keys in the reading view of JOH 11:35 (after wept), each with the screen it draws,
+// as the view takes them: two keys that come back to the opening view, so every key starts
+// from a screen just drawn. Down then Up; PgDn then PgUp (back to the screen PgDn left);
+// PgUp then PgDn (a screen's worth back, and on again); End (the end of John) then Home.
+struct ScrollPair {
+  int first;
+  int second;
+  const char* name;
+};
+const ScrollPair kScrollPairs[] = {
+    {screen::kScanDown, screen::kScanUp, "Down, Up"},
+    {screen::kScanPageDown, screen::kScanPageUp, "PgDn, PgUp"},
+    {screen::kScanPageUp, screen::kScanPageDown, "PgUp, PgDn"},
+    {screen::kScanEnd, screen::kScanHome, "End, Home"},
+};
+
+void step_and_draw(display::ReadingPlace& place, int scan_code, int rows) {
+  if (display::scroll_reading_view(place, scan_code, rows)) {
+    display::remember_screen_end(place, display::draw_reading_view(place.top), rows);
+  }
+}
+
+void BM_ReadingViewSteps(benchmark::State& state) {
+  set_up();
+  shell::settings.display_method = 0;
+  run_line("wept");
+  const ScrollPair& pair = kScrollPairs[state.range(0)];
+  static display::ReadingPlace place;
+  constexpr int kJohn11_35 = 3414;
+  const int rows = display::page_geometry().rows;
+  display::open_reading_place(place, kJohn11_35);
+  display::remember_screen_end(place, display::draw_reading_view(place.top), rows);
+  for (auto _ : state) {
+    step_and_draw(place, pair.first, rows);
+    step_and_draw(place, pair.second, rows);
+    benchmark::DoNotOptimize(place.top);
+  }
+  if (place.top != place.opening) state.SkipWithError("the two keys did not come back");
+  state.SetLabel(std::string(pair.name) + " in the view of JOH 11:35: two steps");
+}
+BENCHMARK(BM_ReadingViewSteps)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -14,9 +14,16 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bench/bench_data.h"
+#include "display/page_geometry.h"
+#include "display/picking.h"
+#include "display/views.h"
+#include "screen/keyboard.h"
 #include "screen/platform.h"
 #include "screen/terminal.h"
 #include "screen/text_service.h"
+#include "search/query.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -174,6 +181,38 @@ void BM_NothingChanged(benchmark::State& state) {
   report_bytes(state, total, "bytes_per_present");
 }
 BENCHMARK(BM_NothingChanged)->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+// A scroll step of the reading view (JOH 11:35 after wept), sent: Down and Up in turn, or
+// PgDn and PgUp in turn. A step by a verse moves every row's text, so most rows change;
+// nothing is sent for the rows that stay.
+void BM_ReadingViewStep(benchmark::State& state) {
+  if (!terminal_ready(state)) return;
+  bench::load_data_or_exit();
+  shell::default_settings();
+  std::array<char, search::kQueryLineSize> name{};
+  search::evaluate_query("wept", 1, 3779, name);
+  const int on = state.range(0) == 0 ? screen::kScanDown : screen::kScanPageDown;
+  const int back = state.range(0) == 0 ? screen::kScanUp : screen::kScanPageUp;
+  const int rows = display::page_geometry().rows;
+  static display::ReadingPlace place;
+  display::open_reading_place(place, 3414);
+  display::remember_screen_end(place, display::draw_reading_view(place.top), rows);
+  screen::show_screen();
+  long total = 0;
+  int step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    measure_step(state, total, [&] {
+      display::scroll_reading_view(place, (step++ % 2) == 0 ? on : back, rows);
+      display::remember_screen_end(place, display::draw_reading_view(place.top), rows);
+      screen::show_screen();
+    });
+    state.ResumeTiming();
+  }
+  report_bytes(state, total, "bytes_per_step");
+  state.SetLabel(state.range(0) == 0 ? "Down, Up" : "PgDn, PgUp");
+}
+BENCHMARK(BM_ReadingViewStep)->DenseRange(0, 1)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 // Waiting two seconds for a key that does not come: the CPU time the process used meanwhile.
 void BM_IdleKeyWait(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "display/views.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "display/page_geometry.h"
@@ -131,6 +132,19 @@ int first_space(const char* text, int low, int length) {
   return -1;
 }
 
+// Decodes verse into verse_text and breaks it into Full text lines; returns its length.
+int full_text_lines_of(int verse) {
+  const int length = verse_text_length(store::decode_verse(verse));
+  break_full_text_lines(store::verse_text.data(), length);
+  return length;
+}
+
+// The rows of the verse text that full_text_lines_of left in verse_text.
+int rows_of_lines(int length) {
+  const char* text = store::verse_text.data();
+  return 1 + static_cast<int>(std::count(text, text + length, '\n'));
+}
+
 }  // namespace
 
 void break_full_text_lines(char* text, int length) {
@@ -181,14 +195,18 @@ void draw_status_line() {
 }
 
 bool draw_full_text_verse(int verse, int& row) {
-  const int length = verse_text_length(store::decode_verse(verse));
-  char* text = store::verse_text.data();
-  break_full_text_lines(text, length);
-  put_row_reference(row, verse);
-  const int last_row = page_geometry().last_row;
-  if (!draw_marked_text(text, 0, length, row, last_row)) return false;
-  return ++row <= last_row;
+  row += draw_full_text_rows(verse, row);
+  return row <= page_geometry().last_row;
 }
+
+int draw_full_text_rows(int verse, int row) {
+  const int length = full_text_lines_of(verse);
+  put_row_reference(row, verse);
+  draw_marked_text(store::verse_text.data(), 0, length, row, page_geometry().last_row);
+  return rows_of_lines(length);
+}
+
+int full_text_rows(int verse) { return rows_of_lines(full_text_lines_of(verse)); }
 
 void draw_full_text(bool keep_row_map) {
   int row = kFirstResultRow;

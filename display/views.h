@@ -30,6 +30,11 @@ void draw_current_view(bool keep_row_map);   // by screen::settings.display_meth
 // Lays verse out from row (in the result area) as Full text shows it and moves row past it;
 // false when the bottom of the result area was reached.
 bool draw_full_text_verse(int verse, int& row);
+// The same from row, down to the bottom of the result area at most; returns the rows that
+// the whole verse takes.
+int draw_full_text_rows(int verse, int row);
+// The rows that verse takes when Full text lays it out, without drawing it.
+int full_text_rows(int verse);
 // Clears the screen, draws the status line, empties the RowMap and draws the page.
 void redraw_screen();
 

@@ -21,7 +21,7 @@ for key in $keys; do
   check "README names $key" in_readme "$key"
   check "man page names $key" in_manual "$key"
 done
-for key in Enter Backspace Left Esc PgDn PgUp Down Up Space Tab Right; do
+for key in Enter Backspace Left Esc PgDn PgUp Down Up Space Tab Right Home End; do
   check "README names $key" in_readme "$key"
   check "man page names $key" in_manual "$key"
 done

@@ -37,27 +37,50 @@ int attribute_at(const screen::Grid& grid, int row, int column) {
   return grid[(row - 1) * screen::kColumns + column - 1] >> 8;
 }
 
-// Rows 3..24 of the reading view from start, laid out from the verse text: the reference
-// at column 1, lines of at most 66 characters from column 13, broken at the last space
-// within reach whenever more than 66 characters remain.
+// The lines of a verse as Full text lays it out, from the verse text: at most 66
+// characters each, broken at the last space within reach whenever more than 66 remain.
+std::vector<std::string> verse_text_lines(int verse) {
+  const std::string& text = verse_lines()[verse].text;
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (;;) {
+    std::size_t end = text.size();
+    if (end - begin > 66) end = text.rfind(' ', begin + 66);
+    lines.push_back(text.substr(begin, end - begin));
+    if (end == text.size()) return lines;
+    begin = end + 1;
+  }
+}
+
+int verse_rows(int verse) { return static_cast<int>(verse_text_lines(verse).size()); }
+
+// Rows 3..24 of the reading view from start: each verse's reference at column 1 and its
+// lines from column 13.
 std::vector<std::string> expected_reading_rows(int start) {
   std::vector<std::string> rows(22, std::string(80, ' '));
   std::size_t row = 0;
   for (int v = start; v <= store::kVerseCount && row < rows.size(); ++v) {
-    const auto& line = verse_lines()[v];
-    rows[row].replace(0, line.reference.size(), line.reference);
-    const std::string& text = line.text;
-    std::size_t begin = 0;
-    for (;;) {
-      std::size_t end = text.size();
-      if (end - begin > 66) end = text.rfind(' ', begin + 66);
-      rows[row].replace(12, end - begin, text.substr(begin, end - begin));
-      ++row;
-      if (end == text.size() || row == rows.size()) break;
-      begin = end + 1;
+    const std::string& reference = verse_lines()[v].reference;
+    rows[row].replace(0, reference.size(), reference);
+    for (const std::string& line : verse_text_lines(v)) {
+      if (row == rows.size()) break;
+      rows[row++].replace(12, line.size(), line);
     }
   }
   return rows;
+}
+
+// The first verse that a reading view from top does not show whole (3780 when it shows
+// JOH 21:25 whole), from the same layout.
+int first_verse_not_whole(int top) {
+  int rows_left = 22;
+  int v = top;
+  for (; v <= store::kVerseCount; ++v) {
+    const int rows = verse_rows(v);
+    if (rows > rows_left) return v;
+    rows_left -= rows;
+  }
+  return v;
 }
 
 class PickingTest : public ::testing::Test {
@@ -96,9 +119,10 @@ class PickingTest : public ::testing::Test {
   }
   static screen::KeyCode key(char character) { return static_cast<screen::KeyCode>(character); }
 
-  // The reading view of verse as the user sees it while it waits for its first key.
-  screen::Grid reading_view_of(int verse) {
-    backend_.snapshot_before_key(backend_.keys_taken());
+  // The reading view of verse as the user sees it after the first keys_before of the keys
+  // pushed (none: while it waits for its first key); an Esc is pushed to leave it.
+  screen::Grid reading_view_of(int verse, std::size_t keys_before = 0) {
+    backend_.snapshot_before_key(backend_.keys_taken() + keys_before);
     push({screen::kKeyEscape});
     display::show_reading_view(verse);
     return backend_.snapshot();
@@ -214,8 +238,10 @@ TEST_F(PickingTest, ReadingViewLooksTheSameInBothOutputModes) {
 TEST_F(PickingTest, ReadingViewTakesOnlyEscOrEnter) {
   show_result("wept");
   for (screen::KeyCode leave : {screen::kKeyEscape, screen::kKeyEnter}) {
-    push({key('x'), key('O'), screen::kKeySpace, kUp, kDown,
-          screen::extended_key(screen::kScanPageDown), screen::kKeyTab, leave});
+    // Up, Down, PgUp, PgDn, Home and End scroll (ReadingViewScreen); these do nothing.
+    push({key('x'), key('O'), screen::kKeySpace, screen::extended_key(screen::kScanLeft),
+          screen::extended_key(screen::kScanInsert), screen::extended_key(screen::kScanF1),
+          screen::kKeyTab, leave});
     backend_.snapshot_before_key(backend_.keys_taken() + 7);
     display::show_reading_view(5);
     EXPECT_EQ(backend_.keys_left(), 0u);
@@ -244,6 +270,85 @@ TEST_F(PickingTest, AfterTheReadingViewPickingGoesOnAtTheSameEntry) {
   EXPECT_EQ(backend_.cursor_row(), display::row_map.row[2]);
   EXPECT_EQ(backend_.cursor_column(), kPickColumn);
   EXPECT_EQ(display::row_map.verse[2], second);
+}
+
+TEST_F(PickingTest, LeavingAScrolledReadingViewReturnsToThePickedVerse) {
+  show_result("wept");
+  ASSERT_EQ(display::row_map.verse[9], verse_of("JOH 11:35"));
+  const screen::KeyCode page_down = screen::extended_key(screen::kScanPageDown);
+  const screen::KeyCode end = screen::extended_key(screen::kScanEnd);
+  struct Case {
+    screen::KeyCode leave;
+    std::size_t snapshot_key;
+    const char* top_seen;
+  };
+  // Keys 0..7 step to JOH 11:35, 8 opens the view, 9..12 scroll it (End, then Up, puts
+  // JOH 21:17 on top), 13 leaves, 14 opens it again and 15 leaves it again.
+  const Case cases[] = {
+      {screen::kKeyEscape, 13, "JOH 21:17"},   // the view as it was left
+      {screen::kKeyEnter, 13, "JOH 21:17"},
+      {screen::kKeyEscape, 15, "JOH 11:32"},   // opened again: as it opens, not as it was left
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.snapshot_key);
+    screen::HeadlessBackend backend;
+    screen::set_backend(&backend);
+    for (int i = 0; i < 8; ++i) backend.push_key(kDown);
+    for (screen::KeyCode k : {screen::kKeyEnter, page_down, kDown, end, kUp, c.leave,
+                              screen::kKeyEnter, screen::kKeyEscape, screen::kKeyEscape}) {
+      backend.push_key(k);
+    }
+    backend.snapshot_before_key(c.snapshot_key);
+    display::pick_verse();
+    EXPECT_EQ(backend.keys_left(), 0u);
+    EXPECT_EQ(row_text(backend.snapshot(), 3), expected_reading_rows(verse_of(c.top_seen))[0]);
+    // Back on the page, drawn as before, with the cursor on JOH 11:35.
+    EXPECT_EQ(backend.cursor_row(), display::row_map.row[9]);
+    EXPECT_EQ(backend.cursor_column(), kPickColumn);
+    EXPECT_EQ(row_text(backend.shown(), 1).substr(0, 17), "Hit <ESC> to exit");
+    for (int row = 2; row <= screen::kRows; ++row) {
+      EXPECT_EQ(row_text(backend.shown(), row), row_text(page_, row)) << row;
+    }
+  }
+  screen::set_backend(&backend_);
+}
+
+// From wept, JOH 11:35 picked: PgDn reads on to the end of John 11, each screen headed by
+// the verse that the one before cut off (or the one after its last whole verse), and PgUp
+// goes back through the same screens to the view as it opened.
+TEST_F(PickingTest, PagingReadsOnToTheEndOfTheChapterAndBack) {
+  show_result("wept");
+  const int picked = verse_of("JOH 11:35");
+  const int chapter_end = verse_of("JOH 11:57");
+  const screen::KeyCode page_down = screen::extended_key(screen::kScanPageDown);
+  const screen::KeyCode page_up = screen::extended_key(screen::kScanPageUp);
+
+  // The screen after some keys, taken as the user saw it before Esc.
+  const auto seen_after = [&](const std::vector<screen::KeyCode>& keys) {
+    for (screen::KeyCode k : keys) backend_.push_key(k);
+    return reading_view_of(picked, keys.size());
+  };
+  std::vector<screen::Grid> going_down;
+  std::vector<screen::KeyCode> keys;
+  int top = picked - 3;
+  for (;;) {
+    const screen::Grid shown = seen_after(keys);
+    const std::vector<std::string> rows = expected_reading_rows(top);
+    for (int row = 3; row <= 24; ++row) ASSERT_EQ(row_text(shown, row), rows[row - 3]) << row;
+    going_down.push_back(shown);
+    const int next = first_verse_not_whole(top);
+    if (next > chapter_end) break;   // John 11 ends on this screen
+    ASSERT_LT(keys.size(), 6u);
+    keys.push_back(page_down);
+    top = next;
+  }
+  EXPECT_EQ(going_down.size(), 3u);   // JOH 11:32, 11:42, 11:52
+  for (std::size_t back = 1; back < going_down.size(); ++back) {
+    SCOPED_TRACE(back);
+    std::vector<screen::KeyCode> there_and_back = keys;
+    there_and_back.insert(there_and_back.end(), back, page_up);
+    EXPECT_EQ(seen_after(there_and_back), going_down[going_down.size() - 1 - back]);
+  }
 }
 
 TEST_F(PickingTest, OWritesTheVerseUnderTheCursorAtOnce) {
@@ -305,6 +410,254 @@ TEST(PickingProgramTest, PickedVerseGoesToTheFileNamedWithAltT) {
   EXPECT_EQ(test_support::read_file("picked.txt"),
             "MAR 5:38 And he cometh to the house of the ruler of the synagogue, and seeth\r\n"
             "the tumult, and them that wept and wailed greatly.\r\n\r\n");
+}
+
+}  // namespace
+
+// The reading view scrolls: the whole screen program driven by keys, each screen compared
+// with a golden fixture tests/golden/reading_*.txt and with the layout worked out from the
+// verse text.
+namespace {
+
+// A key script written as text: letters as typed, keys in braces.
+std::vector<screen::KeyCode> script_keys(const std::string& script) {
+  struct Named {
+    const char* name;
+    screen::KeyCode key;
+  };
+  static const Named named[] = {
+      {"{Enter}", screen::kKeyEnter},
+      {"{Esc}", screen::kKeyEscape},
+      {"{Down}", screen::extended_key(screen::kScanDown)},
+      {"{Up}", screen::extended_key(screen::kScanUp)},
+      {"{PgDn}", screen::extended_key(screen::kScanPageDown)},
+      {"{PgUp}", screen::extended_key(screen::kScanPageUp)},
+      {"{Home}", screen::extended_key(screen::kScanHome)},
+      {"{End}", screen::extended_key(screen::kScanEnd)},
+      {"{Left}", screen::extended_key(screen::kScanLeft)},
+      {"{Right}", screen::extended_key(screen::kScanRight)},
+      {"{Tab}", screen::kKeyTab},
+      {"{Alt-E}", screen::extended_key(0x12)},
+  };
+  std::vector<screen::KeyCode> keys;
+  for (std::size_t i = 0; i < script.size();) {
+    const Named* found = nullptr;
+    for (const Named& n : named) {
+      if (script.compare(i, std::string(n.name).size(), n.name) == 0) found = &n;
+    }
+    if (found != nullptr) {
+      keys.push_back(found->key);
+      i += std::string(found->name).size();
+      continue;
+    }
+    screen::HeadlessBackend typed;   // only to learn the key of one character
+    const char one[2] = {script[i], '\0'};
+    typed.push_text(one);
+    keys.push_back(typed.wait_key(0));
+    ++i;
+  }
+  return keys;
+}
+
+std::string repeated(const std::string& keys, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += keys;
+  return out;
+}
+
+// wept: ten hits, JOH 11:35 the ninth. Down starts picking on the first, Enter opens.
+const std::string kOpenWept = "wept{Enter}" + repeated("{Down}", 9) + "{Enter}";
+const std::string kOpenLast = "[JOH 21:25]{Enter}{Down}{Enter}";
+const std::string kOpenFirst = "[MAT 1:1]{Enter}{Down}{Enter}";
+// LUK 6:42, the longest verse, heads the screen after picking LUK 6:45 and one Down.
+const std::string kOpenLongest = "[LUK 6:45]{Enter}{Down}{Enter}";
+
+// What the user saw while the program waited for the key after the script.
+struct Seen {
+  screen::Grid grid{};
+  int cursor_row = 0;
+  int cursor_column = 0;
+};
+
+// Runs the screen program on script, then Esc (leave the reading view), Esc (leave
+// picking) and Alt-E, with distinct colours for text (7), references (14) and search
+// words (12) on blue. Returns the screen before the first of the closing keys.
+Seen run_program(const std::string& script, const char* mode = "ram") {
+  test_support::ScratchDir scratch;
+  shell::Settings record{};
+  record.text_color = kText;
+  record.background_color = kBackground;
+  record.reference_color = kReference;
+  record.word_color = kWord;
+  record.display_method = 0;
+  record.first_verse = 1;
+  record.last_verse = store::kVerseCount;
+  const shell::SettingsBytes bytes = shell::settings_to_bytes(record);
+  test_support::write_file("TORVEL.CFG", std::string(bytes.begin(), bytes.end()));
+
+  screen::reset_text_service();
+  screen::reset_keyboard();
+  display::page_start = 0;
+  display::next_page_start = 0;
+  display::row_map.count = 0;
+  search::verse_set_clear(search::current_set);
+  search::verse_set_clear(search::saved_set);
+  store::clear_highlights();
+
+  screen::HeadlessBackend backend;
+  const std::vector<screen::KeyCode> keys = script_keys(script + "{Esc}{Esc}{Alt-E}");
+  for (screen::KeyCode k : keys) backend.push_key(k);
+  const std::size_t closing = keys.size() - 3;
+  backend.snapshot_before_key(closing);
+  screen::set_backend(&backend);
+  const char* argv[] = {"torvel", mode, nullptr};
+  shell::run_screen_program(2, argv);
+  screen::set_backend(nullptr);
+  EXPECT_EQ(backend.keys_left(), 0u) << script;
+  Seen seen;
+  seen.grid = backend.snapshot();
+  return seen;
+}
+
+struct ReadingScreen {
+  const char* fixture;   // tests/golden/<fixture>.txt
+  const char* about;
+  std::string script;
+  const char* first_shown;   // the verse the text file says heads the screen; none: picking
+  bool owner = true;         // false: another case writes the fixture, this one must match it
+};
+
+void PrintTo(const ReadingScreen& s, std::ostream* out) { *out << s.fixture << ": " << s.script; }
+
+const ReadingScreen kReadingScreens[] = {
+    {"reading_wept_open", "JOH 11:35 picked from wept: the reading view as it opens", kOpenWept,
+     "JOH 11:32"},
+    {"reading_first_open", "MAT 1:1 picked: the view begins with it", kOpenFirst, "MAT 1:1"},
+    {"reading_last_open", "JOH 21:25 picked: JOH 21:22 to the end, blank below", kOpenLast,
+     "JOH 21:22"},
+    {"reading_wept_down", "Down: JOH 11:32 leaves the top and more of JOH 11:42 comes in",
+     kOpenWept + "{Down}", "JOH 11:33"},
+    {"reading_wept_page2", "PgDn: JOH 11:42, cut off at the bottom, heads the next screen",
+     kOpenWept + "{PgDn}", "JOH 11:42"},
+    {"reading_wept_page3", "PgDn again: the end of John 11 and the start of John 12",
+     kOpenWept + "{PgDn}{PgDn}", "JOH 11:52"},
+    {"reading_wept_open", "PgUp after PgDn: the screen that PgDn left", kOpenWept + "{PgDn}{PgUp}",
+     "JOH 11:32", false},
+    {"reading_wept_page2", "PgUp after two PgDn: the screen that the second PgDn left",
+     kOpenWept + "{PgDn}{PgDn}{PgUp}", "JOH 11:42", false},
+    {"reading_wept_back", "PgUp from the opening view: the screen that ends with JOH 11:31",
+     kOpenWept + "{PgUp}", "JOH 11:21"},
+    {"reading_wept_open", "Home after paging and scrolling: the view as it opened",
+     kOpenWept + "{PgDn}{Down}{PgUp}{Up}{Up}{Home}", "JOH 11:32", false},
+    {"reading_wept_end", "End: the screen that ends with JOH 21:25, the end of John", kOpenWept + "{End}",
+     "JOH 21:18"},
+    {"reading_wept_end", "Down, PgDn and End on it change nothing: JOH 21:25 is shown whole",
+     kOpenWept + "{End}{Down}{PgDn}{End}", "JOH 21:18", false},
+    {"reading_wept_open", "PgUp, then PgDn: back where it was", kOpenWept + "{PgUp}{PgDn}",
+     "JOH 11:32", false},
+    {"reading_last_open", "Down and PgDn at JOH 21:25 change nothing", kOpenLast + "{Down}{PgDn}",
+     "JOH 21:22", false},
+    {"reading_first_open", "Up and PgUp at MAT 1:1 change nothing", kOpenFirst + "{Up}{PgUp}",
+     "MAT 1:1", false},
+    {"reading_longest_open", "LUK 6:45 picked: the longest verse, LUK 6:42 (five rows), on top",
+     kOpenLongest, "LUK 6:42"},
+    {"reading_longest_down", "Down: all five rows of LUK 6:42 leave at once", kOpenLongest + "{Down}",
+     "LUK 6:43"},
+    {"reading_longest_open", "Up: LUK 6:42 comes back whole at the top", kOpenLongest + "{Down}{Up}",
+     "LUK 6:42", false},
+    {"reading_wept_open", "keys that do not scroll change nothing",
+     kOpenWept + "{Left}{Right}x O{Tab}", "JOH 11:32", false},
+    {"reading_wept_left", "Esc after scrolling: the result page again, picking on JOH 11:35",
+     kOpenWept + "{PgDn}{End}{Up}{Esc}", nullptr},
+    {"reading_wept_left", "picking on JOH 11:35 before the reading view opened: the same screen",
+     "wept{Enter}" + repeated("{Down}", 9), nullptr, false},
+};
+
+class ReadingViewScreen : public ::testing::TestWithParam<ReadingScreen> {};
+
+TEST_P(ReadingViewScreen, MatchesItsFixtureAndTheText) {
+  const ReadingScreen& s = GetParam();
+  const std::string header = std::string(s.fixture) + ": " + s.about + "\nkeys: " + s.script +
+                             "\ncolours: text 7, references 14, words 12 on background 1" +
+                             "\nformat: tests/golden/README\n";
+  const Seen ram = run_program(s.script, "ram");
+  const Seen bios = run_program(s.script, "bios");
+  EXPECT_TRUE(ram.grid == bios.grid) << "\"ram\" and \"bios\" mode drew different grids";
+  test_support::expect_golden_screen(ram.grid, s.fixture, header, s.owner);
+
+  if (s.first_shown == nullptr) {
+    EXPECT_EQ(row_text(ram.grid, 1).substr(0, 18), "Hit <ESC> to exit ");
+    return;
+  }
+  EXPECT_EQ(row_text(ram.grid, 1).substr(0, 27), "Hit <ESC> or Enter to exit ");
+  const std::vector<std::string> rows = expected_reading_rows(verse_of(s.first_shown));
+  for (int row = 3; row <= 24; ++row) EXPECT_EQ(row_text(ram.grid, row), rows[row - 3]) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, ReadingViewScreen, ::testing::ValuesIn(kReadingScreens),
+                         [](const auto& info) {
+                           std::string name = info.param.fixture;
+                           if (!info.param.owner) name += "_again" + std::to_string(info.index);
+                           return name;
+                         });
+
+}  // namespace
+
+namespace {
+
+// The scroll steps on their own, also on a result area shorter than a verse, which no
+// screen of 25 rows has: PgDn must still read on, PgUp still come back.
+TEST(ReadingPlace, ScrollKeysMoveTheTopVerse) {
+  const int down = screen::kScanDown, up = screen::kScanUp, page_down = screen::kScanPageDown,
+            page_up = screen::kScanPageUp, home = screen::kScanHome, end = screen::kScanEnd;
+  struct Case {
+    const char* name;
+    const char* picked;
+    int rows;
+    std::vector<int> keys;
+    const char* top;     // after the keys
+    bool last_moved;     // what the last key reported
+  };
+  const std::vector<Case> cases = {
+      {"Down", "JOH 11:35", 22, {down}, "JOH 11:33", true},
+      {"Up", "JOH 11:35", 22, {up}, "JOH 11:31", true},
+      {"Up at the first verse", "MAT 1:2", 22, {up}, "MAT 1:1", false},
+      {"PgUp at the first verse", "MAT 1:1", 22, {page_up}, "MAT 1:1", false},
+      {"Down with the last verse whole on screen", "JOH 21:25", 22, {down}, "JOH 21:22", false},
+      {"PgDn with the last verse whole on screen", "JOH 21:25", 22, {page_down}, "JOH 21:22", false},
+      {"Down and Up across a book end", "MAR 1:1", 22, {down, down, down, up}, "MAT 28:20", true},
+      {"PgDn, PgUp", "JOH 11:35", 22, {page_down, page_up}, "JOH 11:32", true},
+      {"PgUp, PgDn", "JOH 11:35", 22, {page_up, page_down}, "JOH 11:32", true},
+      {"PgDn, Down, PgUp: a screen's worth back", "JOH 11:35", 22, {page_down, down, page_up},
+       "JOH 11:33", true},
+      {"Home", "JOH 11:35", 22, {page_down, page_down, up, home}, "JOH 11:32", true},
+      {"Home on the opening view", "JOH 11:35", 22, {home}, "JOH 11:32", false},
+      {"End: the book of the last verse shown, not of the top one", "MAR 1:1", 22, {end},
+       "MAR 16:11", true},
+      {"End on the opening view of the last verse fills the screen", "JOH 21:25", 22, {end},
+       "JOH 21:18", true},
+      {"End twice", "JOH 11:35", 22, {end, end}, "JOH 21:18", false},
+      {"a key that does not scroll", "JOH 11:35", 22, {screen::kScanLeft}, "JOH 11:32", false},
+      // LUK 6:42 takes five rows, more than the screen.
+      {"PgDn past a verse taller than the screen", "LUK 6:45", 3, {page_down}, "LUK 6:43", true},
+      {"and PgUp back to it", "LUK 6:45", 3, {page_down, page_up}, "LUK 6:42", true},
+      {"PgDn onto it, past it, back twice", "LUK 6:44", 3,
+       {page_down, page_down, page_up, page_up}, "LUK 6:41", true},
+      {"PgUp onto it from below", "LUK 6:46", 3, {page_up}, "LUK 6:42", true},
+      {"Down off it", "LUK 6:45", 3, {down}, "LUK 6:43", true},
+      {"End on a short screen", "JOH 21:20", 3, {end, down}, "JOH 21:25", false},
+  };
+  test_support::open_data_files();
+  store::clear_highlights();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    static display::ReadingPlace place;
+    display::open_reading_place(place, verse_of(c.picked));
+    bool moved = false;
+    for (int scan_code : c.keys) moved = display::scroll_reading_view(place, scan_code, c.rows);
+    EXPECT_EQ(place.top, verse_of(c.top));
+    EXPECT_EQ(moved, c.last_moved);
+  }
 }
 
 }  // namespace

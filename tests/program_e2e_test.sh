@@ -139,6 +139,71 @@ wait_for 'EXIT=2$' || fail "exit status after a plain run is not 2"
 wait_for 'TTY=same' || fail "terminal modes not restored"
 screen_text | grep -q 'JOH 21:25' && fail "the program's screen was left behind"
 
+# --- reading on from "Jesus wept": the reading view of JOH 11:35, PgDn to the end of John 11,
+# PgUp back, and Esc to picking on JOH 11:35
+verse_line() { grep -n -P "^$1\t" "$source_dir/data/kjv-gospels.txt" | cut -d: -f1; }
+reference_of() { sed -n "$1p" "$source_dir/data/kjv-gospels.txt" | cut -f1; }
+verse_end() { sed -n "$1p" "$source_dir/data/kjv-gospels.txt" | cut -f2 | awk '{print $(NF-1)" "$NF}'; }
+reading_rows() { screen_text | sed -n 3,24p; }
+# The first verse a screen does not show whole: the last reference on it, unless the screen
+# shows the end of that verse's text, then the verse after it.
+next_screen_top() {
+  local last number
+  last=$(reading_rows | grep -oE '^(MAT|MAR|LUK|JOH) [0-9]+:[0-9]+' | tail -1)
+  [ -n "$last" ] || return 1
+  number=$(verse_line "$last")
+  if reading_rows | tr -s ' ' | tr '\n' ' ' | grep -qF -- "$(verse_end "$number")"; then
+    number=$((number + 1))
+  fi
+  echo "$number"
+}
+
+start ""
+wait_for 'MAT 1:1 +JOH 21:25' || fail "no start screen for the reading view run"
+picked=$(verse_line "JOH 11:35")
+chapter_end=$(verse_line "JOH 11:57")
+keys wept Enter
+wait_for "^MAT 26:75 " || fail "wept: the first hit MAT 26:75 not on row 3"
+settle
+for _ in $(seq 1 9); do keys Down; done
+settle
+page_row=$(screen_text | grep -nE '^JOH 11:35 ' | cut -d: -f1)
+cursor_on_page=$(tmux -L "$socket" display -p -t e2e '#{cursor_y} #{cursor_x}')
+[ "$cursor_on_page" = "$((page_row - 1)) 11" ] || fail "picking is not on JOH 11:35 ($cursor_on_page)"
+keys Enter
+wait_for "^JOH 11:32 " || fail "the reading view of JOH 11:35 does not begin with JOH 11:32"
+settle
+screen_text | head -1 | grep -q '^Hit <ESC> or Enter to exit' || fail "no reading view prompt"
+seen=("$(screen_text)")
+top=$((picked - 3))
+while :; do
+  next=$(next_screen_top) || { fail "no verse on the reading view"; break; }
+  [ "$next" -gt "$chapter_end" ] && break
+  [ "${#seen[@]}" -lt 6 ] || { fail "PgDn did not reach the end of John 11"; break; }
+  keys NPage
+  wait_for "^$(reference_of "$next") " || { fail "PgDn from $(reference_of "$top") did not begin with $(reference_of "$next")"; break; }
+  settle
+  seen+=("$(screen_text)")
+  top=$next
+done
+[ "${#seen[@]}" -ge 2 ] || fail "John 11 ended on the opening screen"
+reading_rows | grep -qE '^JOH 11:57 ' || fail "the last screen does not show JOH 11:57"
+for ((i = ${#seen[@]} - 2; i >= 0; i--)); do
+  keys PPage
+  wait_for_change "${seen[$((i + 1))]}"
+  settle
+  [ "$(screen_text)" = "${seen[$i]}" ] || fail "PgUp did not come back to screen $((i + 1)) of the way down"
+done
+keys Escape
+wait_for '^Hit <ESC> to exit +MAT 1:1 +JOH 21:25' || fail "Esc did not return to picking on the result page"
+settle
+screen_text | sed -n "${page_row}p" | grep -qE '^JOH 11:35 +Jesus wept\.' || fail "the result page is not back"
+cursor_back=$(tmux -L "$socket" display -p -t e2e '#{cursor_y} #{cursor_x}')
+[ "$cursor_back" = "$cursor_on_page" ] || fail "after the reading view the cursor is not on JOH 11:35 ($cursor_back)"
+keys Escape M-e
+wait_for 'EXIT=2$' || fail "exit status after the reading view run is not 2"
+wait_for 'TTY=same' || fail "terminal modes not restored after the reading view run"
+
 # --- a data file that cannot be found
 mkdir -p "$work/only-index"
 cp "$build_dir/gospels.ndx" "$work/only-index/"

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/cp437.h"
 #include "screen/keyboard.h"
 #include "screen/text_service.h"
 #include "search/word_index.h"
@@ -184,6 +185,63 @@ std::string grid_text(const screen::Grid& grid, int row, int column, int length)
     text += static_cast<char>(grid[(row - 1) * screen::kColumns + column - 1 + i] & 0xFF);
   }
   return text;
+}
+
+namespace {
+
+void append_utf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The body of a fixture: the glyphs of the Cells in UTF-8, then each Cell's foreground and
+// background as a hex digit.
+std::string golden_body(const screen::Grid& grid) {
+  std::string out;
+  const auto block = [&](const char* title, auto put_cell) {
+    out += std::string("== ") + title + "\n";
+    for (int row = 0; row < screen::kRows; ++row) {
+      out += '|';
+      for (int column = 0; column < screen::kColumns; ++column) {
+        put_cell(grid[row * screen::kColumns + column]);
+      }
+      out += "|\n";
+    }
+  };
+  block("text", [&](screen::Cell cell) {
+    append_utf8(out, screen::cp437_to_unicode(static_cast<std::uint8_t>(cell & 0xFF)));
+  });
+  block("foreground", [&](screen::Cell cell) { out += "0123456789ABCDEF"[(cell >> 8) & 0xF]; });
+  block("background", [&](screen::Cell cell) { out += "0123456789ABCDEF"[(cell >> 12) & 0xF]; });
+  return out;
+}
+
+}  // namespace
+
+void expect_golden_screen(const screen::Grid& grid, const std::string& name,
+                          const std::string& header, bool owner) {
+  const std::string path = source_file(("tests/golden/" + name + ".txt").c_str());
+  const std::string shown = golden_body(grid);
+  const char* update = std::getenv("TORVEL_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    if (owner) write_file(path, header + shown);
+    return;
+  }
+  const std::string fixture = read_file(path);
+  const std::size_t body = fixture.find("== text\n");
+  ASSERT_NE(body, std::string::npos) << "no fixture " << path;
+  if (fixture.compare(body, std::string::npos, shown) == 0) return;
+  const std::string actual = build_file((name + ".actual.txt").c_str());
+  write_file(actual, header + shown);
+  ADD_FAILURE() << "screen differs from " << path << "; shown: " << actual;
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {

@@ -101,6 +101,13 @@ class FileSizeLimit {
   void (*kept_signal_)(int) = nullptr;
 };
 
+// A golden screen, tests/golden/<name>.txt (format: tests/golden/README): fails the test when
+// grid differs from the fixture's body and writes what was shown beside the build for a
+// diff. With TORVEL_UPDATE_GOLDEN=1 in the environment the fixture is rewritten instead,
+// when owner is true (a screen that several cases must show is written by one of them).
+void expect_golden_screen(const screen::Grid& grid, const std::string& name,
+                          const std::string& header, bool owner = true);
+
 std::string read_file(const std::string& path);   // whole file as bytes; empty if missing
 void write_file(const std::string& path, const std::string& bytes);
 

@@ -34,11 +34,11 @@ FIRST_SCREEN = [
     "",
     " On the query line                        Picking verses (Down starts it)",
     "   Enter        run the query              Up, Down, Space  previous, next",
-    "   Backspace,   erase the last character   Enter or C       reading view",
-    "   Left arrow                              O                add the verse to",
-    "   Esc          clear the line                              the output file",
-    "   PgDn, PgUp   next page, first page      Esc              stop picking",
-    "   Down         pick a verse on the page   Reading view: Esc or Enter closes",
+    "   Backspace,   erase the last character   Enter or C  reading view",
+    "   Left arrow                              O  to the output file; Esc  stop",
+    "   Esc          clear the line            Reading view: Esc or Enter closes",
+    "   PgDn, PgUp   next page, first page      Up, Down, PgUp, PgDn  verse, page",
+    "   Down         pick a verse on the page   Home, End  as opened, end of book",
 ]
 
 SECOND_SCREEN = [
