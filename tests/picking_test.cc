@@ -56,8 +56,8 @@ int verse_rows(int verse) { return static_cast<int>(verse_text_lines(verse).size
 
 // Rows 3..24 of the reading view from start: each verse's reference at column 1 and its
 // lines from column 13.
-std::vector<std::string> expected_reading_rows(int start) {
-  std::vector<std::string> rows(22, std::string(80, ' '));
+std::vector<std::string> expected_reading_rows(int start, int area_rows = 22) {
+  std::vector<std::string> rows(static_cast<std::size_t>(area_rows), std::string(80, ' '));
   std::size_t row = 0;
   for (int v = start; v <= store::kVerseCount && row < rows.size(); ++v) {
     const std::string& reference = verse_lines()[v].reference;
@@ -72,8 +72,8 @@ std::vector<std::string> expected_reading_rows(int start) {
 
 // The first verse that a reading view from top does not show whole (3780 when it shows
 // JOH 21:25 whole), from the same layout.
-int first_verse_not_whole(int top) {
-  int rows_left = 22;
+int first_verse_not_whole(int top, int area_rows = 22) {
+  int rows_left = area_rows;
   int v = top;
   for (; v <= store::kVerseCount; ++v) {
     const int rows = verse_rows(v);
@@ -475,14 +475,16 @@ const std::string kOpenLongest = "[LUK 6:45]{Enter}{Down}{Enter}";
 // What the user saw while the program waited for the key after the script.
 struct Seen {
   screen::Grid grid{};
-  int cursor_row = 0;
-  int cursor_column = 0;
+  screen::GridSize size{};
 };
 
 // Runs the screen program on script, then Esc (leave the reading view), Esc (leave
 // picking) and Alt-E, with distinct colours for text (7), references (14) and search
-// words (12) on blue. Returns the screen before the first of the closing keys.
-Seen run_program(const std::string& script, const char* mode = "ram") {
+// words (12) on blue, on a terminal of the size given; at each {Resize} in the script the
+// terminal takes the size resized_to. Returns the screen before the first of the closing
+// keys.
+Seen run_program(const std::string& script, const char* mode = "ram",
+                 screen::GridSize terminal = {}, screen::GridSize resized_to = {}) {
   test_support::ScratchDir scratch;
   shell::Settings record{};
   record.text_color = kText;
@@ -505,18 +507,23 @@ Seen run_program(const std::string& script, const char* mode = "ram") {
   store::clear_highlights();
 
   screen::HeadlessBackend backend;
-  const std::vector<screen::KeyCode> keys = script_keys(script + "{Esc}{Esc}{Alt-E}");
-  for (screen::KeyCode k : keys) backend.push_key(k);
-  const std::size_t closing = keys.size() - 3;
-  backend.snapshot_before_key(closing);
+  backend.set_terminal_size(terminal);
+  const std::string resize = "{Resize}";
+  for (std::size_t from = 0; from <= script.size();) {
+    std::size_t mark = script.find(resize, from);
+    if (mark == std::string::npos) mark = script.size();
+    for (screen::KeyCode k : script_keys(script.substr(from, mark - from))) backend.push_key(k);
+    if (mark < script.size()) backend.push_resize(resized_to);
+    from = mark + resize.size();
+  }
+  backend.snapshot_before_key(backend.keys_left());
+  for (screen::KeyCode k : script_keys("{Esc}{Esc}{Alt-E}")) backend.push_key(k);
   screen::set_backend(&backend);
   const char* argv[] = {"torvel", mode, nullptr};
   shell::run_screen_program(2, argv);
   screen::set_backend(nullptr);
   EXPECT_EQ(backend.keys_left(), 0u) << script;
-  Seen seen;
-  seen.grid = backend.snapshot();
-  return seen;
+  return {backend.snapshot(), backend.snapshot_size()};
 }
 
 struct ReadingScreen {
@@ -658,6 +665,41 @@ TEST(ReadingPlace, ScrollKeysMoveTheTopVerse) {
     EXPECT_EQ(place.top, verse_of(c.top));
     EXPECT_EQ(moved, c.last_moved);
   }
+}
+
+// On a taller terminal the result area, and with it each screen of the reading view, runs
+// to the grid's last row but one; a new size keeps the top verse and ends the screen where
+// the new size lets it.
+TEST(ReadingViewSize, ScreensFollowTheTerminalSize) {
+  const screen::GridSize tall{40, 80};
+  const int tall_rows = tall.rows - 3;   // rows 3..39
+  const auto text_rows = [](const Seen& seen, int count) {
+    std::vector<std::string> rows;
+    for (int row = 3; row < 3 + count; ++row) rows.push_back(row_text(seen.grid, row));
+    return rows;
+  };
+  const int opening = verse_of("JOH 11:32");
+
+  const Seen opened = run_program(kOpenWept, "ram", tall);
+  EXPECT_EQ(opened.size, tall);
+  EXPECT_EQ(text_rows(opened, tall_rows), expected_reading_rows(opening, tall_rows));
+
+  const int next = first_verse_not_whole(opening, tall_rows);
+  ASSERT_GT(next, first_verse_not_whole(opening));   // the tall screen holds more
+  const Seen paged = run_program(kOpenWept + "{PgDn}", "ram", tall);
+  EXPECT_EQ(text_rows(paged, tall_rows), expected_reading_rows(next, tall_rows));
+
+  const Seen smaller = run_program(kOpenWept + "{PgDn}{Resize}", "ram", tall, {});
+  EXPECT_EQ(smaller.size, screen::GridSize{});
+  EXPECT_EQ(text_rows(smaller, 22), expected_reading_rows(next));
+  EXPECT_EQ(row_text(smaller.grid, 1).substr(0, 26), "Hit <ESC> or Enter to exit");
+
+  // PgDn at the new size goes on from what the new size cut off, and PgUp back to the
+  // screen that PgDn left.
+  const Seen smaller_paged = run_program(kOpenWept + "{PgDn}{Resize}{PgDn}", "ram", tall, {});
+  EXPECT_EQ(text_rows(smaller_paged, 22), expected_reading_rows(first_verse_not_whole(next)));
+  const Seen back = run_program(kOpenWept + "{PgDn}{Resize}{PgDn}{PgUp}", "ram", tall, {});
+  EXPECT_EQ(text_rows(back, 22), expected_reading_rows(next));
 }
 
 }  // namespace
