@@ -12,8 +12,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends comes from the libraries the binary is linked against (dpkg-shlibdeps).
+# Depends comes from the libraries the binary is linked against (dpkg-shlibdeps), and from
+# those it loads when the screen program starts (cmake/curses.cmake).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TORVEL_CURSES_LOADED)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/package_depends.cmake.in ${CMAKE_BINARY_DIR}/package_depends.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_depends.cmake)
+endif()
 # Terminal descriptions beyond the common ones, tmux's among them.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS ncurses-term)
 include(CPack)

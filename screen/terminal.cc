@@ -493,6 +493,7 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
     const char* named = std::getenv("TERM");
     if (named == nullptr || *named == '\0') return kTerminalTypeNotSet;
   }
+  if (!curses_load()) return kTerminalNoLibrary;
   const int type_check = check_terminal_type(terminal_type, output_fd);
   if (type_check == kTypeUnknown) return kTerminalUnknownType;
   if (type_check == kTypeNoCursorMotion) return kTerminalNoCursorMotion;
@@ -586,6 +587,11 @@ const char* terminal_error_text(int result) {
     case kTerminalUnknownType: return "the terminal type (TERM) is not known to terminfo";
     case kTerminalAlreadyOpen: return "the terminal is already open";
     case kTerminalNoCursorMotion: return "the terminal type (TERM) cannot place the cursor";
+    case kTerminalNoLibrary: {
+      static std::array<char, 320> text{};
+      std::snprintf(text.data(), text.size(), "the terminal library could not be loaded (%s)", curses_load_error());
+      return text.data();
+    }
     case kTerminalTypeNotSet: return "TERM is not set: set it to the type of this terminal (for example xterm-256color)";
     default: return "the terminal could not be opened";
   }

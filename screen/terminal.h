@@ -18,6 +18,7 @@ inline constexpr int kTerminalUnknownType = 2;    // TERM names no terminal that
 inline constexpr int kTerminalAlreadyOpen = 3;
 inline constexpr int kTerminalNoCursorMotion = 4; // TERM names a terminal that cannot place its cursor
 inline constexpr int kTerminalTypeNotSet = 5;     // no type given and TERM unset or empty
+inline constexpr int kTerminalNoLibrary = 6;      // the terminal library (ncursesw) cannot be loaded
 
 int terminal_open();
 // The same on other descriptors and a terminal type of one's choice (nullptr: TERM);

@@ -88,7 +88,7 @@ void modes_prepare(const char* terminal_name) {
   const char* set_shape = capability("Ss");
   const char* reset_shape = capability("Se");
   if (set_shape != nullptr && reset_shape != nullptr) {
-    modes.take.append(tiparm(set_shape, kSteadyBlock));
+    modes.take.append(curses_tiparm_number(set_shape, kSteadyBlock));
     modes.give_back.append(reset_shape);
   }
   const char* set_colour = capability("Cs");
@@ -124,7 +124,7 @@ void modes_cursor_colour(int output_fd, int rgb) {
   std::array<char, 32> colour{};
   std::snprintf(colour.data(), colour.size(), "rgb:%02x/%02x/%02x", rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
   std::array<char, 64> own{};
-  const char* bytes = modes.set_cursor_colour != nullptr ? tiparm(modes.set_cursor_colour, colour.data()) : nullptr;
+  const char* bytes = modes.set_cursor_colour != nullptr ? curses_tiparm_text(modes.set_cursor_colour, colour.data()) : nullptr;
   if (bytes == nullptr) {
     std::snprintf(own.data(), own.size(), "\033]12;%s\007", colour.data());
     bytes = own.data();

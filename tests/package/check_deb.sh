@@ -89,6 +89,23 @@ answers_love() {   # <torvel>
 }
 check "the packaged program answers -q love from an empty folder" answers_love "$root/usr/bin/torvel"
 
+# --- the terminal library: loaded by the screen program, never by a batch run
+maps_of_batch_run "$work/batch.maps" "$work/batch.out" "$root/usr/bin/torvel"
+check "a batch run of the packaged program answers" test "$(cat "$work/batch.out")" = "$(grep -c '' "$work/love.want")"
+check "a batch run of the packaged program maps no terminal library" \
+  bash -c 'grep -q "/usr/bin/torvel" "$1" && ! grep -qE "libncurses|libtinfo" "$1"' _ "$work/batch.maps"
+if command -v tmux >/dev/null; then
+  if maps_of_screen_program "$work/screen.maps" "$work/screen.txt" "$empty" "$root/usr/bin/torvel"; then
+    pass
+    check "the packaged screen program has loaded ncursesw" grep -q libncursesw "$work/screen.maps"
+  else
+    fail "the packaged screen program drew no status line from an empty folder"
+    cat "$work/screen.txt"
+  fi
+else
+  fail "tmux is not installed (tools/install_deps.sh installs it)"
+fi
+
 # --- the man page renders
 renders() {   # <man page>
   LC_ALL=C MANWIDTH=100 man -l "$1" 2>"$work/man.err" >"$work/man.txt" &&
