@@ -3,6 +3,14 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#else
+#include <cpuid.h>
+#endif
+#endif
+
 namespace search {
 
 VerseSet current_set{};
@@ -163,11 +171,17 @@ __attribute__((target("popcnt"))) int count_with_instruction(const VerseSet& set
   return count;
 }
 
-// Asked from a static initialiser, which may run before the compiler's own CPU check.
+// The C library asked the CPU what it has as the program started. Asking it again (the
+// compiler's own check runs a dozen cpuid instructions) cost more at start-up in a virtual
+// machine, where each one traps to the host, than a long --count run saves.
+#if __has_include(<sys/platform/x86.h>)
+bool cpu_has_popcount() { return CPU_FEATURE_ACTIVE(POPCNT); }
+#else
 bool cpu_has_popcount() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("popcnt");
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_POPCNT) != 0;
 }
+#endif
 #else
 // Elsewhere the compiler's own popcount is the best the target has.
 int count_with_instruction(const VerseSet& set) {
