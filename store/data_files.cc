@@ -24,6 +24,9 @@ using PathBuffer = std::array<char, PATH_MAX>;
 // Where the installed data lies, relative to the folder of the installed binary; so an
 // installed tree can be moved as a whole.
 constexpr const char* kInstalledDataFolder = "../share/torvel";
+// The folder an installed binary lies in (<prefix>/bin). A binary anywhere else, as in a
+// build tree, has its data beside it.
+constexpr const char* kInstalledBinaryFolder = "bin";
 
 // gospels.dat as read at start-up; the verse decoder works on these bytes alone.
 std::array<std::uint8_t, store::kTextFileBytes> text_image{};
@@ -54,8 +57,15 @@ const char* binary_folder() {
   return known == 1 ? folder.data() : nullptr;
 }
 
+bool is_installed_binary_folder(const char* folder) {
+  const char* last = std::strrchr(folder, '/');
+  return std::strcmp(last != nullptr ? last + 1 : folder, kInstalledBinaryFolder) == 0;
+}
+
 // The place number place (0 the current folder, then the data folders) where name is
-// looked for; false when there is no such place.
+// looked for; false when there is no such place. Of the two data folders the one where this
+// binary's data usually lies comes first, so that a normal start opens no file that is not
+// there besides those of the current folder.
 bool candidate_path(const char* name, int place, PathBuffer& path) {
   if (place == 0) {
     const int length = std::snprintf(path.data(), path.size(), "%s", name);
@@ -66,7 +76,8 @@ bool candidate_path(const char* name, int place, PathBuffer& path) {
   }
   const char* folder = binary_folder();
   if (folder == nullptr || place > 2) return false;
-  if (place == 1) return join_path(path, folder, name);
+  const bool beside = (place == 1) != is_installed_binary_folder(folder);
+  if (beside) return join_path(path, folder, name);
   PathBuffer installed{};
   return join_path(installed, folder, kInstalledDataFolder) && join_path(path, installed.data(), name);
 }

@@ -1,7 +1,8 @@
 // Finding the program's files: the current folder first, then the program's data folder
-// (beside the binary in a build tree, ../share/torvel when installed). Only regular files
-// are taken, and opening one never waits: a FIFO, a terminal or a device of that name
-// counts as no file at all.
+// (../share/torvel when installed, the binary lying in a folder named bin; beside the
+// binary in a build tree), then the other one of those two. Only regular files are taken,
+// and opening one never waits: a FIFO, a terminal or a device of that name counts as no
+// file at all.
 #pragma once
 
 #include <cstddef>
