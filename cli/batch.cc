@@ -65,7 +65,7 @@ constexpr const char* kUsage =
     "                       groups apart), over chapter and book ends\n"
     "      --method=METHOD  full: REFERENCE<TAB>text (default); brief: the text\n"
     "                       window around the first search word; refs: references\n"
-    "      --count          print only the number of verses found\n"
+    "  -c, --count          print only the number of verses found\n"
     "      --format=FORMAT  text (default) or json: one JSON object a line with\n"
     "                       reference, book, chapter, verse, text and marks (the\n"
     "                       marked words as [start, end) ranges of the text; with\n"
@@ -79,6 +79,9 @@ constexpr const char* kUsage =
     "  -h, --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "  --                   end of the options\n"
+    "Short options take their value joined or apart (-qlove, -C2, -cq love); a\n"
+    "long option may be cut short while it stays unambiguous (--meth=refs), and\n"
+    "takes its value after '=' or as the next argument.\n"
     "\n"
     "A query line holds at most 54 ASCII characters. A '>' file name, which\n"
     "writes the hits to a text file in the screen program, is refused: redirect\n"
@@ -86,25 +89,9 @@ constexpr const char* kUsage =
     "1 when none, 2 on a usage error, a refused line or reference, missing or\n"
     "damaged data files, or a failed read or a failed write.\n";
 
-enum ColorWhen { kAuto, kAlways, kNever };
-
-struct Options {
-  Method method = kFull;
-  ColorWhen color = kAuto;
-  bool count = false;
-  int last_query = 0;   // argv index of the value of the last -q
-  ReadingOptions reading;
-};
-
 // The escape sequence that starts a marked word, "\33[01;31m" unless the user's grep
 // colours say otherwise.
 std::array<char, 24> mark_start{};
-
-int usage_error(const char* what, const char* argument) {
-  std::fprintf(stderr, "torvel: %s%s%s (see torvel --help)\n", what, argument ? " " : "",
-               argument ? quoted(argument, std::strlen(argument)).data() : "");
-  return 2;
-}
 
 bool is_sgr_text(const char* text, std::size_t length) {
   if (length == 0 || length > 16) return false;
@@ -151,146 +138,10 @@ void choose_mark_colour() {
 }
 
 bool colour_wanted(ColorWhen when) {
-  if (when != kAuto) return when == kAlways;
+  if (when != kColorAuto) return when == kColorAlways;
   const char* no_color = std::getenv("NO_COLOR");
   if (no_color != nullptr && no_color[0] != '\0') return false;
   return isatty(STDOUT_FILENO) == 1;
-}
-
-// Matches "--name" (value nullptr) or "--name=value".
-bool long_option(const char* argument, const char* name, const char*& value) {
-  std::size_t length = std::strlen(name);
-  if (std::strncmp(argument, name, length) != 0) return false;
-  if (argument[length] == '\0') {
-    value = nullptr;
-    return true;
-  }
-  if (argument[length] != '=') return false;
-  value = argument + length + 1;
-  return true;
-}
-
-bool outside_ascii(const char* bytes, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    if (static_cast<unsigned char>(bytes[i]) >= 128) return true;
-  }
-  return false;
-}
-
-// A query line must be one the line editor could have delivered: only ASCII characters,
-// no control character (a tab or a stray carriage return would silently find nothing, a
-// NUL would cut the line short), and at most 54 of them. The characters are judged first:
-// once they are all ASCII, the line's bytes are its characters and the limit counts them.
-const char* query_line_fault(const char* line, std::size_t length) {
-  if (outside_ascii(line, length)) return "character outside ASCII in query line:";
-  for (std::size_t i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(line[i]);
-    if (c < 32 || c == 127) return "control character in query line:";
-  }
-  if (length > static_cast<std::size_t>(kLongestLine)) return "query line longer than 54 characters:";
-  return nullptr;
-}
-
-enum ParseResult { kParsedRun, kParsedExit0, kParsedError };
-
-ParseResult parse_options(int argc, const char* const* argv, Options& options, int& status) {
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    const char* value = nullptr;
-    const int taken = take_reading_option(argc, argv, i, options.reading, argument, value);
-    if (taken == kOptionFault) {
-      status = usage_error(argument, value);
-      return kParsedError;
-    }
-    if (taken == kOptionTaken) continue;
-    if (std::strcmp(argument, "--") == 0) {
-      if (i + 1 < argc) {
-        status = usage_error("unexpected argument:", argv[i + 1]);
-        return kParsedError;
-      }
-      break;
-    }
-    if (std::strcmp(argument, "-q") == 0 || std::strcmp(argument, "--query") == 0) {
-      if (i + 1 >= argc) {
-        status = usage_error("option needs a query line:", argument);
-        return kParsedError;
-      }
-      value = argv[++i];
-      if (std::strcmp(value, "-") != 0) {
-        const char* fault = query_line_fault(value, std::strlen(value));
-        if (fault != nullptr) {
-          status = usage_error(fault, value);
-          return kParsedError;
-        }
-      }
-      options.last_query = i;
-    } else if (long_option(argument, "--query", value)) {
-      const char* fault = query_line_fault(value, std::strlen(value));
-      if (fault != nullptr) {
-        status = usage_error(fault, value);
-        return kParsedError;
-      }
-      options.last_query = i;
-    } else if (long_option(argument, "--method", value)) {
-      if (value == nullptr) {
-        if (i + 1 >= argc) {
-          status = usage_error("option needs full, brief or refs:", argument);
-          return kParsedError;
-        }
-        value = argv[++i];
-      }
-      if (std::strcmp(value, "full") == 0) {
-        options.method = kFull;
-      } else if (std::strcmp(value, "brief") == 0) {
-        options.method = kBrief;
-      } else if (std::strcmp(value, "refs") == 0) {
-        options.method = kRefs;
-      } else {
-        status = usage_error("unknown method (full, brief or refs):", value);
-        return kParsedError;
-      }
-    } else if (long_option(argument, "--color", value) ||
-               long_option(argument, "--colour", value)) {
-      if (value == nullptr || std::strcmp(value, "auto") == 0) {
-        options.color = kAuto;
-      } else if (std::strcmp(value, "always") == 0) {
-        options.color = kAlways;
-      } else if (std::strcmp(value, "never") == 0) {
-        options.color = kNever;
-      } else {
-        status = usage_error("unknown colour choice (auto, always or never):", value);
-        return kParsedError;
-      }
-    } else if (std::strcmp(argument, "--count") == 0) {
-      options.count = true;
-    } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-      output_text(kUsage);
-      status = 0;
-      return kParsedExit0;
-    } else if (std::strcmp(argument, "--version") == 0) {
-      output_text(kVersion);
-      output_char('\n');
-      status = 0;
-      return kParsedExit0;
-    } else if (argument[0] == '-') {
-      status = usage_error("unknown option:", argument);
-      return kParsedError;
-    } else {
-      status = usage_error("unexpected argument:", argument);
-      return kParsedError;
-    }
-  }
-  const bool has_query = options.last_query != 0;
-  const char* fault = reading_options_fault(options.reading, has_query);
-  if (fault != nullptr) {
-    status = usage_error(fault, nullptr);
-    return kParsedError;
-  }
-  if (!has_query && options.reading.references == 0 && options.reading.word_lists == 0) {
-    status = usage_error("no query line given; use -q LINE, -q -, -r REF or --words PREFIX", nullptr);
-    return kParsedError;
-  }
-  return kParsedRun;
 }
 
 // Prints the result of the query just evaluated; returns the number of verses.
@@ -300,7 +151,7 @@ int print_result(int outcome, const Options& options, const VerseFormat& format)
     write_count(found);
     return found;
   }
-  if (found > 0) write_hits(format, options.reading.width());
+  if (found > 0) write_hits(format, options.width());
   return found;
 }
 
@@ -402,10 +253,10 @@ bool open_data() {
 VerseFormat verse_format(const Options& options) {
   VerseFormat format;
   format.method = options.method;
-  format.format = options.reading.format;
-  format.with_context = options.reading.has_context();
+  format.format = options.format;
+  format.with_context = options.has_context();
   const bool colour = !options.count && options.method != kRefs && format.format == kText &&
-                      options.reading.references == 0 && colour_wanted(options.color);
+                      options.references == 0 && colour_wanted(options.color);
   if (colour) {
     choose_mark_colour();
     format.mark_start = mark_start.data();
@@ -421,24 +272,20 @@ int run_queries(int argc, const char* const* argv, const Options& options) {
   store::set_highlight_limit(false);
   store::clear_highlights();
   bool any_found = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    const char* line = nullptr;
-    if (std::strcmp(argument, "-q") == 0 || std::strcmp(argument, "--query") == 0) {
-      line = argv[++i];
-    } else if (std::strncmp(argument, "--query=", 8) == 0) {
-      line = argument + 8;
-    } else {
-      i += option_value_words(argument);
-      continue;
-    }
+  int queries = 0;
+  int code = 0;
+  const char* line = nullptr;
+  restart_options();
+  while (next_option(argc, argv, code, line)) {
+    if (code != kOptionQuery) continue;
+    ++queries;
     if (std::strcmp(line, "-") == 0) {
       if (run_input_lines(options, format, any_found) != 0) return 2;
       continue;
     }
     int outcome = 0;
     if (evaluate_line(line, 0, outcome) != 0) return 2;
-    if (i == options.last_query && print_result(outcome, options, format) > 0) any_found = true;
+    if (queries == options.queries && print_result(outcome, options, format) > 0) any_found = true;
   }
   return any_found ? 0 : 1;
 }
@@ -461,13 +308,22 @@ bool is_batch_command_line(int argc, const char* const* argv) {
 
 int run_batch(int argc, const char* const* argv) {
   Options options;
-  int status = 0;
-  ParseResult parsed = parse_options(argc, argv, options, status);
-  if (parsed != kParsedRun) return finish_output(status);
+  switch (parse_options(argc, argv, options)) {
+    case kParsedHelp:
+      output_text(kUsage);
+      return finish_output(0);
+    case kParsedVersion:
+      output_text(kVersion);
+      output_char('\n');
+      return finish_output(0);
+    case kParsedError: return finish_output(2);
+    default: break;
+  }
   if (!open_data()) return 2;
-  if (options.reading.word_lists > 0) {
-    status = write_word_lists(argc, argv, options.reading.format, options.count);
-  } else if (options.reading.references > 0) {
+  int status = 0;
+  if (options.word_lists > 0) {
+    status = write_word_lists(argc, argv, options.format, options.count);
+  } else if (options.references > 0) {
     store::clear_highlights();
     status = write_references(argc, argv, verse_format(options), options.count);
   } else {

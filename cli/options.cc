@@ -1,16 +1,71 @@
-// The reading options (-r, -A/-B/-C, --format, --words): how they are read and checked.
+// The batch command line through getopt_long: one table of long options, the values each
+// option takes, the messages GNU tools give for a command line they cannot read, and the
+// mixtures of options that make no sense.
 #include "cli/options.h"
 
+#include <getopt.h>
+
+#include <array>
+#include <cstdio>
 #include <cstring>
 
+#include "cli/quoted_text.h"
+#include "search/query.h"
 #include "store/tables/tables.h"
 
 namespace cli {
 namespace {
 
-// The options whose value may be the next argument.
-constexpr const char* kSeparateValueOptions[] = {"-q",       "--query", "--method", "-r", "--ref",
-                                                 "--format", "--words", "-A",       "-B", "-C"};
+constexpr int kLongestLine = search::kQueryLineSize - 2;   // what the line editor takes
+
+// '-': every argument comes back in its place, an operand as code 1, so nothing is moved
+// and an operand is reported where it stands; ':': a missing value comes back as ':'.
+constexpr const char* kShortOptions = "-:cq:r:A:B:C:h";
+
+// Every long option. An abbreviation is taken when it begins one option only, or several
+// that mean the same (--col for --color and --colour).
+constexpr std::array<option, 11> kLongOptions{{
+    {"query", required_argument, nullptr, kOptionQuery},
+    {"ref", required_argument, nullptr, kOptionRef},
+    {"count", no_argument, nullptr, kOptionCount},
+    {"method", required_argument, nullptr, kOptionMethod},
+    {"format", required_argument, nullptr, kOptionFormat},
+    {"words", required_argument, nullptr, kOptionWords},
+    {"color", optional_argument, nullptr, kOptionColor},
+    {"colour", optional_argument, nullptr, kOptionColor},
+    {"help", no_argument, nullptr, kOptionHelp},
+    {"version", no_argument, nullptr, kOptionVersion},
+    {nullptr, 0, nullptr, 0},
+}};
+
+template <typename Value>
+struct Choice {
+  const char* name;
+  Value value;
+};
+
+constexpr Choice<Method> kMethods[] = {{"full", kFull}, {"brief", kBrief}, {"refs", kRefs}};
+constexpr Choice<Format> kFormats[] = {{"text", kText}, {"json", kJson}};
+constexpr Choice<ColorWhen> kColorChoices[] = {
+    {"auto", kColorAuto}, {"always", kColorAlways}, {"never", kColorNever}};
+
+template <typename Value, std::size_t count>
+bool choose(const Choice<Value> (&choices)[count], const char* text, Value& value) {
+  for (const Choice<Value>& choice : choices) {
+    if (std::strcmp(choice.name, text) == 0) {
+      value = choice.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Writes "torvel: <before><argument><after> (see torvel --help)" in one write.
+int usage_message(const char* before, const char* argument, const char* after) {
+  std::fprintf(stderr, "torvel: %s%s%s (see torvel --help)\n", before,
+               argument != nullptr ? quoted(argument, std::strlen(argument)).data() : "", after);
+  return 2;
+}
 
 // A count of verses: digits only; more than the whole text counts as the whole text.
 bool read_width(const char* text, int& width) {
@@ -24,121 +79,195 @@ bool read_width(const char* text, int& width) {
   return true;
 }
 
-// -A N, -AN, -B N, -C N.
-int take_width(int argc, const char* const* argv, int& i, ReadingOptions& options,
-               const char*& fault, const char*& argument) {
-  const char* option = argv[i];
-  const char* value = option + 2;
-  if (*value == '\0') {
-    if (i + 1 >= argc) {
-      fault = "option needs a number of verses:";
-      argument = option;
-      return kOptionFault;
-    }
-    value = argv[++i];
-  }
-  int width = 0;
-  if (!read_width(value, width)) {
-    fault = "not a number of verses:";
-    argument = value;
-    return kOptionFault;
-  }
-  (option[1] == 'A' ? options.after : option[1] == 'B' ? options.before : options.around) = width;
-  return kOptionTaken;
-}
-
-struct ValueOption {
-  const char* short_name;   // nullptr when none
-  const char* long_name;
-  const char* needs;        // the message when the value is missing
-};
-
-// -r, --words, --format, in that order.
-constexpr ValueOption kValueOptions[] = {
-    {"-r", "--ref", "option needs a reference:"},
-    {nullptr, "--words", "option needs a prefix (or ''):"},
-    {nullptr, "--format", "option needs text or json:"},
-};
-
-bool is_option(const char* argument, const ValueOption& option) {
-  return (option.short_name != nullptr && std::strcmp(argument, option.short_name) == 0) ||
-         std::strcmp(argument, option.long_name) == 0;
-}
-
-bool is_width_option(const char* argument) {
-  return argument[0] == '-' && (argument[1] == 'A' || argument[1] == 'B' || argument[1] == 'C');
-}
-
-}  // namespace
-
-ContextWidth ReadingOptions::width() const {
-  const int either = around >= 0 ? around : 0;
-  return {before >= 0 ? before : either, after >= 0 ? after : either};
-}
-
-const char* option_value(int argc, const char* const* argv, int& i, const char* short_name,
-                         const char* long_name) {
-  const char* argument = argv[i];
-  if ((short_name != nullptr && std::strcmp(argument, short_name) == 0) ||
-      std::strcmp(argument, long_name) == 0) {
-    return i + 1 < argc ? argv[++i] : nullptr;
-  }
-  const std::size_t length = std::strlen(long_name);
-  if (std::strncmp(argument, long_name, length) == 0 && argument[length] == '=') {
-    return argument + length + 1;
+// The long option of code that takes its value as has_arg says, or nullptr.
+const option* long_option_of(int code, int has_arg) {
+  for (const option& entry : kLongOptions) {
+    if (entry.name != nullptr && entry.val == code && entry.has_arg == has_arg) return &entry;
   }
   return nullptr;
 }
 
-int option_value_words(const char* option) {
-  for (const char* name : kSeparateValueOptions) {
-    if (std::strcmp(option, name) == 0) return 1;
-  }
-  return 0;
-}
-
-int take_reading_option(int argc, const char* const* argv, int& i, ReadingOptions& options,
-                        const char*& fault, const char*& argument) {
-  const char* option = argv[i];
-  if (is_width_option(option)) return take_width(argc, argv, i, options, fault, argument);
-  const ValueOption* which = nullptr;
-  const char* value = nullptr;
-  for (const ValueOption& candidate : kValueOptions) {
-    value = option_value(argc, argv, i, candidate.short_name, candidate.long_name);
-    if (value != nullptr || is_option(option, candidate)) {
-      which = &candidate;
-      break;
+// The long options whose names begin with the name written in text ("--co=x": "co").
+int candidates_for(const char* text, std::array<const char*, kLongOptions.size()>& names) {
+  const char* name = text + 2;
+  const std::size_t length = std::strcspn(name, "=");
+  int found = 0;
+  for (const option& entry : kLongOptions) {
+    if (entry.name != nullptr && std::strncmp(entry.name, name, length) == 0) {
+      names[static_cast<std::size_t>(found++)] = entry.name;
     }
   }
-  if (which == nullptr) return kOptionNotMine;
-  if (value == nullptr) {
-    fault = which->needs;
-    argument = option;
-    return kOptionFault;
-  }
-  if (which == &kValueOptions[0]) {
-    ++options.references;
-  } else if (which == &kValueOptions[1]) {
-    ++options.word_lists;
-  } else if (std::strcmp(value, "text") == 0) {
-    options.format = kText;
-  } else if (std::strcmp(value, "json") == 0) {
-    options.format = kJson;
-  } else {
-    fault = "unknown format (text or json):";
-    argument = value;
-    return kOptionFault;
-  }
-  return kOptionTaken;
+  return found;
 }
 
-const char* reading_options_fault(const ReadingOptions& options, bool has_query) {
+// The message for what getopt_long could not read, in the words of glibc's own messages,
+// on one line. written is the argument it stopped on.
+int getopt_fault(int code, int option_code, const char* written) {
+  std::array<char, 96> text{};
+  const bool long_form = std::strncmp(written, "--", 2) == 0;
+  if (code == ':') {
+    const option* entry = long_form ? long_option_of(option_code, required_argument) : nullptr;
+    if (entry != nullptr) {
+      std::snprintf(text.data(), text.size(), "option '--%s' requires an argument", entry->name);
+    } else {
+      std::snprintf(text.data(), text.size(), "option '-%c' requires an argument", option_code);
+    }
+    return usage_message(text.data(), nullptr, "");
+  }
+  if (option_code == 0) {   // a long option that is no option, or the start of several
+    std::array<const char*, kLongOptions.size()> names{};
+    const int found = candidates_for(written, names);
+    if (found < 2) return usage_message("unrecognized option '", written, "'");
+    int used = std::snprintf(text.data(), text.size(), "' is ambiguous; possibilities:");
+    for (int i = 0; i < found && used > 0 && used < static_cast<int>(text.size()); ++i) {
+      used += std::snprintf(text.data() + used, text.size() - static_cast<std::size_t>(used),
+                            " '--%s'", names[static_cast<std::size_t>(i)]);
+    }
+    return usage_message("option '", written, text.data());
+  }
+  const option* entry = long_form ? long_option_of(option_code, no_argument) : nullptr;
+  if (entry != nullptr) {
+    std::snprintf(text.data(), text.size(), "option '--%s' doesn't allow an argument", entry->name);
+    return usage_message(text.data(), nullptr, "");
+  }
+  const char letter[2] = {static_cast<char>(option_code), '\0'};
+  return usage_message("invalid option -- '", letter, "'");
+}
+
+}  // namespace
+
+ContextWidth Options::width() const {
+  const int either = around >= 0 ? around : 0;
+  return {before >= 0 ? before : either, after >= 0 ? after : either};
+}
+
+int usage_error(const char* what, const char* argument) {
+  if (argument == nullptr) return usage_message(what, nullptr, "");
+  std::fprintf(stderr, "torvel: %s %s (see torvel --help)\n", what,
+               quoted(argument, std::strlen(argument)).data());
+  return 2;
+}
+
+bool outside_ascii(const char* bytes, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(bytes[i]) >= 128) return true;
+  }
+  return false;
+}
+
+// Only ASCII characters, no control character (a tab or a stray carriage return would
+// silently find nothing, a NUL would cut the line short), and at most 54 of them. The
+// characters are judged first: once they are all ASCII, the line's bytes are its
+// characters and the limit counts them.
+const char* query_line_fault(const char* line, std::size_t length) {
+  if (outside_ascii(line, length)) return "character outside ASCII in query line:";
+  for (std::size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c < 32 || c == 127) return "control character in query line:";
+  }
+  if (length > static_cast<std::size_t>(kLongestLine)) return "query line longer than 54 characters:";
+  return nullptr;
+}
+
+void restart_options() {
+  optind = 0;   // glibc: start again from the first argument, state and all
+  opterr = 0;   // the messages are the program's own, on one line
+}
+
+bool next_option(int argc, const char* const* argv, int& code, const char*& value) {
+  // With '-' first in the short options getopt_long never reorders argv, so the const
+  // pointers it is handed are only read.
+  code = getopt_long(argc, const_cast<char* const*>(argv), kShortOptions, kLongOptions.data(),
+                     nullptr);
+  value = optarg;
+  return code != -1;
+}
+
+namespace {
+
+int refused(const char* what, const char* value) {
+  usage_error(what, value);
+  return kParsedError;
+}
+
+// Takes one option that getopt_long read: kParsedRun to go on, or what ends the parse.
+int take_option(int code, const char* value, Options& options) {
+  switch (code) {
+    case kOptionQuery:
+      if (std::strcmp(value, "-") != 0) {
+        const char* fault = query_line_fault(value, std::strlen(value));
+        if (fault != nullptr) return refused(fault, value);
+      }
+      ++options.queries;
+      return kParsedRun;
+    case kOptionRef: ++options.references; return kParsedRun;
+    case kOptionWords: ++options.word_lists; return kParsedRun;
+    case kOptionCount: options.count = true; return kParsedRun;
+    case kOptionAfter:
+    case kOptionBefore:
+    case kOptionAround: {
+      int width = 0;
+      if (!read_width(value, width)) return refused("not a number of verses:", value);
+      (code == kOptionAfter ? options.after : code == kOptionBefore ? options.before : options.around) = width;
+      return kParsedRun;
+    }
+    case kOptionMethod:
+      if (choose(kMethods, value, options.method)) return kParsedRun;
+      return refused("unknown method (full, brief or refs):", value);
+    case kOptionFormat:
+      if (choose(kFormats, value, options.format)) return kParsedRun;
+      return refused("unknown format (text or json):", value);
+    case kOptionColor:
+      if (value == nullptr) {
+        options.color = kColorAuto;
+        return kParsedRun;
+      }
+      if (choose(kColorChoices, value, options.color)) return kParsedRun;
+      return refused("unknown colour choice (auto, always or never):", value);
+    case kOptionHelp: return kParsedHelp;
+    case kOptionVersion: return kParsedVersion;
+    default: return refused("unexpected argument:", value);   // an operand
+  }
+}
+
+// After every option is read: a mixture that makes no sense, or nullptr.
+const char* mixture_fault(const Options& options) {
+  const bool has_query = options.queries > 0;
   if (options.references > 0 && has_query) return "-r and -q cannot be used together";
   if (options.word_lists > 0 && (has_query || options.references > 0)) {
     return "--words cannot be used together with -q or -r";
   }
   if (options.has_context() && !has_query) return "-A, -B and -C show context around the hits of -q";
+  if (!has_query && options.references == 0 && options.word_lists == 0) {
+    return "no query line given; use -q LINE, -q -, -r REF or --words PREFIX";
+  }
   return nullptr;
+}
+
+}  // namespace
+
+int parse_options(int argc, const char* const* argv, Options& options) {
+  restart_options();
+  int code = 0;
+  const char* value = nullptr;
+  while (next_option(argc, argv, code, value)) {
+    if (code == ':' || code == '?') {
+      getopt_fault(code, optopt, argv[optind - 1]);
+      return kParsedError;
+    }
+    const int taken = take_option(code, value, options);
+    if (taken != kParsedRun) return taken;
+  }
+  if (optind < argc) {   // after --
+    usage_error("unexpected argument:", argv[optind]);
+    return kParsedError;
+  }
+  const char* fault = mixture_fault(options);
+  if (fault != nullptr) {
+    usage_error(fault, nullptr);
+    return kParsedError;
+  }
+  return kParsedRun;
 }
 
 }  // namespace cli

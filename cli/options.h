@@ -1,18 +1,44 @@
-// The batch options for reading by reference (-r), context (-A, -B, -C), the output
-// format (--format) and the word list (--words): how they are read from the command line
-// and which mixtures of them make sense.
+// The command line of batch mode, read with getopt_long as GNU tools read theirs: short
+// options joined to their value (-qlove, -C2) or clustered (-cq love), unambiguous
+// abbreviations of long options, --opt value and --opt=value, and -- to end the options.
+// Also which mixtures of options make sense.
 #pragma once
+
+#include <cstddef>
 
 #include "cli/context.h"
 #include "cli/verse_format.h"
 
 namespace cli {
 
-struct ReadingOptions {
+enum ColorWhen { kColorAuto, kColorAlways, kColorNever };
+
+// What getopt_long hands back for each option: a short option's own letter, a number
+// past every character for an option that is long only.
+enum OptionCode : int {
+  kOptionQuery = 'q',
+  kOptionRef = 'r',
+  kOptionCount = 'c',
+  kOptionAfter = 'A',
+  kOptionBefore = 'B',
+  kOptionAround = 'C',
+  kOptionHelp = 'h',
+  kOptionMethod = 256,
+  kOptionFormat,
+  kOptionWords,
+  kOptionColor,
+  kOptionVersion,
+};
+
+struct Options {
+  Method method = kFull;
   Format format = kText;
-  int before = -1;    // -B, -1 when not given
-  int after = -1;     // -A
-  int around = -1;    // -C: both, unless -A or -B says otherwise (as grep reads them)
+  ColorWhen color = kColorAuto;
+  bool count = false;
+  int before = -1;      // -B, -1 when not given
+  int after = -1;       // -A
+  int around = -1;      // -C: both, unless -A or -B says otherwise (as grep reads them)
+  int queries = 0;      // how many -q
   int references = 0;   // how many -r
   int word_lists = 0;   // how many --words
 
@@ -20,21 +46,27 @@ struct ReadingOptions {
   ContextWidth width() const;
 };
 
-enum OptionTaken { kOptionNotMine, kOptionTaken, kOptionFault };
+enum ParseResult { kParsedRun, kParsedHelp, kParsedVersion, kParsedError };
 
-// Reads argv[i] when it is one of these options, moving i over a value given as the next
-// argument. On kOptionFault, fault and argument say what to report.
-int take_reading_option(int argc, const char* const* argv, int& i, ReadingOptions& options,
-                        const char*& fault, const char*& argument);
-// After every option is read: a mixture that makes no sense, or nullptr.
-const char* reading_options_fault(const ReadingOptions& options, bool has_query);
+// Reads the whole command line into options. On kParsedError a one-line message has been
+// written to standard error, and the exit status is 2.
+int parse_options(int argc, const char* const* argv, Options& options);
 
-// The value of argv[i] when it is the option short_name or long_name ("-r VALUE",
-// "--ref VALUE", "--ref=VALUE"), moving i over a separate value; nullptr otherwise.
-const char* option_value(int argc, const char* const* argv, int& i, const char* short_name,
-                         const char* long_name);
-// How many of the arguments after option stand as its value (0 or 1), so a walk over
-// the command line steps over them.
-int option_value_words(const char* option);
+// The options of a command line that parse_options took, in the order given, for the
+// options whose order matters (-q, -r, --words): restart, then each call of next_option
+// gives one option's code and value (nullptr when it takes none); false after the last.
+void restart_options();
+bool next_option(int argc, const char* const* argv, int& code, const char*& value);
+
+// A query line must be one the line editor could have delivered; the reason when it is
+// not (a text ending in ':', to be followed by the line), or nullptr.
+const char* query_line_fault(const char* line, std::size_t length);
+// True when a byte of the line is outside ASCII.
+bool outside_ascii(const char* bytes, std::size_t length);
+
+// Writes "torvel: <what> <argument> (see torvel --help)" to standard error in one write,
+// the argument quoted safely (or left out when nullptr); returns 2, the status of a usage
+// error.
+int usage_error(const char* what, const char* argument);
 
 }  // namespace cli

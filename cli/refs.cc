@@ -214,13 +214,11 @@ int write_reference(const char* text, const VerseFormat& format, bool count) {
 }
 
 int write_references(int argc, const char* const* argv, const VerseFormat& format, bool count) {
-  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-    const char* reference = option_value(argc, argv, i, "-r", "--ref");
-    if (reference == nullptr) {
-      i += option_value_words(argv[i]);
-    } else if (write_reference(reference, format, count) != 0) {
-      return 2;
-    }
+  int code = 0;
+  const char* reference = nullptr;
+  restart_options();
+  while (next_option(argc, argv, code, reference)) {
+    if (code == kOptionRef && write_reference(reference, format, count) != 0) return 2;
   }
   return 0;
 }

@@ -75,13 +75,11 @@ int write_words(const char* prefix, Format format, bool count) {
 
 int write_word_lists(int argc, const char* const* argv, Format format, bool count) {
   int found = 0;
-  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-    const char* prefix = option_value(argc, argv, i, nullptr, "--words");
-    if (prefix == nullptr) {
-      i += option_value_words(argv[i]);
-    } else {
-      found += write_words(prefix, format, count);
-    }
+  int code = 0;
+  const char* prefix = nullptr;
+  restart_options();
+  while (next_option(argc, argv, code, prefix)) {
+    if (code == kOptionWords) found += write_words(prefix, format, count);
   }
   return found > 0 ? 0 : 1;
 }
