@@ -232,12 +232,24 @@ DecodedKey decode_osc(const unsigned char* bytes, int count, bool more_may_follo
   return skip_string(bytes, 3, count, more_may_follow, state);
 }
 
+// ESC P (DCS), ESC X (SOS), ESC ^ (PM) and ESC _ (APC) open a string that runs to its
+// terminator: a terminal sends one only as an answer (a late reply to a version or
+// capability query). The opening alone, with nothing after it in time, is the user's
+// Esc and that key (Alt-Shift-P and Alt-Shift-X are Alt-P and Alt-X).
+DecodedKey decode_string_opening(const unsigned char* bytes, int count, bool more_may_follow, DecoderState& state) {
+  if (count >= 3) return skip_string(bytes, 2, count, more_may_follow, state);
+  if (more_may_follow) return need_more();
+  const KeyCode alt = alt_key_for(bytes[1]);
+  return alt != 0 ? DecodedKey{DecodeStatus::kKey, alt, 2} : lone_escape();
+}
+
 DecodedKey decode_escape(const unsigned char* bytes, int count, bool more_may_follow, DecoderState& state) {
   if (count < 2) return more_may_follow ? need_more() : lone_escape();
   switch (bytes[1]) {
     case '[': return decode_csi(bytes, count, more_may_follow, state);
     case 'O': return decode_ss3(bytes, count, more_may_follow, state);
     case ']': return decode_osc(bytes, count, more_may_follow, state);
+    case 'P': case 'X': case '^': case '_': return decode_string_opening(bytes, count, more_may_follow, state);
     default: break;
   }
   const KeyCode alt = alt_key_for(bytes[1]);

@@ -144,6 +144,28 @@ TEST(KeyDecoderTest, CompleteSequencesGiveTheirKey) {
   }
 }
 
+// F1 (help), F2 (settings menu) and F10 (leave) as each family of terminals sends them.
+TEST(KeyDecoderTest, CommandFunctionKeysInEveryTerminalsEncoding) {
+  const struct {
+    const char* terminal;
+    std::string f1, f2, f10;
+  } encodings[] = {
+      {"xterm, VTE, st, kitty, alacritty", "\x1bOP", "\x1bOQ", "\x1b[21~"},
+      {"xterm with a modifier", "\x1b[1;2P", "\x1b[1;5Q", "\x1b[21;2~"},
+      {"rxvt-unicode, mlterm, vt220", "\x1b[11~", "\x1b[12~", "\x1b[21~"},
+      {"rxvt-unicode with Ctrl", "\x1b[11^", "\x1b[12^", "\x1b[21^"},
+      {"linux console", "\x1b[[A", "\x1b[[B", "\x1b[21~"},
+  };
+  for (const auto& e : encodings) {
+    for (bool more : {true, false}) {
+      EXPECT_EQ(decode(e.f1, more).key, ext(0x3B)) << e.terminal << " F1";
+      EXPECT_EQ(decode(e.f2, more).key, ext(0x3C)) << e.terminal << " F2";
+      EXPECT_EQ(decode(e.f10, more).key, ext(0x44)) << e.terminal << " F10";
+    }
+    EXPECT_EQ(keys_of(e.f1 + e.f10 + e.f2), (std::vector<KeyCode>{ext(0x3B), ext(0x44), ext(0x3C)})) << e.terminal;
+  }
+}
+
 TEST(KeyDecoderTest, CutShortSequencesWaitOrStandAsTheyAre) {
   struct Case {
     const char* name;
@@ -163,6 +185,10 @@ TEST(KeyDecoderTest, CutShortSequencesWaitOrStandAsTheyAre) {
       {"two of a UTF-8 triple, dropped together", "\xe2\x88", 0, 2},
       {"Esc bracket M: a mouse report cut short", "\x1b[M", 0, 3},
       {"a mouse report cut short after two bytes", "\x1b[M !", 0, 5},
+      {"Esc P: a DCS opening, or Alt with Shift-P", "\x1bP", ext(0x19), 2},
+      {"Esc X: an SOS opening, or Alt with Shift-X", "\x1bX", ext(0x2D), 2},
+      {"Esc caret: a PM opening, or Esc", "\x1b^", 0x011B, 1},
+      {"Esc underscore: an APC opening, or Esc", "\x1b_", 0x011B, 1},
   };
   for (const Case& c : cases) {
     const screen::DecodedKey waiting = decode(c.bytes, true);
@@ -287,6 +313,74 @@ TEST(KeyDecoderTest, ControlStringsAreSkippedAcrossReads) {
   }
 }
 
+// Every key the reads give, decoded as the terminal backend decodes them: a sequence cut
+// short waits for the next read, and is taken as it stands once no read is left.
+std::vector<KeyCode> keys_of_reads(const std::vector<std::string>& reads) {
+  screen::DecoderState state{};
+  std::vector<KeyCode> keys;
+  std::string pending;
+  std::size_t next_read = 0;
+  while (next_read < reads.size() || !pending.empty()) {
+    if (pending.empty()) pending = reads[next_read++];
+    screen::DecodedKey decoded = decode_in(pending, true, state);
+    while (decoded.status == DecodeStatus::kNeedMore && next_read < reads.size()) {
+      pending += reads[next_read++];
+      decoded = decode_in(pending, true, state);
+    }
+    if (decoded.status == DecodeStatus::kNeedMore) decoded = decode_in(pending, false, state);
+    if (decoded.length <= 0 && !pending.empty()) {
+      ADD_FAILURE() << "no progress at " << testing::PrintToString(pending);
+      break;
+    }
+    if (decoded.status == DecodeStatus::kKey) keys.push_back(decoded.key);
+    pending.erase(0, static_cast<std::size_t>(decoded.length));
+  }
+  return keys;
+}
+
+// DCS, SOS, PM and APC strings (answers to queries the terminal was sent, or sent late) are
+// dropped whole up to ST or BEL, however the reads cut them and the key after them; the
+// real key after them comes through, nothing of the string does.
+TEST(KeyDecoderTest, DeviceControlAndPrivacyStringsAreSwallowedWhole) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } strings[] = {
+      {"DCS version answer", "\x1bP>|XTerm(390)\x1b\\"},
+      {"DCS setting answer", "\x1bP1$r0;1m\x1b\\"},
+      {"DCS capability answer", "\x1bP1+r544e=787465726d\x1b\\"},
+      {"DCS ended by BEL", "\x1bP0+r\x07"},
+      {"APC graphics answer", "\x1b_Gi=1;OK\x1b\\"},
+      {"PM", "\x1b^privacy message\x1b\\"},
+      {"SOS", "\x1bXstart of string\x07"},
+      {"DCS holding letters that look like commands", "\x1bPeEhH\x1b\\"},
+      {"DCS cancelled by CAN", "\x1bP1$rab\x18"},
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    KeyCode key;
+  } after[] = {{"a letter", "x", 0x2D78},
+               {"F1 xterm", "\x1bOP", ext(0x3B)},
+               {"F10", "\x1b[21~", ext(0x44)},
+               {"Alt-E", "\x1b" "e", ext(0x12)},
+               {"Enter", "\r", 0x1C0D}};
+  for (const auto& s : strings) {
+    for (const auto& a : after) {
+      const std::string whole = s.bytes + a.bytes;
+      EXPECT_EQ(keys_of_reads({whole}), std::vector<KeyCode>{a.key}) << s.name << ", " << a.name;
+      for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+        EXPECT_EQ(keys_of_reads({whole.substr(0, cut), whole.substr(cut)}), std::vector<KeyCode>{a.key})
+            << s.name << ", " << a.name << ", cut after byte " << cut;
+      }
+    }
+    // One byte a read, the slowest a terminal can send it.
+    std::vector<std::string> bytewise;
+    for (char byte : s.bytes + "x") bytewise.emplace_back(1, byte);
+    EXPECT_EQ(keys_of_reads(bytewise), std::vector<KeyCode>{0x2D78}) << s.name << ", byte by byte";
+  }
+}
+
 // An OSC that never ends: once the terminal has paused, keys are the user's again.
 TEST(KeyDecoderTest, APauseEndsAnOpenControlString) {
   screen::DecoderState state{};
@@ -297,6 +391,12 @@ TEST(KeyDecoderTest, APauseEndsAnOpenControlString) {
   // Esc then ']' typed by the user is Esc and a bracket.
   EXPECT_EQ(keys_of("\x1b]"), (std::vector<KeyCode>{0x011B, 0x1B5D}));
   EXPECT_EQ(keys_of("\x1b]a"), (std::vector<KeyCode>{0x011B, 0x1B5D, 0x1E61}));
+  // The same for a DCS.
+  state = screen::DecoderState{};
+  EXPECT_EQ(decode_in("\x1bP>|XTe", true, state).status, DecodeStatus::kSkip);
+  EXPECT_EQ(decode_in("rm", true, state).length, 2) << "still inside the string";
+  screen::end_open_sequence(state);
+  EXPECT_EQ(decode_in("ab", true, state).key, 0x1E61);
 }
 
 TEST(KeyDecoderTest, Utf8CharactersAreNeverAltKeys) {
