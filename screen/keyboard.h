@@ -20,6 +20,7 @@ inline constexpr KeyCode kKeySpace = 0x3920;
 inline constexpr int kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
 inline constexpr int kScanPageUp = 0x49, kScanPageDown = 0x51, kScanHome = 0x47, kScanEnd = 0x4F;
 inline constexpr int kScanInsert = 0x52, kScanDelete = 0x53, kScanF1 = 0x3B;
+inline constexpr int kScanF2 = 0x3C, kScanF10 = 0x44, kScanAltE = 0x12;
 inline constexpr KeyCode extended_key(int scan_code) { return static_cast<KeyCode>(scan_code << 8); }
 inline constexpr int key_character(KeyCode key) { return key & 0xFF; }
 inline constexpr int key_scan_code(KeyCode key) { return key >> 8; }

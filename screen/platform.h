@@ -14,6 +14,9 @@ inline constexpr int kColumns = 80;
 // The grid follows a larger terminal up to this size; past it the extra is left unused.
 inline constexpr int kMaxRows = 200;
 inline constexpr int kMaxColumns = 400;
+// No screen of the program writes the grid's last row, so a terminal of one row less, the
+// 80 x 24 that terminals open at, shows every screen whole.
+inline constexpr int kMinimumRows = kRows - 1;
 using Cell = std::uint16_t;           // attribute * 256 + character (code page 437)
 // Rows of the grid's present width one after the other: the Cell of (row, column) is
 // element (row - 1) * columns + (column - 1), so at 80 columns the layout is the PC's.

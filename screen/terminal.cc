@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "screen/key_decoder.h"
+#include "screen/keyboard.h"
 #include "screen/terminal_modes.h"
 #include "screen/terminal_paint.h"
 #include "screen/terminal_type.h"
@@ -272,7 +273,17 @@ int escape_wait_from_environment() {
   return static_cast<int>(value);
 }
 
-bool large_enough() { return LINES >= kRows && COLS >= kColumns; }
+bool large_enough() { return LINES >= kMinimumRows && COLS >= kColumns; }
+
+void (*leave_action)() = nullptr;
+
+// While the size notice shows, the keys it names leave, and Esc backs out as ever; every
+// other key would act on a screen the user cannot see, and is dropped.
+KeyCode key_while_too_small(KeyCode key) {
+  const bool leave = key == extended_key(kScanAltE) || key == extended_key(kScanF10);
+  if (leave && leave_action != nullptr) leave_action();
+  return leave || key == kKeyEscape ? key : 0;
+}
 
 // The cursor in the colour of the text under it, as on a PC, so that it shows on any
 // background; where that text is as dark as its background, in light grey (on black).
@@ -451,9 +462,9 @@ KeyCode TerminalBackend::wait_key(int timeout_ms) {
       return 0;
     }
     while (terminal.pending_count > 0) {
-      const KeyCode key = take_key();
-      // Keys typed while the screen cannot be shown would act unseen.
-      if (key != 0 && !terminal.too_small) return key;
+      KeyCode key = take_key();
+      if (key != 0 && terminal.too_small) key = key_while_too_small(key);
+      if (key != 0) return key;
     }
     int wait_ms = -1;
     if (timeout_ms >= 0) {
@@ -579,6 +590,8 @@ void terminal_close() {
 }
 
 bool terminal_is_open() { return terminal.open; }
+
+void set_leave_action(void (*leave)()) { leave_action = leave; }
 
 const char* terminal_error_text(int result) {
   switch (result) {

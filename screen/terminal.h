@@ -21,6 +21,10 @@ inline constexpr int kTerminalTypeNotSet = 5;     // no type given and TERM unse
 inline constexpr int kTerminalNoLibrary = 6;      // the terminal library (ncursesw) cannot be loaded
 
 int terminal_open();
+// What Alt-E and F10 do while the terminal is too small to show the screen (the notice
+// says they leave): the program's own ending, which does not return. Without one they
+// are keys like any other.
+void set_leave_action(void (*leave)());
 // The same on other descriptors and a terminal type of one's choice (nullptr: TERM);
 // the benchmark uses it with a pseudo-terminal.
 int terminal_open_on(int input_fd, int output_fd, const char* terminal_type);

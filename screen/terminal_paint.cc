@@ -254,6 +254,8 @@ int paint_colour_rgb(int dos_colour) {
 
 void paint_grid(const Grid& cells, GridSize size, int row, int column, bool cursor_visible) {
   if (!(size == state.shown_size)) state.shown_valid = false;
+  // A grid never has fewer than kRows rows; on a terminal of kMinimumRows its last row,
+  // which no screen writes, is not shown.
   const int rows = size.rows < LINES ? size.rows : LINES;
   const int columns = size.columns < COLS ? size.columns : COLS;
   for (int r = 0; r < rows; ++r) {
@@ -267,24 +269,48 @@ void paint_grid(const Grid& cells, GridSize size, int row, int column, bool curs
   state.shown_size = size;
   state.shown_valid = true;
   set_cursor_mode(cursor_visible);
-  wmove(stdscr, row - 1, column - 1);
+  wmove(stdscr, (row <= LINES ? row : LINES) - 1, column - 1);
   wrefresh(stdscr);
 }
 
+namespace {
+
+// Writes the sentence from the start of row `row`, broken between words to fit the width;
+// returns the row after it.
+int write_wrapped(int row, const char* sentence, int columns) {
+  const char* at = sentence;
+  while (*at != '\0' && row < LINES) {
+    const char* line_end = at;
+    for (const char* look = at; look - at <= columns; ++look) {
+      if (*look == ' ' || *look == '\0') line_end = look;
+      if (*look == '\0') break;
+    }
+    if (line_end == at) line_end = at + columns;   // one word wider than the terminal: cut
+    mvwaddnstr(stdscr, row, 0, at, static_cast<int>(line_end - at));
+    at = line_end;
+    while (*at == ' ') ++at;
+    ++row;
+  }
+  return row;
+}
+
+}  // namespace
+
 void paint_size_notice(int lines, int columns) {
-  std::array<char, 128> notice{};
+  std::array<char, 128> need{};
   const int length =
-      std::snprintf(notice.data(), notice.size(),
-                    "torvel needs a terminal of at least %d x %d; this one is %d x %d", kColumns,
-                    kRows, columns, lines);
-  // Cut short, the sentence would give a wrong size; a narrow terminal gets the short form.
+      std::snprintf(need.data(), need.size(),
+                    "torvel needs a terminal of at least %d x %d; this one is %d x %d.", kColumns,
+                    kMinimumRows, columns, lines);
+  // Broken over two rows the sizes would be hard to read; a narrow terminal gets the short form.
   if (length > columns) {
-    std::snprintf(notice.data(), notice.size(), "torvel needs %d x %d, has %d x %d", kColumns, kRows,
+    std::snprintf(need.data(), need.size(), "torvel needs %d x %d, has %d x %d.", kColumns, kMinimumRows,
                   columns, lines);
   }
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
-  mvwaddnstr(stdscr, 0, 0, notice.data(), columns);
+  const int next_row = write_wrapped(0, need.data(), columns);
+  write_wrapped(next_row, "Enlarge the window, or press Alt-E or F10 to leave.", columns);
   set_cursor_mode(false);
   wrefresh(stdscr);
   state.shown_valid = false;

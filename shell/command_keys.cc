@@ -65,6 +65,11 @@ void run_command_key(int scan_code) {
     case 0x2F: change_verse_range(); break;               // Alt-V
     case 0x30: choose_method_and_redraw(1); break;        // Alt-B
     case 0x32: settings_menu(); break;                    // Alt-M
+    // Where the terminal or its window takes Alt for itself, the function keys that
+    // terminal programs use for the same: F1 help, F2 the menu, F10 leave.
+    case screen::kScanF1: show_help(); break;             // F1
+    case screen::kScanF2: settings_menu(); break;         // F2
+    case screen::kScanF10: exit_requested = 1; break;     // F10
     case screen::kScanPageUp: page_to_first_hit(); break;
     case screen::kScanDown: start_picking(); break;
     case screen::kScanPageDown: page_down(); break;

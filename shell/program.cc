@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "display/output_file.h"
 #include "display/views.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
+#include "screen/terminal.h"
 #include "screen/text_service.h"
 #include "search/index_file.h"
 #include "search/word_index.h"
@@ -124,6 +126,14 @@ int shut_down() {
   return close_open_files();
 }
 
+// Alt-E or F10 while the terminal is too small to show the screen: the program ends from
+// wherever it is (a menu, a dialog, picking), as Alt-E on the query line ends it.
+[[noreturn]] void leave_from_anywhere() {
+  const int status = shut_down();
+  screen::terminal_close();
+  std::exit(status);
+}
+
 }  // namespace
 
 void handle_input(int editor_result) {
@@ -156,8 +166,10 @@ void handle_input(int editor_result) {
 
 int run_screen_program(int argc, const char* const* argv) {
   exit_requested = 0;
+  screen::set_leave_action(leave_from_anywhere);
   start_up(argc, argv);
   run_main_loop();
+  screen::set_leave_action(nullptr);
   return shut_down();
 }
 

@@ -103,9 +103,15 @@ TEST_F(CommandKeysTest, EveryKeyOfTheTable) {
       {"PgUp with a result", 0x49, {}, kRedraw, 0, 0},
       {"PgDn with a next page", 0x51, {}, kRedraw, 0, 0},
       {"Down with verses shown, then Esc", 0x50, {esc}, kNone, 0, 0},
+      // The function keys beside the Alt keys they stand for.
+      {"F1 then Esc, as Alt-H", 0x3B, {esc}, kRedraw, 0, 0},
+      {"F2 then Esc, as Alt-M", 0x3C, {esc}, kNone, 0, 0},
+      {"F2, d, b, Esc: Brief text from the menu, as Alt-M", 0x3C, {0x2064, 0x3062, esc}, kRedraw, 1, 0},
+      {"F10, as Alt-E", 0x44, {}, kNone, 0, 1},
       // Keys that are not commands.
-      {"F1", 0x3B, {}, kNone, 0, 0},
-      {"F10", 0x44, {}, kNone, 0, 0},
+      {"F3", 0x3D, {}, kNone, 0, 0},
+      {"F9", 0x43, {}, kNone, 0, 0},
+      {"F11", 0x85, {}, kNone, 0, 0},
       {"Home", 0x47, {}, kNone, 0, 0},
       {"End", 0x4F, {}, kNone, 0, 0},
       {"Ins", 0x52, {}, kNone, 0, 0},

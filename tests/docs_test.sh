@@ -21,6 +21,18 @@ for key in $keys; do
   check "README names $key" in_readme "$key"
   check "man page names $key" in_manual "$key"
 done
+# The function keys beside the Alt keys, in the help screens as well.
+function_keys=$(sed -n 's|.*// \(F[0-9][0-9]*\)$|\1|p' "$source_dir/shell/command_keys.cc")
+check "the command table has function keys" test -n "$function_keys"
+help_file_text=$(tr -d '\r' <"$source_dir/data/TORVEL.HLP")
+for key in $function_keys; do
+  check "README names $key" grep -qwF -- "$key" "$readme"
+  check "man page names $key" grep -qwF -- "$key" <<<"$rendered"
+  check "the help screens name $key" grep -qwF -- "$key" <<<"$help_file_text"
+done
+check "README gives the least terminal size" in_readme "80 x 24"
+check "man page gives the least terminal size" in_manual "80 columns and 24 rows"
+check "--help gives the least terminal size" grep -qF -- "at least 80 x 24" <<<"$("$1" --help 2>&1)"
 for key in Enter Backspace Left Esc PgDn PgUp Down Up Space Tab Right Home End; do
   check "README names $key" in_readme "$key"
   check "man page names $key" in_manual "$key"

@@ -668,14 +668,14 @@ resize_section() {
   before_cursor=$(cursor_at)
 
   tmux_ resize-window -t e2e -x 60 -y 20
-  wait_for '^torvel needs 80 x 25, has 60 x 20' || fail "no notice that 60 x 20 is too small"
+  wait_for '^torvel needs 80 x 24, has 60 x 20' || fail "no notice that 60 x 20 is too small"
   screen_text | grep -q "${love[0]}" && fail "the page is still shown at 60 x 20"
   # Keys typed now would act unseen: a letter, References, the next page, a query.
   keys -l zzz
   keys M-r NPage Enter
   # Another small size: the notice follows it, and the keys above have been read by now.
   tmux_ resize-window -t e2e -x 60 -y 21
-  wait_for '^torvel needs 80 x 25, has 60 x 21' || fail "the notice did not follow the new size"
+  wait_for '^torvel needs 80 x 24, has 60 x 21' || fail "the notice did not follow the new size"
   tmux_ resize-window -t e2e -x 80 -y 25
   wait_for "^${love[0]} " || { fail "the page did not come back at 80 x 25"; return; }
   settle

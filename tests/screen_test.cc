@@ -526,7 +526,10 @@ TEST_F(TerminalBackendTest, TooSmallTerminalShowsItsSizeAndDropsKeys) {
   drain();
   resize(20, 70);
   EXPECT_EQ(terminal.wait_key(0), 0);
-  EXPECT_NE(drain().find("torvel needs a terminal of at least 80 x 25; this one is 70 x 20"), std::string::npos);
+  const std::string notice = drain();
+  EXPECT_NE(notice.find("torvel needs a terminal of at least 80 x 24; this one is 70 x 20."), std::string::npos)
+      << testing::PrintToString(notice);
+  EXPECT_NE(notice.find("Enlarge the window, or press Alt-E or F10 to leave."), std::string::npos);
   type("x");
   EXPECT_EQ(terminal.wait_key(100), 0);
   resize(25, 80);
@@ -534,6 +537,67 @@ TEST_F(TerminalBackendTest, TooSmallTerminalShowsItsSizeAndDropsKeys) {
   EXPECT_NE(drain().find('Q'), std::string::npos) << "the screen is painted again";
   type("y");
   EXPECT_EQ(terminal.wait_key(2000), 0x1579);
+}
+
+int leaves_asked = 0;
+void count_leave() { ++leaves_asked; }
+
+// While the notice shows, Alt-E and F10 (in any encoding) leave at once, wherever the program
+// is; Esc still backs out; other keys are dropped. On a terminal of the right size they are
+// keys as ever.
+TEST_F(TerminalBackendTest, TooSmallTerminalLeavesOnTheKeysTheNoticeNames) {
+  screen::Backend& terminal = screen::backend();
+  terminal.present(screen::video_buffer, 1, 1, true);
+  leaves_asked = 0;
+  screen::set_leave_action(count_leave);
+  resize(20, 70);
+  EXPECT_EQ(terminal.wait_key(0), 0);
+  drain();
+  const struct {
+    const char* name;
+    std::string bytes;
+    KeyCode key;
+    int leaves;
+  } cases[] = {{"Alt-E", "\x1b" "e", screen::extended_key(0x12), 1},
+               {"F10 xterm", "\x1b[21~", screen::extended_key(0x44), 1},
+               {"Esc", "\x1b", screen::kKeyEscape, 0}};
+  for (const auto& c : cases) {
+    const int before = leaves_asked;
+    type("zq" + c.bytes);
+    EXPECT_EQ(terminal.wait_key(2000), c.key) << c.name << ": the letters before it are dropped";
+    EXPECT_EQ(leaves_asked - before, c.leaves) << c.name;
+  }
+  resize(25, 80);
+  EXPECT_EQ(terminal.wait_key(0), 0);
+  type("\x1b[21~");
+  EXPECT_EQ(terminal.wait_key(2000), screen::extended_key(0x44));
+  EXPECT_EQ(leaves_asked, 2) << "F10 at a size that shows the screen is the program's to act on";
+  screen::set_leave_action(nullptr);
+}
+
+// 80 x 24, the size terminals open at: the screen shows, rows 1 to 24 as at 80 x 25, and
+// nothing is written to a 25th row.
+TEST_F(TerminalBackendTest, TwentyFourRowsShowTheScreenWithoutItsLastRow) {
+  screen::Backend& terminal = screen::backend();
+  resize(24, 80);
+  EXPECT_EQ(terminal.wait_key(0), 0);
+  drain();
+  screen::Grid grid = screen::video_buffer;
+  for (int i = 0; i < 8; ++i) grid[23 * 80 + i] = static_cast<Cell>(0x0700 | "row 24 !"[i]);
+  grid[24 * 80] = 0x0700 | 'Z';   // no screen writes row 25; were one to, it is not shown
+  terminal.present(grid, 24, 9, true);
+  const std::string bytes = drain();
+  EXPECT_EQ(bytes.find("needs"), std::string::npos) << testing::PrintToString(bytes);
+  EXPECT_NE(bytes.find("row 24 !"), std::string::npos) << testing::PrintToString(bytes);
+  EXPECT_EQ(bytes.find('Z'), std::string::npos) << testing::PrintToString(bytes);
+  EXPECT_EQ(bytes.find("\x1b[25;"), std::string::npos) << "nothing placed on row 25";
+  type("y");
+  EXPECT_EQ(terminal.wait_key(2000), 0x1579) << "keys are taken at 80 x 24";
+  resize(23, 80);
+  EXPECT_EQ(terminal.wait_key(0), 0);
+  EXPECT_NE(drain().find("80 x 24; this one is 80 x 23"), std::string::npos);
+  resize(25, 80);
+  EXPECT_EQ(terminal.wait_key(0), 0);
 }
 
 // screen and tmux make the cursor "very visible" without showing a hidden one; the cursor
@@ -586,8 +650,10 @@ TEST_F(TerminalBackendTest, TooSmallNoticeFitsANarrowTerminal) {
   resize(20, 50);
   EXPECT_EQ(screen::backend().wait_key(0), 0);
   const std::string notice = drain();
-  EXPECT_NE(notice.find("80 x 25"), std::string::npos) << testing::PrintToString(notice);
-  EXPECT_NE(notice.find("50 x 20"), std::string::npos) << testing::PrintToString(notice);
+  EXPECT_NE(notice.find("torvel needs 80 x 24, has 50 x 20."), std::string::npos) << testing::PrintToString(notice);
+  // Broken between words over the rows of the narrow terminal.
+  EXPECT_NE(notice.find("Enlarge the window, or press Alt-E or F10 to\r"), std::string::npos) << testing::PrintToString(notice);
+  EXPECT_NE(notice.find("dleave."), std::string::npos) << testing::PrintToString(notice);
   resize(25, 80);
   EXPECT_EQ(screen::backend().wait_key(0), 0);
 }

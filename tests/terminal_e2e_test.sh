@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The terminal backend end to end: tests/screen_demo in a detached tmux pane of 80 x 25.
-# Checks the frame glyphs, echoed text, keys, a resize below 80 x 25, Ctrl-Z and fg, and that
+# Checks the frame glyphs, echoed text, keys, a resize below 80 x 24, Ctrl-Z and fg, and that
 # the terminal modes are exactly as before after a normal exit, SIGINT, Ctrl-\, SIGTERM and SIGSEGV.
 # Usage: bash terminal_e2e_test.sh <torvel binary> <build dir> <source dir>
 set -u
@@ -140,7 +140,8 @@ tmux_ send-keys -t e2e BSpace Left Enter
 wait_for "Typed: ab (2)" "Backspace and Left"
 
 tmux_ resize-window -t e2e -x 70 -y 20
-wait_for "torvel needs a terminal of at least 80 x 25; this one is 70 x 20" "small terminal"
+wait_for "torvel needs a terminal of at least 80 x 24; this one is 70 x 20." "small terminal"
+wait_for "Enlarge the window, or press Alt-E or F10 to leave." "small terminal: how to leave"
 expect_absent "Type a line:" "small terminal"
 type_line "unseen"   # keys while the screen cannot be shown are dropped
 sleep 0.3
