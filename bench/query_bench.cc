@@ -38,10 +38,11 @@ void set_up() {
   (void)defaults;
 }
 
-const char* const kLines[] = {"love", "a*", " "};
+const char* const kLines[] = {"love", "a*", " ", "G25"};
 const char* const kMethods[] = {"Full", "Brief", "References"};
 
-// Arguments: the query line (0 love, 1 a*, 2 an empty word) and the display method.
+// Arguments: the query line (0 love, 1 a*, 2 an empty word, 3 the Strong's number G25,
+// whose words are marked by position) and the display method.
 void BM_QueryAndPage(benchmark::State& state) {
   set_up();
   const char* line = kLines[state.range(0)];
@@ -57,7 +58,7 @@ void BM_QueryAndPage(benchmark::State& state) {
   }
   state.SetLabel(std::string("\"") + line + "\" " + kMethods[state.range(1)]);
 }
-BENCHMARK(BM_QueryAndPage)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryAndPage)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 // The same through the text service, one positioning and one cell call per character.
 void BM_QueryAndPageBios(benchmark::State& state) {
@@ -89,6 +90,7 @@ const Chain kChains[] = {
     {"\"love one another\"", nullptr},
     {"love", "- world"},
     {"love", "/ hate"},
+    {"love", "- G5368"},
 };
 
 int run_line(const char* line) {
@@ -114,7 +116,7 @@ void BM_QueryLanguage(benchmark::State& state) {
   if (chain.then != nullptr) label += std::string(", '") + chain.then + "'";
   state.SetLabel(label + " " + kMethods[state.range(1)]);
 }
-BENCHMARK(BM_QueryLanguage)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryLanguage)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 // A page of the result drawn again with no query, as PgDn draws it: the yardstick for a
 // scroll step of the reading view.

@@ -9,6 +9,7 @@
 #include "display/views.h"
 #include "store/highlight.h"
 #include "store/phrase.h"
+#include "store/strongs.h"
 #include "store/reference.h"
 #include "store/tables/tables.h"
 
@@ -266,7 +267,8 @@ void write_json_verse(int verse, const VerseFormat& format, bool is_hit) {
   put_head(json, verse, format);
   json.put(",\"text\":\"");
   char* text = json.position();
-  const bool may_mark = is_hit && (store::highlight_count > 0 || store::stored_phrase_count() > 0);
+  const bool may_mark = is_hit && (store::highlight_count > 0 || store::stored_phrase_count() > 0 ||
+                                   store::strongs_marks_stored());
   if (format.method == kFull && !may_mark) {
     // Nothing to mark (a context verse, a reference, a range without a word): the text
     // goes in as the decoder writes it.

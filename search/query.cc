@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "search/phrase_query.h"
+#include "search/strongs_index.h"
 #include "search/verse_set.h"
 #include "search/word_index.h"
 #include "store/dictionary.h"
 #include "store/highlight.h"
 #include "store/phrase.h"
 #include "store/reference.h"
+#include "store/strongs.h"
 
 namespace search {
 
@@ -74,9 +76,44 @@ int add_prefix_words(const char* prefix, bool marking) {
   return added;
 }
 
+void add_number(int number, bool marking) {
+  if (marking) store::add_strongs_mark(number);
+  add_strongs_verses(number);
+}
+
+// True when the decimal digits of number begin with digits.
+bool number_begins_with(int number, const char* digits, int length) {
+  std::array<char, 8> text{};
+  int at = static_cast<int>(text.size());
+  for (; number > 0; number /= 10) text[static_cast<std::size_t>(--at)] = static_cast<char>('0' + number % 10);
+  const int size = static_cast<int>(text.size()) - at;
+  return size >= length && std::memcmp(&text[static_cast<std::size_t>(at)], digits, static_cast<std::size_t>(length)) == 0;
+}
+
+// Puts the verses of a Strong's number (or of every number that begins with its digits)
+// into current_set; false when it tags no word, as for a word the Dictionary lacks.
+bool select_number_verses(const char* word, int number, bool prefix, bool marking) {
+  if (!prefix) {
+    if (store::strongs_verse_count(number) == 0) return false;
+    add_number(number, marking);
+    return true;
+  }
+  const char* digits = word + 1;
+  const int length = static_cast<int>(std::strlen(digits));
+  bool any = false;
+  for (int n = 1; n < store::kStrongsNumbers; ++n) {
+    if (store::strongs_verse_count(n) == 0 || !number_begins_with(n, digits, length)) continue;
+    add_number(n, marking);
+    any = true;
+  }
+  return any;
+}
+
 // Puts the verses of a word (or of every word it begins) into current_set; false when
-// the Dictionary has none.
+// the Dictionary has none. A word of G and digits is a Strong's number.
 bool select_word_verses(const char* word, bool prefix, bool marking) {
+  int number = 0;
+  if (store::read_strongs_number(word, number)) return select_number_verses(word, number, prefix, marking);
   if (prefix) return add_prefix_words(word, marking) > 0;
   const int id = store::find_word(word, 0);
   if (id == 0) return false;
@@ -184,6 +221,7 @@ int evaluate_query(const char* line, int settings_first, int settings_last,
   } else {
     store::clear_highlights();
     store::clear_phrases();
+    store::clear_strongs_marks();
   }
   // Excluded words are left unmarked: the verses shown hold none of them.
   const bool marking = op != kWithout;

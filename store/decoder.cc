@@ -12,6 +12,7 @@
 #include "store/dictionary.h"
 #include "store/highlight.h"
 #include "store/phrase.h"
+#include "store/strongs.h"
 #include "store/tables/tables.h"
 
 namespace store {
@@ -374,13 +375,13 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
   }
 }
 
-// With no phrase stored each token's mark is known as it is read, so the text is written
-// in the same pass; a phrase needs the whole verse first.
+// With no phrase or Strong's number stored each token's mark is known as it is read, so
+// the text is written in the same pass; marks by position need the whole verse first.
 template <typename Marks, bool kRoomChecked>
 int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int capacity) {
   const char* const end = out + capacity;
   WrittenText state{out, 0, false};
-  if (stored_phrase_count() == 0) {
+  if (stored_phrase_count() == 0 && !strongs_marks_stored()) {
     if constexpr (!kRoomChecked) {
       const int length = write_verse_fast(verse, marks, out);
       if (length != kFastFailed) return length;
@@ -393,6 +394,7 @@ int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int ca
   VerseTokens tokens;
   collect_tokens(verse, tokens);
   mark_phrase_tokens(tokens.ids.data(), tokens.count, tokens.marked.data());
+  mark_strongs_tokens(verse, tokens.ids.data(), tokens.count, tokens.marked.data());
   for (int i = 0; i < tokens.count; ++i) {
     const auto at = static_cast<std::size_t>(i);
     if (!add_token<Marks, kRoomChecked>(state, marks, mark_bytes, end, tokens.ids[at], tokens.styles[at],

@@ -305,11 +305,14 @@ TEST(DataBuild, EveryVerseStreamReadsBackAsItsTextInShortestCodes) {
 }
 
 // Runs the data build into the folder out; returns "" or "failed: " and its messages.
-std::string run_build(const std::string& text, const std::string& out) {
+// Without a tagged text and a lexicon it makes no Strong's tables.
+std::string run_build(const std::string& text, const std::string& out, const std::string& tagged = "",
+                      const std::string& lexicon = "") {
   std::filesystem::create_directories(out);
   const std::string gen = out + "/gen";
+  const std::string strongs = tagged.empty() ? std::string() : " '" + tagged + "' '" + lexicon + "'";
   const std::string command = std::string(TORVEL_BUILD_DIR) + "/build_data '" + text + "' '" +
-                              out + "' '" + gen + "' 2>'" + out + "/errors'";
+                              out + "' '" + gen + "'" + strongs + " 2>'" + out + "/errors'";
   const int status = std::system(command.c_str());
   return status == 0 ? std::string() : "failed: " + read_file(out + "/errors");
 }
@@ -318,14 +321,20 @@ TEST(DataBuild, BuildingTwiceGivesTheSameBytes) {
   test_support::ScratchDir dir;
   const std::string text = test_support::source_file("data/kjv-gospels.txt");
   const std::vector<std::string> names = {"gospels.dat", "gospels.ndx", "gen/tables.cc",
-                                          "gen/table_sizes.h"};
+                                          "gen/table_sizes.h", "gen/strongs_tables.cc",
+                                          "gen/strongs_sizes.h"};
   const std::vector<std::string> built = {
       test_support::build_file("gospels.dat"), test_support::build_file("gospels.ndx"),
       test_support::build_file("generated/store/tables/tables.cc"),
-      test_support::build_file("generated/store/tables/table_sizes.h")};
+      test_support::build_file("generated/store/tables/table_sizes.h"),
+      test_support::build_file("generated/store/tables/strongs_tables.cc"),
+      test_support::build_file("generated/store/tables/strongs_sizes.h")};
   for (const char* run : {"one", "two"}) {
     const std::string out = dir.path() + "/" + run;
-    ASSERT_EQ(run_build(text, out), "") << "run " << run;
+    ASSERT_EQ(run_build(text, out, test_support::source_file("data/kjv-strongs.txt"),
+                        test_support::source_file("data/strongs-greek.txt")),
+              "")
+        << "run " << run;
     for (std::size_t i = 0; i < names.size(); ++i) {
       const std::string bytes = read_file(out + "/" + names[i]);
       EXPECT_FALSE(bytes.empty()) << names[i];
@@ -380,6 +389,50 @@ TEST(DataBuild, BadInputStopsTheBuildNamingTheVerse) {
     EXPECT_NE(result.find("failed: "), std::string::npos) << c.what << ": the build succeeded";
     EXPECT_NE(result.find(c.message), std::string::npos) << c.what << ": " << result;
     EXPECT_TRUE(read_file(out + "/gospels.dat").empty()) << c.what << ": wrote gospels.dat";
+  }
+}
+
+// A tagged text or lexicon the build cannot trust stops it, naming the verse or line, and
+// writes nothing.
+TEST(DataBuild, BadStrongsDataStopsTheBuild) {
+  struct BadStrongs {
+    const char* what;
+    const char* file;      // "tagged" or "lexicon"
+    const char* replace;   // text replaced (its first occurrence)
+    const char* with;
+    const char* message;
+  };
+  const BadStrongs cases[] = {
+      {"a word that differs from the verse text", "tagged", "[Jesus]G2424 [wept]G1145", "[Jesus]G2424 [slept]G1145", "JOH 11:35"},
+      {"a word dropped", "tagged", "[Jesus]G2424 [wept]G1145", "[wept]G1145", "JOH 11:35"},
+      {"a run that ends inside a word", "tagged", "[Jesus]G2424 [wept]G1145", "[Jesus]G2424 [we]G1145pt", "JOH 11:35"},
+      {"a run without its number", "tagged", "[Jesus]G2424 [wept]G1145", "[Jesus]G2424 [wept]", "JOH 11:35"},
+      {"a run not closed", "tagged", "[Jesus]G2424 [wept]G1145", "[Jesus]G2424 [wept", "JOH 11:35"},
+      {"a number past the lexicon's last", "tagged", "[Jesus]G2424 [wept]G1145", "[Jesus]G2424 [wept]G5625", "JOH 11:35"},
+      {"verses out of step", "tagged", "MAT 1:2\t", "MAT 1:3\t", "MAT 1:2"},
+      {"a number with no lexicon entry", "tagged", "[Jesus]G2424 [wept]G1145", "[Jesus]G2424 [wept]G3", "G3 has no lexicon entry"},
+      {"a gloss that is not ASCII", "lexicon", "\tto shed tears\t", "\tto sh\xc3\xa9" "d tears\t", "ASCII"},
+      {"a field missing", "lexicon", "\tto shed tears\t", "\t", "8 fields"},
+  };
+  test_support::ScratchDir dir;
+  const std::string text = test_support::source_file("data/kjv-gospels.txt");
+  const std::string tagged = read_file(test_support::source_file("data/kjv-strongs.txt"));
+  const std::string lexicon = read_file(test_support::source_file("data/strongs-greek.txt"));
+  for (const BadStrongs& c : cases) {
+    const bool in_tagged = std::string(c.file) == "tagged";
+    std::string bytes = in_tagged ? tagged : lexicon;
+    const auto found = bytes.find(c.replace);
+    ASSERT_NE(found, std::string::npos) << c.what;
+    bytes.replace(found, std::string(c.replace).size(), c.with);
+    test_support::write_file(dir.path() + "/tagged.txt", in_tagged ? bytes : tagged);
+    test_support::write_file(dir.path() + "/lexicon.txt", in_tagged ? lexicon : bytes);
+    const std::string out = dir.path() + "/out";
+    std::filesystem::remove_all(out);
+    const std::string result = run_build(text, out, dir.path() + "/tagged.txt", dir.path() + "/lexicon.txt");
+    EXPECT_NE(result.find("failed: "), std::string::npos) << c.what << ": the build succeeded";
+    EXPECT_NE(result.find(c.message), std::string::npos) << c.what << ": " << result;
+    EXPECT_TRUE(read_file(out + "/gospels.dat").empty()) << c.what << ": wrote gospels.dat";
+    EXPECT_TRUE(read_file(out + "/gen/strongs_tables.cc").empty()) << c.what << ": wrote the tables";
   }
 }
 

@@ -27,6 +27,7 @@
 #include "store/decoder.h"
 #include "store/highlight.h"
 #include "store/phrase.h"
+#include "store/strongs.h"
 #include "store/tables/tables.h"
 
 namespace fuzz_support {
@@ -67,6 +68,7 @@ void reset_program_state() {
   search::current_range = {1, store::kVerseCount};
   store::clear_highlights();
   store::clear_phrases();
+  store::clear_strongs_marks();
 }
 
 screen::HeadlessBackend& fresh_backend(bool monochrome) {

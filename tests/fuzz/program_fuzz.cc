@@ -16,6 +16,7 @@
 #include "store/decoder.h"
 #include "store/highlight.h"
 #include "store/phrase.h"
+#include "store/strongs.h"
 #include "store/reference.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -43,6 +44,7 @@ void check_block(const std::string& block) {
   }
   store::clear_highlights();
   store::clear_phrases();
+  store::clear_strongs_marks();
   const int length = store::decode_verse(verse);
   if (text != std::string(store::verse_text.data(), static_cast<std::size_t>(length))) {
     fuzz_support::fail("output block whose text is not the verse");

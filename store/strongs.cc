@@ -1,0 +1,117 @@
+#include "store/strongs.h"
+
+#include <array>
+#include <cstddef>
+
+namespace store {
+
+namespace {
+
+constexpr int kMarkWords = (kStrongsNumbers + 63) / 64;
+std::array<std::uint64_t, kMarkWords> marked_numbers{};
+bool any_marked = false;
+
+bool in_range(int number) { return number >= 1 && number < kStrongsNumbers; }
+
+bool is_word_token(std::uint16_t id) { return id >= kFirstWordId; }
+
+// The verse's word positions, empty for a verse that is none.
+struct WordSpan {
+  std::uint32_t first;
+  std::uint32_t end;
+};
+WordSpan verse_words(int verse) {
+  if (verse < 1 || verse > kVerseCount) return {0, 0};
+  const auto v = static_cast<std::size_t>(verse);
+  return {verse_first_word[v], verse_first_word[v + 1]};
+}
+
+}  // namespace
+
+bool read_strongs_number(const char* word, int& number) {
+  if (word[0] != 'G' && word[0] != 'g') return false;
+  if (word[1] == '\0') return false;
+  number = 0;
+  for (const char* c = word + 1; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    // Held past the last number, so that any count of digits reads as no number.
+    if (number < kStrongsNumbers) number = number * 10 + (*c - '0');
+  }
+  if (!in_range(number)) number = 0;
+  return true;
+}
+
+void clear_strongs_marks() {
+  if (!any_marked) return;
+  marked_numbers.fill(0);
+  any_marked = false;
+}
+
+void add_strongs_mark(int number) {
+  if (!in_range(number)) return;
+  const auto n = static_cast<unsigned>(number);
+  marked_numbers[n / 64] |= std::uint64_t{1} << (n % 64);
+  any_marked = true;
+}
+
+bool strongs_marks_stored() { return any_marked; }
+
+bool is_strongs_marked(int number) {
+  if (!in_range(number)) return false;
+  const auto n = static_cast<unsigned>(number);
+  return ((marked_numbers[n / 64] >> (n % 64)) & 1U) != 0;
+}
+
+void mark_strongs_tokens(int verse, const std::uint16_t* ids, int count, std::uint8_t* marked) {
+  if (!any_marked) return;
+  const WordSpan words = verse_words(verse);
+  std::uint32_t position = words.first;
+  for (int i = 0; i < count && position < words.end; ++i) {
+    if (!is_word_token(ids[i])) continue;
+    if (is_strongs_marked(word_strongs[position] & kStrongsNumberBits)) marked[i] = 1;
+    ++position;
+  }
+}
+
+int verse_strongs_runs(int verse, StrongsRun* runs, int capacity) {
+  const WordSpan words = verse_words(verse);
+  int count = 0;
+  for (std::uint32_t p = words.first; p < words.end; ++p) {
+    const std::uint16_t tag = word_strongs[p];
+    const int number = tag & kStrongsNumberBits;
+    const int word = static_cast<int>(p - words.first);
+    if (number == 0) continue;
+    if ((tag & kRunGoesOn) != 0 && count > 0 && runs[count - 1].last_word == word - 1) {
+      runs[count - 1].last_word = word;
+      continue;
+    }
+    if (count >= capacity) break;
+    runs[count++] = StrongsRun{word, word, number};
+  }
+  return count;
+}
+
+int verse_word_total(int verse) {
+  const WordSpan words = verse_words(verse);
+  return static_cast<int>(words.end - words.first);
+}
+
+const LexiconEntry* find_lexicon_entry(int number) {
+  std::size_t low = 0;
+  std::size_t high = lexicon_entries.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (lexicon_entries[middle].number < number) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return (low < lexicon_entries.size() && lexicon_entries[low].number == number) ? &lexicon_entries[low] : nullptr;
+}
+
+int strongs_verse_count(int number) {
+  return in_range(number) ? strongs_verse_total[static_cast<std::size_t>(number)] : 0;
+}
+
+}  // namespace store
