@@ -109,9 +109,44 @@ bool at_end(const char*& p) {
   return *p == '\0';
 }
 
+// A hyphen, an en dash (U+2013) or an em dash (U+2014) in UTF-8: printed Bibles and text
+// copied from the web write a range with a dash.
+constexpr std::array<const char*, 3> kDashes{"-", "\xE2\x80\x93", "\xE2\x80\x94"};
+
+// The dash of a range at p, with or without blanks around it; p ends after them.
+bool take_dash(const char*& p) {
+  const char* at = p;
+  skip_blanks(at);
+  for (const char* dash : kDashes) {
+    const std::size_t length = std::strlen(dash);
+    if (std::strncmp(at, dash, length) == 0) {
+      p = at + length;
+      skip_blanks(p);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Chapter and verse stand apart with ':' or, as European writing has it, '.'.
+bool is_verse_separator(char c) { return c == ':' || c == '.'; }
+
+// "f" (the verse after it) or "ff" (the rest of its chapter) after a verse, in either
+// case: true when there is one, with last set (0 when there is no verse after it).
+bool take_following(const char*& p, int book, int chapter, int verse, int& last) {
+  const char* at = p;
+  skip_blanks(at);
+  if (lower(*at) != 'f') return false;
+  const bool rest_of_chapter = lower(at[1]) == 'f';
+  at += rest_of_chapter ? 2 : 1;
+  if (is_letter(*at)) return false;   // a word, not an f
+  p = at;
+  last = rest_of_chapter ? chapter_end(book, chapter) : existing_verse(book, chapter, verse + 1);
+  return true;
+}
+
 // After "book chapter-": the last chapter, and nothing after it.
 int read_chapter_range(const char*& p, int book, int chapter, VerseSpans& spans) {
-  skip_blanks(p);
   const int last_chapter = read_number(p);
   if (last_chapter < 0 || !at_end(p)) return kReferenceUnreadable;
   if (existing_verse(book, last_chapter, 1) == 0) return kReferenceNoChapter;
@@ -120,8 +155,8 @@ int read_chapter_range(const char*& p, int book, int chapter, VerseSpans& spans)
   return kReferenceRead;
 }
 
-// After "book chapter:": verses and ranges of verses separated by commas, or one range
-// that ends in a later chapter (3:16-4:2).
+// After "book chapter:": verses, ranges of verses and verses with f or ff, separated by
+// commas, or one range that ends in a later chapter (3:16-4:2).
 int read_verse_list(const char*& p, int book, int chapter, VerseSpans& spans) {
   for (;;) {
     const int verse = read_number(p);
@@ -129,13 +164,12 @@ int read_verse_list(const char*& p, int book, int chapter, VerseSpans& spans) {
     const int first = existing_verse(book, chapter, verse);
     if (first == 0) return kReferenceNoVerse;
     int last = first;
-    skip_blanks(p);
-    if (*p == '-') {
-      ++p;
-      skip_blanks(p);
+    if (take_following(p, book, chapter, verse, last)) {
+      if (last == 0) return kReferenceNoVerse;   // f after the last verse of a chapter
+    } else if (take_dash(p)) {
       const int end = read_number(p);
       if (end < 0) return kReferenceUnreadable;
-      if (*p == ':') {
+      if (is_verse_separator(*p)) {
         ++p;
         const int end_verse = read_number(p);
         if (end_verse < 0 || spans.count != 0 || !at_end(p)) return kReferenceUnreadable;
@@ -177,8 +211,8 @@ int read_reference(const char* text, VerseSpans& spans) {
     add_span(spans, existing_verse(book, chapter, 1), chapter_end(book, chapter));
     return kReferenceRead;
   }
-  if (*p == '-') return read_chapter_range(++p, book, chapter, spans);
-  if (*p == ':') return read_verse_list(++p, book, chapter, spans);
+  if (take_dash(p)) return read_chapter_range(p, book, chapter, spans);
+  if (is_verse_separator(*p)) return read_verse_list(++p, book, chapter, spans);
   return kReferenceUnreadable;
 }
 

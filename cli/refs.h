@@ -1,4 +1,6 @@
-// Reading by reference: "John 3:16", "jn3:16-18", "Matthew 5-7", "Luke 2:1,4,8-14", "Mark".
+// Reading by reference: "John 3:16", "jn3:16-18", "Matthew 5-7", "Luke 2:1,4,8-14", "Mark",
+// and as printed Bibles and European writing have them: "John 3:16–18" (an en or em dash),
+// "John 3.16", "Jn 3:16f" (16-17), "Jn 3:16ff" (to the end of the chapter).
 // Unlike the query line's range, which clamps and ignores what it cannot use, this reader
 // is strict: a reference either names verses that exist or is refused with the reason.
 #pragma once

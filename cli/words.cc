@@ -56,9 +56,13 @@ void write_word(int id, Format format) {
 
 int write_words(const char* prefix, Format format, bool count) {
   std::array<char, kLongestWord + 1> lowered{};
+  // A trailing '*' means what it means on the query line, where lov* is the words that
+  // begin with lov: the same prefix without it.
+  std::size_t given = std::strlen(prefix);
+  if (given > 0 && prefix[given - 1] == '*') --given;
   int length = 0;
   bool fits = true;   // a prefix longer than every word begins none
-  for (; prefix[length] != '\0' && fits; ++length) {
+  for (; static_cast<std::size_t>(length) < given && fits; ++length) {
     fits = length < kLongestWord;
     const char c = prefix[length];
     if (fits) lowered[static_cast<std::size_t>(length)] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

@@ -91,6 +91,25 @@ John 21|JOH 21:1=JOH 21:*
 John 21:25|JOH 21:25=JOH 21:25
 John 1:1-21:25|JOH 1:1=JOH *
 John 03:016|JOH 3:16=JOH 3:16
+John 3:16–18|JOH 3:16=JOH 3:18
+John 3:16—18|JOH 3:16=JOH 3:18
+John 3:16 – 18|JOH 3:16=JOH 3:18
+John 3:16–4:2|JOH 3:16=JOH 4:2
+Matthew 5–7|MAT 5:1=MAT 7:*
+Matthew 5 — 7|MAT 5:1=MAT 7:*
+John 3.16|JOH 3:16=JOH 3:16
+John 3.16-18|JOH 3:16=JOH 3:18
+John 3.16-4.2|JOH 3:16=JOH 4:2
+John 3:16-4.2|JOH 3:16=JOH 4:2
+Luke 2.1,4,8-14|LUK 2:1=LUK 2:1;LUK 2:4=LUK 2:4;LUK 2:8=LUK 2:14
+Jn 3:16f|JOH 3:16=JOH 3:17
+Jn 3:16ff|JOH 3:16=JOH 3:*
+Jn 3:16 ff|JOH 3:16=JOH 3:*
+Jn 3.16F|JOH 3:16=JOH 3:17
+John 3:35f|JOH 3:35=JOH 3:36
+John 3:36ff|JOH 3:36=JOH 3:36
+Luke 2:1,4f,8–14|LUK 2:1=LUK 2:1;LUK 2:4=LUK 2:5;LUK 2:8=LUK 2:14
+Luke 2:8ff,1|LUK 2:8=LUK 2:*;LUK 2:1=LUK 2:1
 EOF
 
 # Several -r print one after the other, in the order given.
@@ -142,13 +161,27 @@ John 3:|cannot read
 John 3:16-|cannot read
 John 3:16,|cannot read
 John 3:16;17|cannot read
-John 3.16|cannot read
 John three|cannot read
 Matt. 5:3|cannot read
 John 3:16-4:2,5|cannot read
 Luke 2:1,4-5:1|cannot read
 Matthew 5-7:3|cannot read
 John 3:16 Mark 1:1|cannot read
+John 3:36f|no such verse
+Luke 1:80f|no such verse
+John 3:99ff|no such verse
+John 3:16fff|cannot read
+John 3:16 fe|cannot read
+John 3:16-18f|cannot read
+John 3:16f-18|cannot read
+John 3f|cannot read
+John 3:16–|cannot read
+John 3:16−18|cannot read
+John 3:16~18|cannot read
+John 3..16|cannot read
+John 3:.16|cannot read
+John 3:16:17|cannot read
+Matthew 5–7:3|cannot read
 EOF
 "$torvel" -r "$(printf 'John\n3:16')" >out.txt 2>err.txt
 status_is "a reference with a line end" 2 $?
@@ -337,6 +370,23 @@ for prefix in love lov LOV a zebedee "zebedee's" th q "'"; do
   awk -F'\t' -v p="$lower" 'index($1, p) == 1' words.txt >want.txt
   "$torvel" --words "$prefix" >out.txt
   same "--words $prefix" want.txt out.txt
+done
+# A trailing * is the query line's prefix mark: the same words as the prefix without it.
+for prefix in 'lov*' 'LOV*' 'zebedee*' "zebedee's*" "'*"; do
+  lower=$(printf '%s' "${prefix%\*}" | tr 'A-Z' 'a-z')
+  awk -F'\t' -v p="$lower" 'index($1, p) == 1' words.txt >want.txt
+  "$torvel" --words "$prefix" >out.txt
+  same "--words '$prefix'" want.txt out.txt
+done
+"$torvel" --words '*' >out.txt
+same "--words '*': every word" words.txt out.txt
+"$torvel" --count --words 'lov*' -c >out.txt
+[ "$(cat out.txt)" = "$(awk -F'\t' 'index($1, "lov") == 1' words.txt | wc -l | tr -d ' ')" ] && pass ||
+  fail "--count --words 'lov*': $(cat out.txt)"
+# Only one * is the mark; any other * is part of the prefix, and no word holds one.
+for prefix in 'lov**' '*lov' 'l*v'; do
+  "$torvel" --words "$prefix" >out.txt
+  status_is "--words '$prefix' begins no word" 1 $?
 done
 "$torvel" --words xyzzy >out.txt
 status_is "--words that begins no word" 1 $?
