@@ -4,6 +4,7 @@
 // answer on every machine.
 #include "cli/batch.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
@@ -67,7 +68,12 @@ constexpr const char* kUsage =
     "                       each verse found, as grep does (no marks; '--' between\n"
     "                       groups apart), over chapter and book ends\n"
     "      --method=METHOD  full: REFERENCE<TAB>text (default); brief: the text\n"
-    "                       window around the first search word; refs: references\n"
+    "                       window around the first search word; refs: references;\n"
+    "                       kwic: a line per occurrence of the marks (below)\n"
+    "      --stats[=ROWS]   instead of the verses, a table of the verses and the\n"
+    "                       occurrences of the marks: ROWS book (the default),\n"
+    "                       chapter, or word (each word form, most frequent first)\n"
+    "      --width N        kwic lines N columns wide (40 to 1000), in columns\n"
     "  -c, --count          print only the number of verses found\n"
     "      --format=FORMAT  text (default) or json: one JSON object a line with\n"
     "                       reference, book, chapter, verse, text and marks (the\n"
@@ -86,6 +92,13 @@ constexpr const char* kUsage =
     "Short options take their value joined or apart (-qlove, -C2, -cq love); a\n"
     "long option may be cut short while it stays unambiguous (--meth=refs), and\n"
     "takes its value after '=' or as the next argument.\n"
+    "\n"
+    "Concordance: --method=kwic prints REFERENCE<TAB>left<TAB>keyword<TAB>right,\n"
+    "a line per occurrence (a phrase is one keyword), the context cut at words\n"
+    "within the verse to an 80-column line; on a terminal, or with --width, the\n"
+    "keywords stand in one column instead. With --format=json: reference, text,\n"
+    "match ([start, end) of text), left, right. --stats prints\n"
+    "book<TAB>verses<TAB>occurrences rows and a total row (JSON: one object a row).\n"
     "\n"
     "A query line holds at most 54 ASCII characters. A '>' file name, which\n"
     "writes the hits to a text file in the screen program, is refused: redirect\n"
@@ -156,6 +169,7 @@ int print_result(int outcome, const Options& options, const VerseFormat& format)
     return found;
   }
   if (found > 0) write_hits(format, options.width());
+  if (format.write_result_end != nullptr) format.write_result_end(format);
   return found;
 }
 
@@ -253,14 +267,26 @@ bool open_data() {
   return false;
 }
 
+// The width of the terminal on standard output, within what --width takes; 80 when it is
+// no terminal or does not say.
+int terminal_width() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kDefaultLineWidth;
+  if (size.ws_col < kNarrowestLine) return kNarrowestLine;
+  return size.ws_col > kWidestLine ? kWidestLine : size.ws_col;
+}
+
 // How each verse prints: the method, the format, and grep's colour for marks when wanted.
 VerseFormat verse_format(const Options& options) {
   VerseFormat format;
   format.method = options.method;
   format.format = options.format;
   format.with_context = options.has_context();
-  const bool colour = !options.count && options.method != kRefs && format.format == kText &&
-                      options.references == 0 && colour_wanted(options.color);
+  format.stats = options.stats;
+  format.aligned = options.line_width != 0 || isatty(STDOUT_FILENO) == 1;
+  format.line_width = options.line_width != 0 ? options.line_width : terminal_width();
+  const bool colour = !options.count && options.stats == kNoStats && options.method != kRefs &&
+                      format.format == kText && options.references == 0 && colour_wanted(options.color);
   if (colour) {
     choose_mark_colour();
     format.mark_start = mark_start.data();

@@ -24,11 +24,13 @@ constexpr const char* kShortOptions = "-:cq:r:A:B:C:h";
 
 // Every long option. An abbreviation is taken when it begins one option only, or several
 // that mean the same (--col for --color and --colour).
-constexpr std::array<option, 11> kLongOptions{{
+constexpr std::array<option, 13> kLongOptions{{
     {"query", required_argument, nullptr, kOptionQuery},
     {"ref", required_argument, nullptr, kOptionRef},
     {"count", no_argument, nullptr, kOptionCount},
     {"method", required_argument, nullptr, kOptionMethod},
+    {"stats", optional_argument, nullptr, kOptionStats},
+    {"width", required_argument, nullptr, kOptionWidth},
     {"format", required_argument, nullptr, kOptionFormat},
     {"words", required_argument, nullptr, kOptionWords},
     {"color", optional_argument, nullptr, kOptionColor},
@@ -44,7 +46,9 @@ struct Choice {
   Value value;
 };
 
-constexpr Choice<Method> kMethods[] = {{"full", kFull}, {"brief", kBrief}, {"refs", kRefs}};
+constexpr Choice<Method> kMethods[] = {{"full", kFull}, {"brief", kBrief}, {"refs", kRefs}, {"kwic", kKwic}};
+constexpr Choice<StatsLevel> kStatsLevels[] = {
+    {"book", kStatsByBook}, {"chapter", kStatsByChapter}, {"word", kStatsByWord}};
 constexpr Choice<Format> kFormats[] = {{"text", kText}, {"json", kJson}};
 constexpr Choice<ColorWhen> kColorChoices[] = {
     {"auto", kColorAuto}, {"always", kColorAlways}, {"never", kColorNever}};
@@ -77,6 +81,16 @@ bool read_width(const char* text, int& width) {
     if (width > store::kVerseCount) width = store::kVerseCount;
   }
   return true;
+}
+
+// A --width value: digits only, kNarrowestLine..kWidestLine; 0 otherwise.
+int line_width(const char* value) {
+  int width = 0;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9' || width > kWidestLine) return 0;
+    width = width * 10 + (*c - '0');
+  }
+  return width >= kNarrowestLine && width <= kWidestLine ? width : 0;
 }
 
 // The long option of code that takes its value as has_arg says, or nullptr.
@@ -213,7 +227,18 @@ int take_option(int code, const char* value, Options& options) {
     }
     case kOptionMethod:
       if (choose(kMethods, value, options.method)) return kParsedRun;
-      return refused("unknown method (full, brief or refs):", value);
+      return refused("unknown method (full, brief, refs or kwic):", value);
+    case kOptionStats:
+      if (value == nullptr) {
+        options.stats = kStatsByBook;
+        return kParsedRun;
+      }
+      if (choose(kStatsLevels, value, options.stats)) return kParsedRun;
+      return refused("unknown --stats rows (book, chapter or word):", value);
+    case kOptionWidth:
+      options.line_width = line_width(value);
+      if (options.line_width != 0) return kParsedRun;
+      return refused("line width is not a number from 40 to 1000:", value);
     case kOptionFormat:
       if (choose(kFormats, value, options.format)) return kParsedRun;
       return refused("unknown format (text or json):", value);
@@ -230,6 +255,20 @@ int take_option(int code, const char* value, Options& options) {
   }
 }
 
+// The concordance forms count and show the marks of -q: other inputs have none, context
+// verses have none, and --count would say something else.
+const char* concordance_fault(const Options& options, bool has_query) {
+  const bool kwic = options.method == kKwic && options.stats == kNoStats;
+  if ((kwic || options.stats != kNoStats) && !has_query) {
+    return "--method=kwic and --stats work on the hits of -q";
+  }
+  if (kwic && options.has_context()) return "-A, -B and -C cannot be used with --method=kwic";
+  if (options.stats != kNoStats && options.has_context()) return "-A, -B and -C cannot be used with --stats";
+  if (options.stats != kNoStats && options.count) return "--stats and --count cannot be used together";
+  if (options.line_width != 0 && !kwic) return "--width sets the width of --method=kwic lines";
+  return nullptr;
+}
+
 // After every option is read: a mixture that makes no sense, or nullptr.
 const char* mixture_fault(const Options& options) {
   const bool has_query = options.queries > 0;
@@ -241,7 +280,7 @@ const char* mixture_fault(const Options& options) {
   if (!has_query && options.references == 0 && options.word_lists == 0) {
     return "no query line given; use -q LINE, -q -, -r REF or --words PREFIX";
   }
-  return nullptr;
+  return concordance_fault(options, has_query);
 }
 
 }  // namespace

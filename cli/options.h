@@ -28,6 +28,8 @@ enum OptionCode : int {
   kOptionWords,
   kOptionColor,
   kOptionVersion,
+  kOptionStats,
+  kOptionWidth,
 };
 
 struct Options {
@@ -35,6 +37,8 @@ struct Options {
   Format format = kText;
   ColorWhen color = kColorAuto;
   bool count = false;
+  StatsLevel stats = kNoStats;   // --stats
+  int line_width = 0;   // --width, 0 when not given
   int before = -1;      // -B, -1 when not given
   int after = -1;       // -A
   int around = -1;      // -C: both, unless -A or -B says otherwise (as grep reads them)

@@ -4,7 +4,9 @@
 
 namespace cli {
 
-enum Method { kFull, kBrief, kRefs };
+enum Method { kFull, kBrief, kRefs, kKwic };
+// --stats: none, or the rows of its table.
+enum StatsLevel { kNoStats, kStatsByBook, kStatsByChapter, kStatsByWord };
 enum Format { kText, kJson };
 
 struct VerseFormat;
@@ -14,6 +16,14 @@ struct VerseFormat;
 using VerseWriter = void (*)(int verse, const VerseFormat& format, bool is_hit);
 // The line between two context groups that do not touch; nullptr when the form has none.
 using GroupSeparatorWriter = void (*)();
+// What a form prints once the verses of a result are through (the table of --stats);
+// nullptr when it prints nothing more.
+using ResultEndWriter = void (*)(const VerseFormat& format);
+
+// Keyword-in-context lines: the width they are cut to, as --width takes it.
+inline constexpr int kNarrowestLine = 40;
+inline constexpr int kWidestLine = 1000;
+inline constexpr int kDefaultLineWidth = 80;
 
 struct VerseFormat {
   Method method = kFull;
@@ -22,8 +32,12 @@ struct VerseFormat {
   int input_line = 0;                 // line of standard input answered (JSON "line"); 0: none
   bool with_context = false;   // -A, -B or -C given: groups apart are separated (text), and
                                // each JSON object says whether its verse is context
+  StatsLevel stats = kNoStats;
+  int line_width = kDefaultLineWidth;   // keyword-in-context lines
+  bool aligned = false;                 // keyword-in-context lines padded into columns, not tabs
   VerseWriter write_verse = nullptr;                // set once per run (cli/writer.h)
   GroupSeparatorWriter write_separator = nullptr;   // set once per run (cli/writer.h)
+  ResultEndWriter write_result_end = nullptr;       // set once per run (cli/writer.h)
 };
 
 // Decodes verse into store::verse_text, with its marks, when the method shows its text;

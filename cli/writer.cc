@@ -2,11 +2,26 @@
 #include "cli/writer.h"
 
 #include "cli/json_writer.h"
+#include "cli/kwic_writer.h"
+#include "cli/stats_writer.h"
 #include "cli/text_writer.h"
 
 namespace cli {
 
 void choose_writer(VerseFormat& format) {
+  format.write_result_end = nullptr;
+  if (format.stats != kNoStats) {
+    // The counts replace the verses: each verse is counted, the table printed at the end.
+    format.write_verse = count_stats_verse;
+    format.write_separator = nullptr;
+    format.write_result_end = write_stats_table;
+    return;
+  }
+  if (format.method == kKwic) {
+    format.write_verse = format.format == kJson ? write_kwic_json_verse : write_kwic_text_verse;
+    format.write_separator = nullptr;   // context verses are refused with these lines
+    return;
+  }
   if (format.format == kJson) {
     format.write_verse = write_json_verse;
     format.write_separator = nullptr;   // JSON Lines have no separator

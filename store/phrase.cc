@@ -69,6 +69,13 @@ void mark_occurrence_at(const Phrase& phrase, const std::uint16_t* ids, int coun
   }
 }
 
+void join_occurrences(const Phrase& phrase, const std::uint16_t* ids, int count, std::uint8_t* joined) {
+  for (int start = 0; start < count; ++start) {
+    const int end = occurrence_end(phrase, ids, count, start);
+    for (int i = start + 1; i < end; ++i) joined[i] = 1;
+  }
+}
+
 }  // namespace
 
 bool tokens_hold_phrase(const Phrase& phrase, const std::uint16_t* ids, int count) {
@@ -105,6 +112,12 @@ void mark_phrase_tokens(const std::uint16_t* ids, int count, std::uint8_t* marke
     for (int p = 0; p < stored_count; ++p) {
       mark_occurrence_at(stored_phrases[static_cast<std::size_t>(p)], ids, count, start, marked);
     }
+  }
+}
+
+void join_phrase_tokens(const std::uint16_t* ids, int count, std::uint8_t* joined) {
+  for (int p = 0; p < stored_count; ++p) {
+    join_occurrences(stored_phrases[static_cast<std::size_t>(p)], ids, count, joined);
   }
 }
 

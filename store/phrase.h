@@ -46,5 +46,9 @@ int stored_phrase_count();
 // chain (the punctuation between its words stays unmarked); leaves other entries alone.
 // Does nothing when no phrase is stored.
 void mark_phrase_tokens(const std::uint16_t* ids, int count, std::uint8_t* marked);
+// The same walk for occurrences: sets joined[i] = 1 for every token of a phrase occurrence
+// but its first, the punctuation between its words included, so that the tokens of one
+// occurrence read as one run; leaves other entries alone.
+void join_phrase_tokens(const std::uint16_t* ids, int count, std::uint8_t* joined);
 
 }  // namespace store

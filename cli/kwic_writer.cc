@@ -1,0 +1,135 @@
+// Keyword-in-context lines in their text forms (aligned, tabs) and as JSON objects.
+#include "cli/kwic_writer.h"
+
+#include <array>
+
+#include "cli/json_text.h"
+#include "cli/line.h"
+#include "store/reference.h"
+#include "store/tables/tables.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kMarkEnd = "\33[m";
+
+BatchLine line;
+VerseMatches matches;
+
+void add_range(const char* text, int begin, int end) {
+  if (end > begin) line.add(text + begin, static_cast<std::size_t>(end - begin));
+}
+
+void add_blanks(int count) {
+  for (int i = 0; i < count; ++i) line.add(' ');
+}
+
+void add_keyword(const char* text, TextRange match, const char* mark_start) {
+  if (mark_start != nullptr) line.add_text(mark_start);
+  add_range(text, match.start, match.end);
+  if (mark_start != nullptr) line.add_text(kMarkEnd);
+}
+
+void write_text_line(const char* reference, int reference_length, TextRange match, const VerseFormat& format) {
+  const char* text = matches.text.data();
+  KwicContext context = kwic_context(text, matches.length, match, format.line_width);
+  line.clear();
+  line.add(reference, static_cast<std::size_t>(reference_length));
+  if (format.aligned) {
+    add_blanks(kReferenceColumn - reference_length);
+    add_blanks(left_column(format.line_width) - (context.left_end - context.left_begin));
+    add_range(text, context.left_begin, context.left_end);
+    add_keyword(text, match, format.mark_start);
+  } else {
+    trim_keyword_blanks(text, context);
+    line.add('\t');
+    add_range(text, context.left_begin, context.left_end);
+    line.add('\t');
+    add_keyword(text, match, format.mark_start);
+    line.add('\t');
+  }
+  add_range(text, context.right_begin, context.right_end);
+  line.add('\n');
+  emit_line(line);
+}
+
+}  // namespace
+
+KwicContext kwic_context(const char* text, int length, TextRange match, int line_width) {
+  const int left_room = left_column(line_width);
+  KwicContext context{match.start - left_room, match.start, match.end, 0};
+  if (context.left_begin < 0) context.left_begin = 0;
+  // A context that would begin inside a word begins at the next one.
+  while (context.left_begin > 0 && context.left_begin < context.left_end && text[context.left_begin - 1] != ' ') {
+    ++context.left_begin;
+  }
+  const int right_room = line_width - kReferenceColumn - left_room - (match.end - match.start);
+  context.right_end = match.end + (right_room > 0 ? right_room : 0);
+  if (context.right_end >= length) {
+    context.right_end = length;
+  } else {
+    // One that would end inside a word ends at the word before.
+    while (context.right_end > context.right_begin && text[context.right_end] != ' ') --context.right_end;
+  }
+  while (context.right_end > context.right_begin && text[context.right_end - 1] == ' ') --context.right_end;
+  return context;
+}
+
+void trim_keyword_blanks(const char* text, KwicContext& context) {
+  while (context.left_end > context.left_begin && text[context.left_end - 1] == ' ') --context.left_end;
+  while (context.right_begin < context.right_end && text[context.right_begin] == ' ') ++context.right_begin;
+}
+
+void write_kwic_text_verse(int verse, const VerseFormat& format, bool) {
+  find_matches(verse, matches);
+  if (matches.count == 0) return;
+  std::array<char, store::kReferenceBuffer> reference{};
+  const int reference_length = store::format_reference(verse, reference.data());
+  for (int i = 0; i < matches.count; ++i) {
+    write_text_line(reference.data(), reference_length, matches.ranges[static_cast<std::size_t>(i)], format);
+  }
+}
+
+void write_kwic_json_verse(int verse, const VerseFormat& format, bool) {
+  find_matches(verse, matches);
+  if (matches.count == 0) return;
+  const char* text = matches.text.data();
+  const auto length = static_cast<std::size_t>(matches.length);
+  std::array<char, store::kReferenceBuffer> reference{};
+  store::format_reference(verse, reference.data());
+  const store::VerseRef& ref = store::reference_table[static_cast<std::size_t>(verse)];
+  for (int i = 0; i < matches.count; ++i) {
+    const TextRange match = matches.ranges[static_cast<std::size_t>(i)];
+    KwicContext context = kwic_context(text, matches.length, match, format.line_width);
+    trim_keyword_blanks(text, context);
+    line.clear();
+    line.add('{');
+    if (format.input_line > 0) {
+      line.add_text("\"line\":");
+      line.add_number(format.input_line);
+      line.add(',');
+    }
+    line.add_text("\"reference\":\"");
+    line.add_text(reference.data());
+    line.add_text("\",\"book\":\"");
+    line.add_text(store::book_abbreviations[ref.book <= 4 ? ref.book : 0]);
+    line.add_text("\",\"chapter\":");
+    line.add_number(ref.chapter);
+    line.add_text(",\"verse\":");
+    line.add_number(ref.verse);
+    line.add_text(",\"text\":");
+    add_json_string(line, text, length);
+    line.add_text(",\"match\":[");
+    line.add_number(match.start);
+    line.add(',');
+    line.add_number(match.end);
+    line.add_text("],\"left\":");
+    add_json_string(line, text + context.left_begin, static_cast<std::size_t>(context.left_end - context.left_begin));
+    line.add_text(",\"right\":");
+    add_json_string(line, text + context.right_begin, static_cast<std::size_t>(context.right_end - context.right_begin));
+    line.add_text("}\n");
+    emit_line(line);
+  }
+}
+
+}  // namespace cli
