@@ -7,10 +7,11 @@
 
 namespace cli {
 
-// Far more than any query finds: a word query has at most one form per Dictionary word;
-// only a phrase of prefixes can make more, and those past the room are counted together.
+// More than any word query finds (at most one form per Dictionary word); only a phrase of
+// prefixes such as "* *" can make more, and those past the room are counted together. The
+// text room is more than the whole text, since the occurrences of a verse never overlap.
 inline constexpr int kMostForms = 8192;
-inline constexpr int kFormTextBytes = 1 << 18;
+inline constexpr int kFormTextBytes = 1 << 19;
 
 struct WordForm {
   std::uint32_t text;       // offset in the table's text

@@ -14,8 +14,12 @@ std::array<std::uint8_t, kVerseTokens> joined;
 }  // namespace
 
 void find_occurrences(int verse, VerseOccurrences& found) {
-  const int count = verse_word_ids(verse, found.ids.data(), kVerseTokens);
-  found.token_count = count;
+  found.token_count = verse_word_ids(verse, found.ids.data(), kVerseTokens);
+  find_runs(found);
+}
+
+void find_runs(VerseOccurrences& found) {
+  const int count = found.token_count < kVerseTokens ? found.token_count : kVerseTokens;
   found.count = 0;
   for (int i = 0; i < count; ++i) {
     const auto at = static_cast<std::size_t>(i);

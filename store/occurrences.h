@@ -28,5 +28,7 @@ struct VerseOccurrences {
 // Reads verse's tokens and finds the runs that the words of the highlight list and the
 // phrases of the current query chain mark, as the decoder marks them.
 void find_occurrences(int verse, VerseOccurrences& found);
+// The same for the tokens already in found.ids[0, found.token_count).
+void find_runs(VerseOccurrences& found);
 
 }  // namespace store
