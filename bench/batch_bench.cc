@@ -1,5 +1,6 @@
 // Batch printing of one result in each output form, to /dev/null through the program's
-// own output buffer: the cost per verse of a text line against a JSON line.
+// own output buffer: the cost per verse of a text line against a JSON line, and of the
+// concordance forms (keyword-in-context lines, counts).
 // Data files: TORVEL_DATA_DIR, or the current folder.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -51,6 +52,33 @@ void BM_PrintResult(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * verses);
 }
 BENCHMARK(BM_PrintResult)->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
+// The concordance forms of one result: the query (0 a*, 1 the, 2 "verily verily", 3 love)
+// and the form (0 kwic lines with tabs, 1 aligned kwic lines, 2 kwic JSON, 3 --stats by
+// book, 4 --stats=word). Items are the verses of the result.
+const char* const kConcordanceLines[] = {"a*", "the", "\"verily verily\"", "love"};
+
+void BM_PrintConcordance(benchmark::State& state) {
+  set_up();
+  std::array<char, search::kQueryLineSize> name{};
+  store::set_highlight_limit(false);
+  search::evaluate_query(kConcordanceLines[state.range(0)], 1, 3779, name);
+  cli::VerseFormat format;
+  const auto form = state.range(1);
+  format.method = cli::kKwic;
+  format.aligned = form == 1;
+  format.format = form == 2 ? cli::kJson : cli::kText;
+  format.stats = form == 3 ? cli::kStatsByBook : form == 4 ? cli::kStatsByWord : cli::kNoStats;
+  cli::choose_writer(format);
+  const int verses = search::verse_set_count();
+  for (auto _ : state) {
+    cli::write_hits(format, {});
+    if (format.write_result_end != nullptr) format.write_result_end(format);
+    cli::output_flush();
+  }
+  state.SetItemsProcessed(state.iterations() * verses);
+}
+BENCHMARK(BM_PrintConcordance)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

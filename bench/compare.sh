@@ -230,6 +230,11 @@ refs: a*#--method=refs -q 'a*'#-
 JSON: a*#--format=json -q 'a*'#-
 JSON: all verses#--format=json -q '[MAT-JOH]'#-
 colour: a*#--color=always -q 'a*'#-
+kwic: a*#--method=kwic -q 'a*'#-
+kwic aligned: a*#--method=kwic --width 80 -q 'a*'#-
+kwic JSON: a*#--method=kwic --format=json -q 'a*'#-
+stats: the#--stats -q the#-
+stats: a* by word#--stats=word -q 'a*'#-
 context: -C 2 bread#-C 2 -q bread#grep -iw -C 2 bread
 reference: John 3:16#-r 'John 3:16'#grep -P '^JOH 3:16\t'
 reference: Matthew 5-7#-r 'Matthew 5-7'#grep -E '^MAT [5-7]:'

@@ -2,9 +2,11 @@
 #include "cli/kwic_writer.h"
 
 #include <array>
+#include <cstring>
 
 #include "cli/json_text.h"
 #include "cli/line.h"
+#include "cli/output.h"
 #include "store/reference.h"
 #include "store/tables/tables.h"
 
@@ -12,45 +14,68 @@ namespace cli {
 namespace {
 
 constexpr const char* kMarkEnd = "\33[m";
+constexpr int kMarkEndLength = 3;
+
+// The longest line: the reference column, the widest left column of blanks, the verse,
+// a colour sequence (cli/batch.cc makes it under 24 bytes) and its end, tabs, line end.
+constexpr std::size_t kLineRoom = kReferenceColumn + left_column(kWidestLine) + store::kVerseTextSize + 64;
+static_assert(kLineRoom <= kOutputBufferSize);
 
 BatchLine line;
 VerseMatches matches;
 
-void add_range(const char* text, int begin, int end) {
-  if (end > begin) line.add(text + begin, static_cast<std::size_t>(end - begin));
+// A text line is made in the output buffer itself, in room that holds the longest.
+class LineRoom {
+ public:
+  LineRoom() : start_(output_room(kLineRoom)), out_(start_) {}
+  ~LineRoom() { output_used(static_cast<std::size_t>(out_ - start_)); }
+  LineRoom(const LineRoom&) = delete;
+  LineRoom& operator=(const LineRoom&) = delete;
+
+  void put(char c) { *out_++ = c; }
+  void put(const char* bytes, int count) {
+    if (count <= 0) return;
+    std::memcpy(out_, bytes, static_cast<std::size_t>(count));
+    out_ += count;
+  }
+  void put_blanks(int count) {
+    if (count <= 0) return;
+    std::memset(out_, ' ', static_cast<std::size_t>(count));
+    out_ += count;
+  }
+
+ private:
+  char* start_;
+  char* out_;
+};
+
+void put_keyword(LineRoom& out, const char* text, TextRange match, const VerseFormat& format, int mark_length) {
+  if (format.mark_start != nullptr) out.put(format.mark_start, mark_length);
+  out.put(text + match.start, match.end - match.start);
+  if (format.mark_start != nullptr) out.put(kMarkEnd, kMarkEndLength);
 }
 
-void add_blanks(int count) {
-  for (int i = 0; i < count; ++i) line.add(' ');
-}
-
-void add_keyword(const char* text, TextRange match, const char* mark_start) {
-  if (mark_start != nullptr) line.add_text(mark_start);
-  add_range(text, match.start, match.end);
-  if (mark_start != nullptr) line.add_text(kMarkEnd);
-}
-
-void write_text_line(const char* reference, int reference_length, TextRange match, const VerseFormat& format) {
+void write_text_line(const char* reference, int reference_length, TextRange match, const VerseFormat& format,
+                     int mark_length) {
   const char* text = matches.text.data();
   KwicContext context = kwic_context(text, matches.length, match, format.line_width);
-  line.clear();
-  line.add(reference, static_cast<std::size_t>(reference_length));
+  LineRoom out;
+  out.put(reference, reference_length);
   if (format.aligned) {
-    add_blanks(kReferenceColumn - reference_length);
-    add_blanks(left_column(format.line_width) - (context.left_end - context.left_begin));
-    add_range(text, context.left_begin, context.left_end);
-    add_keyword(text, match, format.mark_start);
+    out.put_blanks(kReferenceColumn - reference_length);
+    out.put_blanks(left_column(format.line_width) - (context.left_end - context.left_begin));
+    out.put(text + context.left_begin, context.left_end - context.left_begin);
+    put_keyword(out, text, match, format, mark_length);
   } else {
     trim_keyword_blanks(text, context);
-    line.add('\t');
-    add_range(text, context.left_begin, context.left_end);
-    line.add('\t');
-    add_keyword(text, match, format.mark_start);
-    line.add('\t');
+    out.put('\t');
+    out.put(text + context.left_begin, context.left_end - context.left_begin);
+    out.put('\t');
+    put_keyword(out, text, match, format, mark_length);
+    out.put('\t');
   }
-  add_range(text, context.right_begin, context.right_end);
-  line.add('\n');
-  emit_line(line);
+  out.put(text + context.right_begin, context.right_end - context.right_begin);
+  out.put('\n');
 }
 
 }  // namespace
@@ -85,8 +110,10 @@ void write_kwic_text_verse(int verse, const VerseFormat& format, bool) {
   if (matches.count == 0) return;
   std::array<char, store::kReferenceBuffer> reference{};
   const int reference_length = store::format_reference(verse, reference.data());
+  const int mark_length = format.mark_start != nullptr ? static_cast<int>(std::strlen(format.mark_start)) : 0;
   for (int i = 0; i < matches.count; ++i) {
-    write_text_line(reference.data(), reference_length, matches.ranges[static_cast<std::size_t>(i)], format);
+    write_text_line(reference.data(), reference_length, matches.ranges[static_cast<std::size_t>(i)], format,
+                    mark_length);
   }
 }
 

@@ -11,15 +11,12 @@
 namespace cli {
 
 // Bytes [start, end) of a verse text.
-struct TextRange {
-  std::uint16_t start;
-  std::uint16_t end;
-};
+using TextRange = store::MarkedWord;
 
 struct VerseMatches {
   std::array<char, store::decoded_capacity(store::kNoMarks)> text{};
   int length = 0;   // not terminated
-  std::array<TextRange, store::kVerseTokens> ranges{};
+  std::array<TextRange, store::kMostMarkedWords> ranges{};
   int count = 0;
 };
 

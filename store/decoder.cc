@@ -196,6 +196,24 @@ struct TextMarks {
   }
 };
 
+// Marks that are recorded, not written: each word's place is stored as it is written, and
+// kept by counting it when the word is marked.
+struct RecordedMarks {
+  static constexpr int kWidest = 0;
+  const char* base;
+  MarkedWord* words;
+  int* count;
+  char* start(char* text, bool) const {
+    words[*count].start = static_cast<std::uint16_t>(text - base);
+    return text;
+  }
+  char* end(char* text, bool marked) const {
+    words[*count].end = static_cast<std::uint16_t>(text - base);
+    *count += marked ? 1 : 0;
+    return text;
+  }
+};
+
 // The state of a verse's text while its tokens are written. Kept in locals of the loop
 // that writes, not in an object: a store through the char pointer could alias an object's
 // members and would make the compiler reload them after every byte.
@@ -439,6 +457,11 @@ int decode_verse_into(int verse, const MarkText& marks, char* out, int capacity)
     return write_verse(verse, AngleMarks{}, marks, out, capacity);
   }
   return write_verse(verse, TextMarks{marks}, marks, out, capacity);
+}
+
+int decode_verse_marked_words(int verse, char* out, int capacity, MarkedWord* words, int& count) {
+  count = 0;
+  return write_verse(verse, RecordedMarks{out, words, &count}, kNoMarks, out, capacity);
 }
 
 int decode_verse(int verse) {

@@ -42,6 +42,20 @@ inline constexpr MarkText kNoMarks{"", 0, "", 0};
 // holds), and earlier only where out's capacity ends.
 int decode_verse_into(int verse, const MarkText& marks, char* out, int capacity);
 
+// Where a marked word stands in a verse's text: bytes [start, end).
+struct MarkedWord {
+  std::uint16_t start;
+  std::uint16_t end;
+};
+// A verse has fewer tokens than bytes; one slot more lets each word's place be stored
+// before it is known whether the word is marked.
+inline constexpr int kMostMarkedWords = kVerseTextSize + 1;
+
+// The text of decode_verse_into without marks, and where each word that decode_verse
+// marks stands in it, in verse order: words (kMostMarkedWords of them) receive the
+// places, count how many. For the forms that print occurrences, not marked text.
+int decode_verse_marked_words(int verse, char* out, int capacity, MarkedWord* words, int& count);
+
 // A capacity that holds any verse whole with these marks, with room to spare that lets
 // the decoder write without checking the room token by token.
 constexpr int decoded_capacity(const MarkText& marks) {
