@@ -10,9 +10,13 @@
 
 #include "cli/kwic_writer.h"
 #include "cli/word_forms.h"
+#include "store/decoder.h"
+#include "store/dictionary.h"
 #include "store/highlight.h"
 #include "store/occurrences.h"
 #include "store/phrase.h"
+#include "store/tables/tables.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -62,6 +66,43 @@ TEST(Occurrences, MarksBecomeRuns) {
       {"nothing marked", {A, B}, {}, {}, {}},
   };
   for (const OccurrenceCase& c : cases) EXPECT_EQ(runs_of(c), c.runs) << c.name;
+}
+
+// The places the decoder records are where decode_verse puts its marks, in every verse,
+// with every word of a* marked (capitals, words at a verse's start and end among them).
+TEST(Occurrences, RecordedPlacesAreWhereTheMarksStand) {
+  test_support::open_data_files();
+  store::clear_highlights();
+  store::clear_phrases();
+  store::set_highlight_limit(false);
+  for (int id = store::find_word("a", 1); id <= store::kLastWordId && store::word_text(id)[0] == 'a'; ++id) {
+    store::add_highlight(id);
+  }
+  std::vector<char> text(static_cast<std::size_t>(store::decoded_capacity(store::kNoMarks)));
+  std::vector<store::MarkedWord> words(store::kMostMarkedWords);
+  int marked_verses = 0;
+  for (int verse = 1; verse <= store::kVerseCount; ++verse) {
+    int count = 0;
+    const int length = store::decode_verse_marked_words(verse, text.data(), static_cast<int>(text.size()),
+                                                        words.data(), count);
+    // The same text with the marks put in where the places say.
+    std::string rebuilt;
+    int at = 0;
+    for (int i = 0; i < count; ++i) {
+      rebuilt.append(text.data() + at, static_cast<std::size_t>(words[i].start - at));
+      rebuilt += '<';
+      rebuilt.append(text.data() + words[i].start, static_cast<std::size_t>(words[i].end - words[i].start));
+      rebuilt += '>';
+      at = words[i].end;
+    }
+    rebuilt.append(text.data() + at, static_cast<std::size_t>(length - at));
+    const int marked_length = store::decode_verse(verse);
+    ASSERT_EQ(rebuilt, std::string(store::verse_text.data(), static_cast<std::size_t>(marked_length))) << verse;
+    if (count > 0) ++marked_verses;
+  }
+  EXPECT_GT(marked_verses, 3000);
+  store::clear_highlights();
+  store::set_highlight_limit(true);
 }
 
 // --- keyword-in-context lines
