@@ -16,10 +16,11 @@ namespace {
 constexpr const char* kMarkEnd = "\33[m";
 constexpr int kMarkEndLength = 3;
 
-// The longest line: the reference column, the widest left column of blanks, the verse,
-// a colour sequence (cli/batch.cc makes it under 24 bytes) and its end, tabs, line end.
-constexpr std::size_t kLineRoom = kReferenceColumn + left_column(kWidestLine) + store::kVerseTextSize + 64;
-static_assert(kLineRoom <= kOutputBufferSize);
+// The longest line but its colour sequence: the reference column, the widest left column
+// of blanks, the verse, the colour's end, tabs, line end.
+constexpr std::size_t kLineRoom = kReferenceColumn + left_column(kWidestLine) + store::kVerseTextSize + 16;
+constexpr std::size_t kLongestMarkStart = 256;
+static_assert(kLineRoom + kLongestMarkStart <= kOutputBufferSize);
 
 BatchLine line;
 VerseMatches matches;
@@ -27,7 +28,7 @@ VerseMatches matches;
 // A text line is made in the output buffer itself, in room that holds the longest.
 class LineRoom {
  public:
-  LineRoom() : start_(output_room(kLineRoom)), out_(start_) {}
+  explicit LineRoom(int mark_length) : start_(output_room(kLineRoom + static_cast<std::size_t>(mark_length))), out_(start_) {}
   ~LineRoom() { output_used(static_cast<std::size_t>(out_ - start_)); }
   LineRoom(const LineRoom&) = delete;
   LineRoom& operator=(const LineRoom&) = delete;
@@ -49,29 +50,35 @@ class LineRoom {
   char* out_;
 };
 
-void put_keyword(LineRoom& out, const char* text, TextRange match, const VerseFormat& format, int mark_length) {
-  if (format.mark_start != nullptr) out.put(format.mark_start, mark_length);
+// The colour sequence before a keyword, or none.
+struct KeywordMark {
+  const char* start;
+  int length;
+};
+
+void put_keyword(LineRoom& out, const char* text, TextRange match, KeywordMark mark) {
+  if (mark.start != nullptr) out.put(mark.start, mark.length);
   out.put(text + match.start, match.end - match.start);
-  if (format.mark_start != nullptr) out.put(kMarkEnd, kMarkEndLength);
+  if (mark.start != nullptr) out.put(kMarkEnd, kMarkEndLength);
 }
 
 void write_text_line(const char* reference, int reference_length, TextRange match, const VerseFormat& format,
-                     int mark_length) {
+                     KeywordMark mark) {
   const char* text = matches.text.data();
   KwicContext context = kwic_context(text, matches.length, match, format.line_width);
-  LineRoom out;
+  LineRoom out(mark.length);
   out.put(reference, reference_length);
   if (format.aligned) {
     out.put_blanks(kReferenceColumn - reference_length);
     out.put_blanks(left_column(format.line_width) - (context.left_end - context.left_begin));
     out.put(text + context.left_begin, context.left_end - context.left_begin);
-    put_keyword(out, text, match, format, mark_length);
+    put_keyword(out, text, match, mark);
   } else {
     trim_keyword_blanks(text, context);
     out.put('\t');
     out.put(text + context.left_begin, context.left_end - context.left_begin);
     out.put('\t');
-    put_keyword(out, text, match, format, mark_length);
+    put_keyword(out, text, match, mark);
     out.put('\t');
   }
   out.put(text + context.right_begin, context.right_end - context.right_begin);
@@ -110,10 +117,12 @@ void write_kwic_text_verse(int verse, const VerseFormat& format, bool) {
   if (matches.count == 0) return;
   std::array<char, store::kReferenceBuffer> reference{};
   const int reference_length = store::format_reference(verse, reference.data());
-  const int mark_length = format.mark_start != nullptr ? static_cast<int>(std::strlen(format.mark_start)) : 0;
+  KeywordMark mark{nullptr, 0};
+  const std::size_t mark_length = format.mark_start != nullptr ? std::strlen(format.mark_start) : 0;
+  // No colour sequence is that long; a longer one would not fit the line's room.
+  if (mark_length > 0 && mark_length <= kLongestMarkStart) mark = {format.mark_start, static_cast<int>(mark_length)};
   for (int i = 0; i < matches.count; ++i) {
-    write_text_line(reference.data(), reference_length, matches.ranges[static_cast<std::size_t>(i)], format,
-                    mark_length);
+    write_text_line(reference.data(), reference_length, matches.ranges[static_cast<std::size_t>(i)], format, mark);
   }
 }
 
