@@ -68,7 +68,9 @@ done <<'EOF'
 -rJohn3:16|-r 'John 3:16'
 --re='John 3:16' -c|--ref 'John 3:16' --count
 --ref 'Mark 1:1' -r 'Mark 1:2'|-r 'Mark 1:1' --ref='Mark 1:2'
---w lov|--words lov
+--wo lov|--words lov
+--st -q wept|--stats -q wept
+--wi 60 --meth kwic -q wept|--width=60 --method=kwic -q wept
 --words=lov --form json|--words lov --format=json
 -q '- world' -q love -c|--count -q '- world' -q love
 --he|--help
@@ -122,7 +124,10 @@ done <<'EOF'
 -q love stray|unexpected argument: stray
 -q love -- stray|unexpected argument: stray
 -q love -- -c|unexpected argument: -c
---meth=long -q love|unknown method (full, brief or refs): long
+--meth=long -q love|unknown method (full, brief, refs or kwic): long
+--stats=ch -q wept|unknown --stats rows (book, chapter or word): ch
+--w lov|option '--w' is ambiguous; possibilities: '--width' '--words'
+--wi=39 --meth=kwic -q love|line width is not a number from 40 to 1000: 39
 -Ax -q love|not a number of verses: x
 --col=sometimes -q love|unknown colour choice (auto, always or never): sometimes
 -c|no query line given; use -q LINE, -q -, -r REF or --words PREFIX
