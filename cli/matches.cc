@@ -4,6 +4,7 @@
 #include "store/dictionary.h"
 #include "store/occurrences.h"
 #include "store/phrase.h"
+#include "store/strongs.h"
 
 namespace cli {
 namespace {
@@ -35,9 +36,9 @@ int place_tokens(const VerseMatches& found) {
 
 void find_matches(int verse, VerseMatches& found) {
   found.count = 0;
-  if (store::stored_phrase_count() == 0) {
-    // Without a phrase each marked word is an occurrence of its own: the decoder says
-    // where they stand as it writes the text.
+  if (store::stored_phrase_count() == 0 && !store::strongs_marks_stored()) {
+    // Without a phrase or a Strong's number each marked word is an occurrence of its own:
+    // the decoder says where they stand as it writes the text.
     found.length = store::decode_verse_marked_words(verse, found.text.data(), static_cast<int>(found.text.size()),
                                                     found.ranges.data(), found.count);
     return;

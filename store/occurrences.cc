@@ -1,9 +1,12 @@
-// A verse's marks read as occurrences: the decoder's two sources, the word set and the
-// phrase positions, with the tokens of each phrase occurrence held together.
+// A verse's marks read as occurrences: the decoder's sources, the word set and the
+// positions of phrases and of Strong's numbers, with the tokens of each phrase occurrence
+// and of each tagged run held together.
 #include "store/occurrences.h"
 
 #include "store/decoder.h"
 #include "store/highlight.h"
+#include "store/strongs.h"
+#include "store/tables/tables.h"
 
 namespace store {
 namespace {
@@ -21,17 +24,36 @@ void find_word_runs(VerseOccurrences& found, int count) {
   }
 }
 
+std::array<StrongsRun, kVerseRuns> strongs_runs;
+std::array<std::uint16_t, kVerseTokens> word_tokens;   // the token of each word of the verse
+
+// Sets joined[i] = 1 for every token of a run of words tagged with a marked number but its
+// first, as for a phrase occurrence: a tagged run is one keyword.
+void join_strongs_runs(int verse, const std::uint16_t* ids, int count, std::uint8_t* joined) {
+  const int runs = verse_strongs_runs(verse, strongs_runs.data(), kVerseRuns);
+  int words = 0;
+  for (int i = 0; i < count; ++i) {
+    if (ids[i] >= kFirstWordId) word_tokens[static_cast<std::size_t>(words++)] = static_cast<std::uint16_t>(i);
+  }
+  for (int r = 0; r < runs; ++r) {
+    const StrongsRun& run = strongs_runs[static_cast<std::size_t>(r)];
+    if (!is_strongs_marked(run.number) || run.first_word < 0 || run.last_word >= words) continue;
+    const int last = word_tokens[static_cast<std::size_t>(run.last_word)];
+    for (int i = word_tokens[static_cast<std::size_t>(run.first_word)] + 1; i <= last; ++i) joined[i] = 1;
+  }
+}
+
 }  // namespace
 
 void find_occurrences(int verse, VerseOccurrences& found) {
   found.token_count = verse_word_ids(verse, found.ids.data(), kVerseTokens);
-  find_runs(found);
+  find_runs(verse, found);
 }
 
-void find_runs(VerseOccurrences& found) {
+void find_runs(int verse, VerseOccurrences& found) {
   const int count = found.token_count < kVerseTokens ? found.token_count : kVerseTokens;
   found.count = 0;
-  if (stored_phrase_count() == 0) {
+  if (stored_phrase_count() == 0 && !strongs_marks_stored()) {
     find_word_runs(found, count);
     return;
   }
@@ -42,6 +64,10 @@ void find_runs(VerseOccurrences& found) {
   }
   mark_phrase_tokens(found.ids.data(), count, marked.data());
   join_phrase_tokens(found.ids.data(), count, joined.data());
+  if (strongs_marks_stored()) {
+    mark_strongs_tokens(verse, found.ids.data(), count, marked.data());
+    join_strongs_runs(verse, found.ids.data(), count, joined.data());
+  }
   for (int i = 0; i < count; ++i) {
     const auto at = static_cast<std::size_t>(i);
     TokenRun* last = found.count > 0 ? &found.runs[static_cast<std::size_t>(found.count - 1)] : nullptr;

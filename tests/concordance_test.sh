@@ -11,10 +11,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-exec python3 - "$torvel" "$source_dir/data/kjv-gospels.txt" <<'EOF'
+exec python3 - "$torvel" "$source_dir/data/kjv-gospels.txt" "$source_dir/data/kjv-strongs.txt" <<'EOF'
 import json, re, subprocess, sys
 
-torvel, text_file = sys.argv[1], sys.argv[2]
+torvel, text_file, tagged_file = sys.argv[1], sys.argv[2], sys.argv[3]
 verses = []   # (reference, text), in verse order
 with open(text_file) as f:
     for line in f:
@@ -271,6 +271,66 @@ want_rows = [{"word": n, "verses": int(v), "occurrences": int(o)} if n != "total
              {"total": True, "verses": int(v), "occurrences": int(o)}
              for n, v, o in (l.split("\t") for l in table("word", hits(["lov*"]))[1:])]
 check("stats json word rows", rows == want_rows, repr(rows[:3]))
+
+# --- Strong's numbers: a tagged run ([the love]G26 in the tagged text) is one keyword,
+# and --stats=word gives each English rendering of the number.
+RUN = re.compile(r"\[([^\]]*)\]G(\d+)")
+tagged_runs = []   # per verse: (start, end, number) in the verse text
+untagged_differs = []
+with open(tagged_file) as f:
+    for v, line in enumerate(f):
+        tagged = line.rstrip("\n").split("\t")[1]
+        plain, runs, at = "", [], 0
+        for m in RUN.finditer(tagged):
+            plain += tagged[at:m.start()]
+            runs.append((len(plain), len(plain) + len(m.group(1)), int(m.group(2))))
+            plain += m.group(1)
+            at = m.end()
+        plain += tagged[at:]
+        if plain != verses[v][1]:
+            untagged_differs.append(verses[v][0])
+        tagged_runs.append(runs)
+check("the tagged text without its tags is the verse text", not untagged_differs, untagged_differs[:3])
+
+def merged(ranges):
+    out = []
+    for start, end in sorted(ranges):
+        if out and start < out[-1][1]:
+            out[-1] = (out[-1][0], max(end, out[-1][1]))
+        else:
+            out.append((start, end))
+    return out
+
+def strongs_result(number, words=()):
+    """Verses where a run of number stands or (a chain with /) one of words, with the runs
+    and the words' occurrences as the marks."""
+    result = []
+    for v, (_, text) in enumerate(verses):
+        found = [(s, e) for s, e, n in tagged_runs[v] if n == number]
+        for w in words:
+            found += occurrences(text, [w])
+        if found:
+            result.append((v, merged(found)))
+    return result
+
+def tab_lines(result):
+    lines = []
+    for v, found in result:
+        reference, text = verses[v]
+        for start, end in found:
+            left, right = context(text, start, end, 80)
+            lines.append("\t".join([reference, left.rstrip(" "), text[start:end], right.lstrip(" ")]))
+    return lines
+
+g26 = strongs_result(26)
+check("G26 has a run of two words", any(" " in verses[v][1][s:e] for v, f in g26 for s, e in f))
+for args, result in ((["-q", "G26"], g26), (["-q", "g3056"], strongs_result(3056)),
+                     (["-q", "G26", "-q", "/ love"], strongs_result(26, ["love"]))):
+    status, out, _ = run("--method=kwic", *args)
+    same_lines("kwic " + " ".join(args), tab_lines(result), out.splitlines())
+    for level in ("book", "word"):
+        status, out, _ = run("--stats=" + level, *args)
+        same_lines("--stats=%s %s" % (level, " ".join(args)), table(level, result), out.splitlines())
 
 # --- usage errors: status 2, a message, nothing on standard output
 for args in (["--method=kwic", "-A", "1", "-q", "love"], ["--method=kwic", "-C2", "-q", "love"],

@@ -46,7 +46,7 @@ std::vector<std::pair<int, int>> runs_of(const OccurrenceCase& c) {
   store::VerseOccurrences found;
   for (std::size_t i = 0; i < c.tokens.size(); ++i) found.ids[i] = c.tokens[i];
   found.token_count = static_cast<int>(c.tokens.size());
-  store::find_runs(found);
+  store::find_runs(0, found);
   std::vector<std::pair<int, int>> runs;
   for (int i = 0; i < found.count; ++i) runs.emplace_back(found.runs[i].first, found.runs[i].end);
   store::clear_highlights();
