@@ -31,6 +31,8 @@ KeyCode HeadlessBackend::wait_key(int timeout_ms) {
     if (next_key_ == snapshot_index_) {
       snapshot_ = shown_;
       snapshot_size_ = shown_size_;
+      snapshot_cursor_row_ = cursor_row_;
+      snapshot_cursor_column_ = cursor_column_;
     }
     const KeyCode key = keys_[next_key_++];
     if (key != kResizeMark) return key;

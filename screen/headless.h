@@ -46,6 +46,8 @@ class HeadlessBackend : public Backend {
   void snapshot_before_key(std::size_t index) { snapshot_index_ = index; }
   const Grid& snapshot() const { return snapshot_; }
   GridSize snapshot_size() const { return snapshot_size_; }
+  int snapshot_cursor_row() const { return snapshot_cursor_row_; }
+  int snapshot_cursor_column() const { return snapshot_cursor_column_; }
 
  private:
   int mode_;
@@ -62,6 +64,7 @@ class HeadlessBackend : public Backend {
   GridSize shown_size_{};
   Grid snapshot_{};
   GridSize snapshot_size_{};
+  int snapshot_cursor_row_ = 1, snapshot_cursor_column_ = 1;
   std::size_t snapshot_index_ = static_cast<std::size_t>(-1);
   int cursor_row_ = 1, cursor_column_ = 1;
   bool cursor_visible_ = true;

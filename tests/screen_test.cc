@@ -730,6 +730,53 @@ TEST(TerminalOpenTest, RefusesWhatIsNoTerminal) {
   close(slave);
 }
 
+// A larger terminal: the backend reports the resize once and its size, sends the whole of a
+// grid that size and then only what changes; a grid larger than the terminal loses its rest,
+// which must not run on into the rows that are shown.
+TEST_F(TerminalBackendTest, LargerTerminalTakesTheLargerGridAndSendsOnlyChanges) {
+  screen::Backend& terminal = screen::backend();
+  EXPECT_FALSE(terminal.take_resize());
+  resize(40, 120);
+  EXPECT_EQ(terminal.wait_key(0), 0);
+  EXPECT_TRUE(terminal.take_resize());
+  EXPECT_FALSE(terminal.take_resize());
+  EXPECT_EQ(terminal.terminal_size(), (screen::GridSize{40, 120}));
+  drain();
+
+  const screen::GridSize large{40, 120};
+  screen::Grid grid{};
+  grid.fill(0x0720);
+  const auto put = [&](int row, int column, const char* text) {
+    for (int i = 0; text[i] != '\0'; ++i) grid[(row - 1) * 120 + column - 1 + i] = static_cast<Cell>(0x0700 | text[i]);
+  };
+  put(39, 100, "Bottom");
+  put(3, 113, "Right");
+  terminal.present(grid, large, 1, 1, true);
+  const std::string whole = drain();
+  EXPECT_NE(whole.find("Bottom"), std::string::npos) << testing::PrintToString(whole);
+  EXPECT_NE(whole.find("Right"), std::string::npos) << testing::PrintToString(whole);
+  terminal.present(grid, large, 1, 1, true);
+  EXPECT_EQ(drain(), "");
+  put(39, 100, "b");
+  terminal.present(grid, large, 1, 1, true);
+  const std::string change = drain();
+  EXPECT_NE(change.find('b'), std::string::npos);
+  EXPECT_EQ(change.find("ottom"), std::string::npos);
+  EXPECT_LT(change.size(), 80u) << testing::PrintToString(change);
+
+  // Shrunk under a grid still 120 x 40 (a menu is up): the part that fits, nothing more.
+  resize(30, 100);
+  EXPECT_EQ(terminal.wait_key(0), 0);
+  drain();
+  put(30, 95, "Seen");
+  put(30, 99, "Gone");
+  terminal.present(grid, large, 1, 1, true);
+  const std::string clipped = drain();
+  EXPECT_NE(clipped.find("SeenG"), std::string::npos) << testing::PrintToString(clipped);
+  EXPECT_EQ(clipped.find("ne"), std::string::npos) << testing::PrintToString(clipped);
+  EXPECT_EQ(clipped.find("Right"), std::string::npos) << testing::PrintToString(clipped);
+}
+
 }  // namespace terminal_tests
 
 }  // namespace

@@ -1,0 +1,536 @@
+// The screen program in windows larger than 80 x 25 and across resizes: keys and sizes in,
+// grid out. The expected pages are laid out here from data/kjv-gospels.txt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display/page_geometry.h"
+#include "display/views.h"
+#include "screen/headless.h"
+#include "screen/keyboard.h"
+#include "screen/text_service.h"
+#include "search/verse_set.h"
+#include "shell/program.h"
+#include "store/highlight.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using screen::GridSize;
+using screen::KeyCode;
+using test_support::verse_lines;
+
+constexpr GridSize kSmall{25, 80};
+constexpr GridSize kLarge{40, 120};
+
+// --- what the user saw
+
+struct Seen {
+  screen::Grid grid{};
+  GridSize size{};
+  int cursor_row = 0;
+  int cursor_column = 0;
+};
+
+std::vector<std::string> rows_of(const Seen& seen) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= seen.size.rows; ++row) {
+    std::string text;
+    for (int column = 1; column <= seen.size.columns; ++column) {
+      text += static_cast<char>(seen.grid[(row - 1) * seen.size.columns + column - 1] & 0xFF);
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+int attribute_at(const Seen& seen, int row, int column) {
+  return seen.grid[(row - 1) * seen.size.columns + column - 1] >> 8;
+}
+
+// A key script: letters as typed, {Enter}, {Esc}, {Down}, {Up}, {PgDn}, {PgUp}, {Alt-B},
+// {Alt-F}, {Alt-R}, {Alt-D}, and {120x40} for the terminal taking that size. The program
+// starts in a terminal of size start and is given the keys of script, then those of
+// leave (which bring it back to the query line), then Alt-E. What is returned is the
+// screen the user saw when the first key after script was taken.
+Seen run(GridSize start, const std::string& script, const std::string& leave = "") {
+  struct Named { const char* name; KeyCode key; };
+  static const Named named[] = {
+      {"{Enter}", screen::kKeyEnter},
+      {"{Esc}", screen::kKeyEscape},
+      {"{Down}", screen::extended_key(screen::kScanDown)},
+      {"{Up}", screen::extended_key(screen::kScanUp)},
+      {"{PgDn}", screen::extended_key(screen::kScanPageDown)},
+      {"{PgUp}", screen::extended_key(screen::kScanPageUp)},
+      {"{Alt-B}", 0x3000}, {"{Alt-F}", 0x2100}, {"{Alt-R}", 0x1300}, {"{Alt-D}", 0x2000},
+  };
+  test_support::ScratchDir scratch;
+  screen::reset_text_service();
+  screen::reset_keyboard();
+  display::page_start = 0;
+  display::next_page_start = 0;
+  display::row_map.count = 0;
+  search::verse_set_clear(search::current_set);
+  search::verse_set_clear(search::saved_set);
+  store::clear_highlights();
+  screen::HeadlessBackend backend;
+  backend.set_terminal_size(start);
+  const std::string keys = script + leave;
+  for (std::size_t i = 0; i < keys.size();) {
+    if (i == script.size()) backend.snapshot_before_key(backend.keys_left());
+    if (keys[i] == '{' && std::isdigit(static_cast<unsigned char>(keys[i + 1]))) {
+      int columns = 0;
+      int rows = 0;
+      std::sscanf(keys.c_str() + i, "{%dx%d}", &columns, &rows);
+      backend.push_resize({rows, columns});
+      i = keys.find('}', i) + 1;
+      continue;
+    }
+    bool found = false;
+    for (const Named& n : named) {
+      if (keys.compare(i, std::strlen(n.name), n.name) == 0) {
+        backend.push_key(n.key);
+        i += std::strlen(n.name);
+        found = true;
+        break;
+      }
+    }
+    if (found) continue;
+    const char one[2] = {keys[i], '\0'};
+    backend.push_text(one);
+    ++i;
+  }
+  if (leave.empty()) backend.snapshot_before_key(backend.keys_left());
+  backend.push_key(0x1200);   // Alt-E
+  screen::set_backend(&backend);
+  const char* argv[] = {"torvel", "ram", nullptr};
+  shell::run_screen_program(2, argv);
+  screen::set_backend(nullptr);
+  Seen seen;
+  seen.grid = backend.snapshot();
+  seen.size = backend.snapshot_size();
+  seen.cursor_row = backend.snapshot_cursor_row();
+  seen.cursor_column = backend.snapshot_cursor_column();
+  return seen;
+}
+
+// --- what the user should see, laid out from the verse text
+
+bool is_word_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'';
+}
+
+// The verse text with < and > around every occurrence of word (lower case).
+std::string marked(const std::string& text, const std::string& word) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!is_word_letter(text[i])) {
+      out += text[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && is_word_letter(text[end])) ++end;
+    const std::string found = text.substr(i, end - i);
+    const bool hit = test_support::words_of(found) == std::vector<std::string>{word};
+    out += hit ? "<" + found + ">" : found;
+    i = end;
+  }
+  return out;
+}
+
+std::string unmarked(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '<' && c != '>') out += c;
+  }
+  return out;
+}
+
+// The verses that hold word, in order.
+const std::vector<int>& hits_of(const std::string& word) {
+  static std::map<std::string, std::vector<int>> known;
+  const auto found = known.find(word);
+  if (found != known.end()) return found->second;
+  std::vector<int>& hits = known[word];
+  for (int v = 1; v < static_cast<int>(verse_lines().size()); ++v) {
+    for (const std::string& w : test_support::words_of(verse_lines()[v].text)) {
+      if (w == word) {
+        hits.push_back(v);
+        break;
+      }
+    }
+  }
+  return hits;
+}
+
+// Full text lines: marks count as characters; while more than 66 remain, a line ends at the
+// last space within the next 66.
+std::vector<std::string> full_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  while (text.size() - begin > 66) {
+    const std::size_t space = text.rfind(' ', begin + 66);
+    lines.push_back(unmarked(text.substr(begin, space - begin)));
+    begin = space + 1;
+  }
+  lines.push_back(unmarked(text.substr(begin)));
+  return lines;
+}
+
+// The Brief text line: the whole text up to 66 characters, else 67 characters at most
+// around the first mark, from and to whole words.
+std::string brief_line(const std::string& text) {
+  const int length = static_cast<int>(text.size());
+  if (length <= 66) return unmarked(text);
+  const std::size_t mark = text.find('<');
+  const int first_mark = mark == std::string::npos ? length : static_cast<int>(mark);
+  int start = 0;
+  if (first_mark >= 30) {
+    int s = first_mark - 30;
+    if (length - s < 67) s = length - 68 < 0 ? 0 : length - 68;
+    start = static_cast<int>(text.find(' ', static_cast<std::size_t>(s))) + 1;
+  }
+  int end = length;
+  if (start + 67 < length) end = static_cast<int>(text.rfind(' ', static_cast<std::size_t>(start + 67)));
+  return unmarked(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+}
+
+struct Page {
+  std::vector<std::string> rows;   // rows 1..size.rows as rows[0..]
+  std::vector<int> verses;         // the verses shown, in order
+  std::vector<int> verse_rows;     // the row of each one's reference
+  std::vector<int> verse_columns;  // the column of each one's picking cursor
+  int next = 0;                    // next_page_start
+};
+
+Page blank_page(GridSize size) {
+  Page page;
+  page.rows.assign(static_cast<std::size_t>(size.rows), std::string(static_cast<std::size_t>(size.columns), ' '));
+  return page;
+}
+
+void put(Page& page, int row, int column, const std::string& text) {
+  page.rows[static_cast<std::size_t>(row - 1)].replace(static_cast<std::size_t>(column - 1), text.size(), text);
+}
+
+void put_status_line(Page& page) {
+  put(page, 1, 56, "MAT 1:1");
+  put(page, 1, 69, "JOH 21:25");
+}
+
+// Verses laid out as Full text from row 3 to the row above the last; verse_after gives the
+// verse that follows one (0: none). next is the last verse begun when the page filled up.
+Page full_page(GridSize size, const std::string& word, int first, int (*verse_after)(int, const std::string&)) {
+  Page page = blank_page(size);
+  const int last_row = size.rows - 1;
+  int row = 3;
+  for (int v = first; v != 0; v = verse_after(v, word)) {
+    page.verses.push_back(v);
+    page.verse_rows.push_back(row);
+    page.verse_columns.push_back(12);
+    page.next = v;
+    put(page, row, 1, verse_lines()[v].reference);
+    for (const std::string& line : full_lines(marked(verse_lines()[v].text, word))) {
+      if (row > last_row) return page;
+      put(page, row++, 13, line);
+    }
+    if (row > last_row) return page;
+  }
+  page.next = 0;
+  return page;
+}
+
+int next_hit(int verse, const std::string& word) {
+  const std::vector<int>& hits = hits_of(word);
+  const auto after = std::upper_bound(hits.begin(), hits.end(), verse);
+  return after == hits.end() ? 0 : *after;
+}
+
+int next_verse(int verse, const std::string&) { return verse < store::kVerseCount ? verse + 1 : 0; }
+
+Page full_text_page(GridSize size, const std::string& word, int first) {
+  Page page = full_page(size, word, first, next_hit);
+  put_status_line(page);
+  return page;
+}
+
+Page brief_text_page(GridSize size, const std::string& word, int first) {
+  Page page = blank_page(size);
+  put_status_line(page);
+  int row = 3;
+  for (int v = first; v != 0 && row <= size.rows - 1; v = next_hit(v, word), ++row) {
+    page.verses.push_back(v);
+    page.verse_rows.push_back(row);
+    page.verse_columns.push_back(12);
+    put(page, row, 1, verse_lines()[v].reference);
+    put(page, row, 13, brief_line(marked(verse_lines()[v].text, word)));
+    page.next = next_hit(v, word);
+  }
+  return page;
+}
+
+Page references_page(GridSize size, const std::string& word, int first) {
+  Page page = blank_page(size);
+  put_status_line(page);
+  const int depth = size.rows - 3;
+  const int columns = (size.columns - 1) / 16 > 5 ? (size.columns - 1) / 16 : 5;
+  int v = first;
+  for (int k = 0; v != 0 && k < depth * columns; ++k, v = next_hit(v, word)) {
+    const int row = 3 + k % depth;
+    const int column = 2 + 16 * (k / depth);
+    page.verses.push_back(v);
+    page.verse_rows.push_back(row);
+    page.verse_columns.push_back(column - 1);
+    put(page, row, column, verse_lines()[v].reference);
+  }
+  page.next = v;
+  return page;
+}
+
+// The reading view around verse: from three verses before it, across the hits and books.
+Page reading_page(GridSize size, const std::string& word, int verse) {
+  Page page = full_page(size, word, verse - 3 < 1 ? 1 : verse - 3, next_verse);
+  put(page, 1, 1, "Hit <ESC> or Enter to exit");
+  return page;
+}
+
+void expect_rows(const Seen& seen, const Page& page, const std::string& about) {
+  ASSERT_EQ(seen.size.rows, static_cast<int>(page.rows.size())) << about;
+  const std::vector<std::string> rows = rows_of(seen);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    EXPECT_EQ(rows[r], page.rows[r]) << about << ", row " << r + 1;
+  }
+}
+
+class WindowSizeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test_support::open_data_files(); }
+};
+
+// --- the page in a larger window
+
+TEST_F(WindowSizeTest, LargerWindowShowsLongerPagesAndPgDnGoesOnFromTheirEnd) {
+  struct Case {
+    const char* about;
+    const char* keys;   // after the query
+    const char* word;
+    Page (*layout)(GridSize, const std::string&, int);
+  };
+  const Case cases[] = {
+      {"Full text", "", "love", full_text_page},
+      {"Brief text", "{Alt-B}", "love", brief_text_page},
+      {"References", "{Alt-R}", "said", references_page},
+  };
+  for (const Case& c : cases) {
+    const std::string query = std::string(c.word) + "{Enter}" + c.keys;
+    const Page first = c.layout(kLarge, c.word, hits_of(c.word).front());
+    expect_rows(run(kLarge, query), first, std::string(c.about) + ", first page");
+    ASSERT_NE(first.next, 0) << c.about;
+    expect_rows(run(kLarge, query + "{PgDn}"), c.layout(kLarge, c.word, first.next),
+                std::string(c.about) + ", after PgDn");
+  }
+}
+
+TEST_F(WindowSizeTest, PagesHoldWhatTheWindowHolds) {
+  // love: 37 rows of Full text and of Brief text, all 42 references in 7 columns.
+  const Page full = full_text_page(kLarge, "love", hits_of("love").front());
+  EXPECT_NE(full.rows[38].substr(12, 20), std::string(20, ' ')) << "row 39 holds text";
+  EXPECT_EQ(full.rows[39], std::string(120, ' ')) << "the last row stays blank";
+  EXPECT_EQ(brief_text_page(kLarge, "love", hits_of("love").front()).verses.size(), 37u);
+  const Page said = references_page(kLarge, "said", hits_of("said").front());
+  EXPECT_EQ(said.verses.size(), 7u * 37u);
+  EXPECT_EQ(said.verse_columns.back(), 97);
+
+  // And the program's paging state and RowMap say the same.
+  for (const auto& [keys, page] : {std::pair{"love{Enter}", full},
+                                   std::pair{"said{Enter}{Alt-R}", said}}) {
+    run(kLarge, keys);
+    ASSERT_EQ(display::row_map.count, static_cast<int>(page.verses.size())) << keys;
+    EXPECT_EQ(display::next_page_start, page.next) << keys;
+    for (int i = 1; i <= display::row_map.count; ++i) {
+      const auto at = static_cast<std::size_t>(i - 1);
+      EXPECT_EQ(display::row_map.verse[i], page.verses[at]) << keys << " entry " << i;
+      EXPECT_EQ(display::row_map.row[i], page.verse_rows[at]) << keys << " entry " << i;
+      EXPECT_EQ(display::row_map.column[i], page.verse_columns[at]) << keys << " entry " << i;
+    }
+  }
+}
+
+TEST_F(WindowSizeTest, MarkedWordsBelowRow25AreInTheWordColourAndTheRestInTheBackground) {
+  shell::default_settings();
+  const Seen seen = run(kLarge, "love{Enter}");
+  const std::vector<std::string> rows = rows_of(seen);
+  bool found = false;
+  for (int row = 26; row <= 39 && !found; ++row) {
+    const std::size_t at = rows[static_cast<std::size_t>(row - 1)].find("love");
+    if (at == std::string::npos) continue;
+    found = true;
+    EXPECT_EQ(attribute_at(seen, row, static_cast<int>(at) + 1), 0x0F) << "row " << row;
+    EXPECT_EQ(attribute_at(seen, row, static_cast<int>(at)), 0x07) << "row " << row;
+  }
+  EXPECT_TRUE(found);
+  // Right of the text and on the last row: blanks in the text colour on the background.
+  EXPECT_EQ(seen.grid[(40 - 1) * 120 + 119], 0x0720);
+  EXPECT_EQ(seen.grid[(10 - 1) * 120 + 100], 0x0720);
+}
+
+TEST_F(WindowSizeTest, PickingAndTheReadingViewUseTheWholePage) {
+  const std::vector<int> hits = hits_of("love");
+  const Page page = full_text_page(kLarge, "love", hits.front());
+  // The last verse begun on the page stands below row 24: only a larger page has it.
+  const std::size_t last = page.verses.size() - 1;
+  ASSERT_GT(page.verse_rows[last], 24);
+  std::string down;
+  for (std::size_t i = 0; i < last; ++i) down += "{Down}";
+
+  const Seen picking = run(kLarge, "love{Enter}{Down}" + down, "{Esc}");
+  EXPECT_EQ(picking.cursor_row, page.verse_rows[last]);
+  EXPECT_EQ(picking.cursor_column, 12);
+  Page picking_page = page;
+  put(picking_page, 1, 1, "Hit <ESC> to exit");
+  expect_rows(picking, picking_page, "picking on the last entry");
+
+  expect_rows(run(kLarge, "love{Enter}{Down}" + down + "{Enter}", "{Esc}{Esc}"),
+              reading_page(kLarge, "love", page.verses[last]), "the reading view");
+  const Seen back = run(kLarge, "love{Enter}{Down}" + down + "{Enter}{Esc}", "{Esc}");
+  expect_rows(back, picking_page, "back from the reading view");
+  EXPECT_EQ(back.cursor_row, page.verse_rows[last]);
+  expect_rows(run(kLarge, "love{Enter}{Down}" + down + "{Esc}{PgDn}"), full_text_page(kLarge, "love", page.next),
+              "PgDn after picking");
+}
+
+TEST_F(WindowSizeTest, SizesPastTheBoundsAreKeptWithinThem) {
+  const struct {
+    GridSize terminal;
+    GridSize grid;
+  } cases[] = {
+      {{24, 80}, {25, 80}},  {{10, 40}, {25, 80}},  {{26, 81}, {26, 81}},
+      {{300, 500}, {200, 400}}, {{200, 400}, {200, 400}}, {{0, 0}, {25, 80}},
+  };
+  for (const auto& c : cases) {
+    const Seen seen = run(c.terminal, "");
+    EXPECT_EQ(seen.size, c.grid) << c.terminal.rows << " x " << c.terminal.columns;
+  }
+  // The largest page holds every verse of the in References (24 columns of 197 rows).
+  const std::vector<int> the = hits_of("the");
+  ASSERT_LT(the.size(), 24u * 197u);
+  const Seen largest = run({200, 400}, "the{Enter}{Alt-R}");
+  EXPECT_EQ(display::next_page_start, 0);
+  const Page page = references_page({200, 400}, "the", the.front());
+  EXPECT_EQ(page.verses, the);
+  expect_rows(largest, page, "the in References at 400 x 200");
+}
+
+// --- resizing while it runs
+
+TEST_F(WindowSizeTest, ResizeDrawsThePageAgainFromItsFirstVerseAndBackGivesTodaysScreen) {
+  struct Case {
+    const char* keys;
+    const char* word;
+    Page (*layout)(GridSize, const std::string&, int);
+  };
+  const Case cases[] = {
+      {"love{Enter}", "love", full_text_page},
+      {"love{Enter}{PgDn}", "love", full_text_page},
+      {"love{Enter}{Alt-B}", "love", brief_text_page},
+      {"heaven{Enter}{Alt-R}", "heaven", references_page},
+      {"heaven{Enter}{Alt-R}{PgDn}", "heaven", references_page},
+  };
+  for (const Case& c : cases) {
+    const std::string keys = c.keys;
+    const Seen small = run(kSmall, keys);
+    const int first = display::page_start;
+    const Page large = c.layout(kLarge, c.word, first);
+    expect_rows(run(kSmall, keys + "{120x40}"), large, keys + " grown to 120 x 40");
+    EXPECT_EQ(display::page_start, first) << keys;
+    EXPECT_EQ(display::next_page_start, large.next) << keys;
+    EXPECT_EQ(display::row_map.count, static_cast<int>(large.verses.size())) << keys;
+    // PgDn on a last page changes nothing.
+    expect_rows(run(kSmall, keys + "{120x40}{PgDn}"), large.next != 0 ? c.layout(kLarge, c.word, large.next) : large,
+                keys + " grown, then PgDn");
+    const Seen back = run(kSmall, keys + "{120x40}{80x25}");
+    EXPECT_EQ(back.size, kSmall) << keys;
+    EXPECT_TRUE(back.grid == small.grid) << keys << ": back at 80 x 25, Cell for Cell";
+  }
+  // Started large and shrunk: today's screen exactly.
+  EXPECT_TRUE(run(kLarge, "love{Enter}{80x25}").grid == run(kSmall, "love{Enter}").grid);
+}
+
+TEST_F(WindowSizeTest, ResizeWhileTypingKeepsTheTypedText) {
+  const Seen typing = run(kSmall, "love{Enter}he{120x40}");
+  EXPECT_EQ(rows_of(typing)[0].substr(0, 3), "he ");
+  EXPECT_EQ(typing.cursor_row, 1);
+  EXPECT_EQ(typing.cursor_column, 3);
+  EXPECT_TRUE(run(kSmall, "love{Enter}he{120x40}aven{Enter}").grid == run(kLarge, "heaven{Enter}").grid);
+}
+
+TEST_F(WindowSizeTest, ResizeDuringPickingKeepsTheCursorOnItsVerse) {
+  const Page large = full_text_page(kLarge, "love", hits_of("love").front());
+  Page large_picking = large;
+  put(large_picking, 1, 1, "Hit <ESC> to exit");
+  // Grown: the page again at 120 x 40, the cursor on the second entry still.
+  const Seen grown = run(kSmall, "love{Enter}{Down}{Down}{120x40}", "{Esc}");
+  expect_rows(grown, large_picking, "grown while picking");
+  EXPECT_EQ(grown.cursor_row, large.verse_rows[1]);
+  // Picking goes on over the larger page's entries.
+  std::string down;
+  for (std::size_t i = 1; i + 1 < large.verses.size(); ++i) down += "{Down}";
+  EXPECT_EQ(run(kSmall, "love{Enter}{Down}{Down}{120x40}" + down, "{Esc}").cursor_row, large.verse_rows.back());
+
+  // Shrunk with the cursor on a verse the smaller page no longer shows: on its last entry.
+  const Page small = full_text_page(kSmall, "love", hits_of("love").front());
+  const Seen shrunk = run(kLarge, "love{Enter}{Down}" + down + "{80x25}", "{Esc}");
+  Page small_picking = small;
+  put(small_picking, 1, 1, "Hit <ESC> to exit");
+  expect_rows(shrunk, small_picking, "shrunk while picking");
+  EXPECT_EQ(shrunk.cursor_row, small.verse_rows.back());
+  // Esc then PgDn: the smaller page's next page.
+  expect_rows(run(kLarge, "love{Enter}{Down}" + down + "{80x25}{Esc}{PgDn}"), full_text_page(kSmall, "love", small.next),
+              "PgDn after picking on the shrunk page");
+}
+
+TEST_F(WindowSizeTest, ResizeInTheReadingViewDrawsItAgainAndPickingGoesOnAtTheNewSize) {
+  const std::vector<int> hits = hits_of("love");
+  const Seen reading = run(kSmall, "love{Enter}{Down}{Down}{Enter}{120x40}", "{Esc}{Esc}");
+  expect_rows(reading, reading_page(kLarge, "love", hits[1]), "reading view grown");
+  const Seen back = run(kSmall, "love{Enter}{Down}{Down}{Enter}{120x40}{Esc}", "{Esc}");
+  Page large_picking = full_text_page(kLarge, "love", hits.front());
+  put(large_picking, 1, 1, "Hit <ESC> to exit");
+  expect_rows(back, large_picking, "back from the reading view at the new size");
+  EXPECT_EQ(back.cursor_row, large_picking.verse_rows[1]);
+  EXPECT_EQ(display::row_map.count, static_cast<int>(large_picking.verses.size()));
+}
+
+// A menu or dialog keeps its picture while it is up; the page follows the new size once it
+// has closed.
+TEST_F(WindowSizeTest, ResizeUnderAMenuWaitsUntilItCloses) {
+  const Seen menu = run(kSmall, "love{Enter}{Alt-D}", "{Esc}");
+  const Seen resized_menu = run(kSmall, "love{Enter}{Alt-D}{120x40}", "{Esc}");
+  EXPECT_EQ(resized_menu.size, kSmall);
+  EXPECT_TRUE(resized_menu.grid == menu.grid);
+  EXPECT_TRUE(run(kSmall, "love{Enter}{Alt-D}{120x40}{Esc}").grid == run(kLarge, "love{Enter}").grid);
+}
+
+TEST(PageGeometry, FollowsTheGridSize) {
+  const struct {
+    GridSize size;
+    int last_row, rows, reference_columns;
+  } cases[] = {
+      {{25, 80}, 24, 22, 5},   {{40, 120}, 39, 37, 7},  {{26, 96}, 25, 23, 5},
+      {{26, 97}, 25, 23, 6},   {{200, 400}, 199, 197, 24},
+  };
+  for (const auto& c : cases) {
+    const display::PageGeometry page = display::page_geometry_of(c.size);
+    EXPECT_EQ(page.last_row, c.last_row) << c.size.rows << " x " << c.size.columns;
+    EXPECT_EQ(page.rows, c.rows) << c.size.rows << " x " << c.size.columns;
+    EXPECT_EQ(page.reference_columns, c.reference_columns) << c.size.rows << " x " << c.size.columns;
+  }
+}
+
+}  // namespace
