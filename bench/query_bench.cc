@@ -15,6 +15,7 @@
 #include "display/views.h"
 #include "screen/headless.h"
 #include "screen/keyboard.h"
+#include "screen/text_service.h"
 #include "search/query.h"
 #include "bench/bench_data.h"
 #include "shell/settings.h"
@@ -174,6 +175,28 @@ void BM_ReadingViewSteps(benchmark::State& state) {
   state.SetLabel(std::string(pair.name) + " in the view of JOH 11:35: two steps");
 }
 BENCHMARK(BM_ReadingViewSteps)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// One page drawn and handed to the backend, as PgDn costs, on a grid of 80 x 25 and of
+// 200 x 60. Arguments: the grid (0 80 x 25, 1 200 x 60) and the display method.
+void BM_PageAtSize(benchmark::State& state) {
+  set_up();
+  const screen::GridSize sizes[] = {{25, 80}, {60, 200}};
+  const screen::GridSize size = sizes[state.range(0)];
+  screen::set_grid_size(size);
+  shell::settings.display_method = static_cast<std::int8_t>(state.range(1));
+  run_line("a*");
+  for (auto _ : state) {
+    display::page_start = 1;
+    display::redraw_screen();
+    screen::show_screen();
+    benchmark::DoNotOptimize(display::next_page_start);
+  }
+  state.counters["verses"] = display::row_map.count;
+  screen::set_grid_size({});
+  state.SetLabel(std::to_string(size.columns) + " x " + std::to_string(size.rows) + " \"a*\" " +
+                 kMethods[state.range(1)]);
+}
+BENCHMARK(BM_PageAtSize)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

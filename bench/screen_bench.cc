@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -71,14 +72,15 @@ long settled_bytes() {
   }
 }
 
-// A page like a result view: references in one colour, text in another, marked words.
-void draw_page(int variant) {
+// A page like a result view: references in one colour, text in another, marked words, on
+// rows 3 to last_row.
+void draw_page(int variant, int last_row = 24) {
   screen::set_text_color(7);
   screen::set_background_color(1);
   screen::clear_screen();
   static const char* const words[] = {"love", "thy", "neighbour", "as", "thyself", "and", "the",
                                       "Lord", "God", "with", "all", "heart", "soul", "mind"};
-  for (int row = 3; row <= 24; ++row) {
+  for (int row = 3; row <= last_row; ++row) {
     screen::set_text_position(row, 1);
     screen::set_text_color(14);
     screen::output_text(variant == 0 ? "MAT 22:37   " : "JOH 3:16    ");
@@ -90,6 +92,18 @@ void draw_page(int variant) {
       column = screen::text_column();
     }
   }
+}
+
+// The pseudo-terminal takes a new size, and the backend learns of it as from a real one.
+void set_pty_size(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(pty.master, TIOCSWINSZ, &size);
+  std::raise(SIGWINCH);
+  screen::backend().wait_key(0);
+  screen::backend().take_resize();
+  settled_bytes();
 }
 
 bool terminal_ready(benchmark::State& state) {
@@ -167,6 +181,27 @@ void BM_OneRowChange(benchmark::State& state) {
   report_bytes(state, total, "bytes_per_row");
 }
 BENCHMARK(BM_OneRowChange)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
+// The same on a terminal of 200 x 60 with the grid at its size: the page fills rows 3 to 59.
+void BM_LargePageChange(benchmark::State& state) {
+  if (!terminal_ready(state)) return;
+  set_pty_size(60, 200);
+  screen::adopt_terminal_size();
+  long total = 0;
+  int variant = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    draw_page(variant ^= 1, 59);
+    measure_step(state, total, [] { screen::show_screen(); });
+    state.ResumeTiming();
+  }
+  report_bytes(state, total, "bytes_per_page");
+  set_pty_size(25, 80);
+  screen::adopt_terminal_size();
+  screen::clear_screen();
+  screen::show_screen();
+}
+BENCHMARK(BM_LargePageChange)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 void BM_NothingChanged(benchmark::State& state) {
   if (!terminal_ready(state)) return;
