@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The whole program in a real terminal: tmux runs it at 80x25, keys go in with send-keys
-# and the screen comes back with capture-pane.
+# The whole program in a real terminal: tmux runs it at 80x25 (and resizes it to 120 x 40 and
+# back), keys go in with send-keys and the screen comes back with capture-pane.
 # Usage: bash program_e2e_test.sh <torvel binary> <build dir> <source dir>
 set -u
 
@@ -213,6 +213,40 @@ keys Enter
 wait_for 'EXIT=' || fail "the program did not end after the message"
 wait_for 'EXIT=1$' || fail "exit status with only gospels.ndx open is not 1"
 wait_for 'TTY=same' || fail "terminal modes not restored after the message"
+
+# --- the window grows while it runs, and shrinks back to today's screens
+resize_to() { tmux -L "$socket" resize-window -t e2e -x "$1" -y "$2"; }
+row_of() { screen_text | sed -n "$1p"; }
+mapfile -t said < <(references_with said)
+[ "${#said[@]}" -gt 300 ] || fail "the verse text gives too few verses with said (${#said[@]})"
+start ""
+wait_for 'MAT 1:1 +JOH 21:25' || fail "no status line before the resize run"
+keys said Enter M-r
+wait_for "^ ${said[0]} " || fail "References of said not shown at 80 x 25"
+settle
+small_references=$(screen_text)
+resize_to 120 40
+# 37 rows a column, 7 columns: the 223rd hit heads the seventh column, at column 98.
+wait_for "^.{97}${said[222]} *\$" || fail "no seventh References column at 120 x 40"
+[ "$(screen_text | wc -l)" = 40 ] || fail "the pane is not 40 rows"
+row_of 39 | grep -qE "^ ${said[36]} " || fail "row 39 does not hold the 37th hit ${said[36]}"
+keys NPage
+wait_for "^ ${said[259]} " || fail "PgDn at 120 x 40 does not begin with the 260th hit ${said[259]}"
+keys PPage
+wait_for "^ ${said[0]} " || fail "PgUp at 120 x 40 did not go back"
+resize_to 80 25
+wait_for "^ ${said[0]} " && settle
+[ "$(screen_text)" = "$small_references" ] || fail "back at 80 x 25 the References screen differs from before"
+keys M-f Down
+wait_for '^Hit <ESC> to exit' || fail "picking did not start"
+resize_to 120 40
+wait_for "^.{12}[^ ]" && settle
+row_of 1 | grep -q '^Hit <ESC> to exit' || fail "the picking prompt is gone after the resize"
+row_of 39 | grep -qE '^.{12}[^ ]' || fail "Full text does not reach row 39 while picking at 120 x 40"
+[ -z "$(row_of 40 | tr -d ' ')" ] || fail "row 40 is not blank"
+keys Escape M-e
+wait_for 'EXIT=2$' || fail "exit status after the resize run is not 2"
+wait_for 'TTY=same' || fail "terminal modes not restored after the resize run"
 
 if [ "$failures" -eq 0 ]; then
   echo "program e2e: 1 passed, 0 failed"
