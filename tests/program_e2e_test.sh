@@ -235,8 +235,10 @@ wait_for "^ ${said[259]} " || fail "PgDn at 120 x 40 does not begin with the 260
 keys PPage
 wait_for "^ ${said[0]} " || fail "PgUp at 120 x 40 did not go back"
 resize_to 80 25
-wait_for "^ ${said[0]} " && settle
-[ "$(screen_text)" = "$small_references" ] || fail "back at 80 x 25 the References screen differs from before"
+# 22 rows a column again: the 23rd hit heads the second column.
+wait_for "^ ${said[0]} +${said[22]} " || fail "References not in columns of 22 after the shrink"
+settle
+[ "$(screen_text)" = "$small_references" ] || { diff <(echo "$small_references") <(screen_text) | cat -A | head; fail "back at 80 x 25 the References screen differs from before"; }
 keys M-f Down
 wait_for '^Hit <ESC> to exit' || fail "picking did not start"
 resize_to 120 40
