@@ -39,7 +39,7 @@ void put_cell(int row, int column, char character, std::uint8_t attribute) {
     screen::set_text_position(row, column);
     screen::write_cell_at_cursor(byte, attribute);
   } else {
-    screen::video_buffer[screen::cell_index(row, column)] = static_cast<screen::Cell>(attribute << 8 | byte);
+    screen::video_buffer[(row - 1) * size.columns + (column - 1)] = static_cast<screen::Cell>(attribute << 8 | byte);
   }
 }
 

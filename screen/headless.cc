@@ -15,10 +15,8 @@ constexpr int kStarvedWaitLimit = 300;
 constexpr KeyCode kResizeMark = 0xFF00;
 }  // namespace
 
-void HeadlessBackend::present(const Grid& cells, GridSize size, int row, int column,
-                              bool cursor_visible) {
-  shown_ = cells;
-  shown_size_ = size;
+void HeadlessBackend::present(const Grid& cells, int row, int column, bool cursor_visible) {
+  shown_.copy_from(cells);
   cursor_row_ = row;
   cursor_column_ = column;
   cursor_visible_ = cursor_visible;
@@ -29,8 +27,7 @@ KeyCode HeadlessBackend::wait_key(int timeout_ms) {
   if (next_key_ < key_count_) {
     starved_ = 0;
     if (next_key_ == snapshot_index_) {
-      snapshot_ = shown_;
-      snapshot_size_ = shown_size_;
+      snapshot_.copy_from(shown_);
       snapshot_cursor_row_ = cursor_row_;
       snapshot_cursor_column_ = cursor_column_;
     }

@@ -17,8 +17,7 @@ class HeadlessBackend : public Backend {
   static constexpr int kMaxResizes = 64;
 
   int video_mode() override { return mode_; }
-  using Backend::present;
-  void present(const Grid& cells, GridSize size, int row, int column, bool cursor_visible) override;
+  void present(const Grid& cells, int row, int column, bool cursor_visible) override;
   KeyCode wait_key(int timeout_ms) override;
   bool take_resize() override;
   GridSize terminal_size() override { return terminal_size_; }
@@ -35,7 +34,7 @@ class HeadlessBackend : public Backend {
 
   // The grid and cursor as last presented, i.e. what a user saw while the program waited.
   const Grid& shown() const { return shown_; }
-  GridSize shown_size() const { return shown_size_; }
+  GridSize shown_size() const { return shown_.size; }
   int cursor_row() const { return cursor_row_; }
   int cursor_column() const { return cursor_column_; }
   bool cursor_visible() const { return cursor_visible_; }
@@ -45,7 +44,7 @@ class HeadlessBackend : public Backend {
   // Captures the grid presented just before key number index (0-based) is taken.
   void snapshot_before_key(std::size_t index) { snapshot_index_ = index; }
   const Grid& snapshot() const { return snapshot_; }
-  GridSize snapshot_size() const { return snapshot_size_; }
+  GridSize snapshot_size() const { return snapshot_.size; }
   int snapshot_cursor_row() const { return snapshot_cursor_row_; }
   int snapshot_cursor_column() const { return snapshot_cursor_column_; }
 
@@ -61,9 +60,7 @@ class HeadlessBackend : public Backend {
   GridSize terminal_size_{};
   bool resized_ = false;
   Grid shown_{};
-  GridSize shown_size_{};
   Grid snapshot_{};
-  GridSize snapshot_size_{};
   int snapshot_cursor_row_ = 1, snapshot_cursor_column_ = 1;
   std::size_t snapshot_index_ = static_cast<std::size_t>(-1);
   int cursor_row_ = 1, cursor_column_ = 1;

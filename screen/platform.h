@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace screen {
@@ -18,9 +19,6 @@ inline constexpr int kMaxColumns = 400;
 // 80 x 24 that terminals open at, shows every screen whole.
 inline constexpr int kMinimumRows = kRows - 1;
 using Cell = std::uint16_t;           // attribute * 256 + character (code page 437)
-// Rows of the grid's present width one after the other: the Cell of (row, column) is
-// element (row - 1) * columns + (column - 1), so at 80 columns the layout is the PC's.
-using Grid = std::array<Cell, kMaxRows * kMaxColumns>;
 using KeyCode = std::uint16_t;        // scan code * 256 + character
 
 struct GridSize {
@@ -29,16 +27,49 @@ struct GridSize {
   friend bool operator==(const GridSize&, const GridSize&) = default;
 };
 
+// The screen's Cells in room for the largest size, and the size in use: rows of its width one
+// after the other, so that the Cell of (row, column) is element (row - 1) * columns +
+// (column - 1) and at 80 columns the layout is the PC's. Iterating, filling and comparing
+// take only the Cells in use.
+struct Grid {
+  using value_type = Cell;
+  using iterator = Cell*;
+  using const_iterator = const Cell*;
+
+  std::array<Cell, kMaxRows * kMaxColumns> cells;
+  GridSize size;
+
+  Cell& operator[](int index) { return cells[static_cast<std::size_t>(index)]; }
+  const Cell& operator[](int index) const { return cells[static_cast<std::size_t>(index)]; }
+  int count() const { return size.rows * size.columns; }
+  Cell* begin() { return cells.data(); }
+  Cell* end() { return cells.data() + count(); }
+  const Cell* begin() const { return cells.data(); }
+  const Cell* end() const { return cells.data() + count(); }
+  void fill(Cell cell) {
+    for (Cell& c : *this) c = cell;
+  }
+  // The Cells in use and the size of other; the rest of the room is left as it is.
+  void copy_from(const Grid& other) {
+    size = other.size;
+    for (int i = 0; i < count(); ++i) cells[static_cast<std::size_t>(i)] = other.cells[static_cast<std::size_t>(i)];
+  }
+  friend bool operator==(const Grid& a, const Grid& b) {
+    if (!(a.size == b.size)) return false;
+    for (int i = 0; i < a.count(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
   virtual int video_mode() = 0;   // 7 monochrome, anything else (3) colour
-  // Shows the first size.rows x size.columns Cells of the grid (only what changed since the
-  // last call) and the cursor (1-based row and column).
-  virtual void present(const Grid& cells, GridSize size, int row, int column, bool cursor_visible) = 0;
-  void present(const Grid& cells, int row, int column, bool cursor_visible) {
-    present(cells, GridSize{}, row, column, cursor_visible);
-  }
+  // Shows the grid (only what changed since the last call) and the cursor (1-based row and
+  // column).
+  virtual void present(const Grid& cells, int row, int column, bool cursor_visible) = 0;
   // The next key, waiting at most timeout_ms milliseconds (-1: no limit); 0 if none came.
   // A change of the terminal's size ends the wait at once, with 0.
   virtual KeyCode wait_key(int timeout_ms) = 0;

@@ -25,7 +25,8 @@ std::uint8_t kept_cursor_end = 7;
 
 bool bios_mode() { return settings.use_bios != 0; }
 
-Cell& cell_at(int row, int column) { return video_buffer[cell_index(row, column)]; }
+// Only for positions on the grid, which the callers have checked.
+Cell& cell_at(int row, int column) { return video_buffer[(row - 1) * grid_size().columns + (column - 1)]; }
 
 // A rectangle may be saved only when it lies on the screen and its Cells fit in the buffer.
 bool area_fits(int first_row, int end_row, int first_column, int end_column,

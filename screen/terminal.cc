@@ -7,7 +7,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -37,8 +36,7 @@ constexpr int kLongestEscapeWaitMs = 10000;
 class TerminalBackend : public Backend {
  public:
   int video_mode() override;
-  using Backend::present;
-  void present(const Grid& cells, GridSize size, int row, int column, bool cursor_visible) override;
+  void present(const Grid& cells, int row, int column, bool cursor_visible) override;
   KeyCode wait_key(int timeout_ms) override;
   bool take_resize() override;
   GridSize terminal_size() override;
@@ -60,7 +58,6 @@ struct TerminalState {
   bool resize_to_take = false; // a resize that has, not yet taken by take_resize
   // What the program last asked to show, for repaints after a resize or suspension.
   Grid wanted{};
-  GridSize wanted_size{};
   int wanted_row = 1, wanted_column = 1;
   bool wanted_cursor = true;
   bool have_wanted = false;
@@ -289,7 +286,7 @@ KeyCode key_while_too_small(KeyCode key) {
 // background; where that text is as dark as its background, in light grey (on black).
 void follow_cursor_colour() {
   const int row = terminal.wanted_row, column = terminal.wanted_column;
-  const GridSize size = terminal.wanted_size;
+  const GridSize size = terminal.wanted.size;
   if (row < 1 || row > size.rows || column < 1 || column > size.columns) return;
   const int attribute = terminal.wanted[(row - 1) * size.columns + (column - 1)] >> 8 & 0xFF;
   int foreground = attribute & 0x0F;
@@ -309,8 +306,7 @@ void show_wanted() {
     paint_forget();
   }
   if (terminal.have_wanted) {
-    paint_grid(terminal.wanted, terminal.wanted_size, terminal.wanted_row, terminal.wanted_column,
-               terminal.wanted_cursor);
+    paint_grid(terminal.wanted, terminal.wanted_row, terminal.wanted_column, terminal.wanted_cursor);
     if (terminal.wanted_cursor) follow_cursor_colour();
   }
 }
@@ -440,10 +436,8 @@ KeyCode take_key() {
 
 int TerminalBackend::video_mode() { return terminal.video_mode; }
 
-void TerminalBackend::present(const Grid& cells, GridSize size, int row, int column,
-                              bool cursor_visible) {
-  std::copy_n(cells.begin(), size.rows * size.columns, terminal.wanted.begin());
-  terminal.wanted_size = size;
+void TerminalBackend::present(const Grid& cells, int row, int column, bool cursor_visible) {
+  terminal.wanted.copy_from(cells);
   terminal.wanted_row = row;
   terminal.wanted_column = column;
   terminal.wanted_cursor = cursor_visible;

@@ -1,7 +1,6 @@
 #include "screen/terminal_paint.h"
 
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -82,7 +81,6 @@ struct PaintState {
   bool utf8 = true;
   std::array<bool, 256> pair_ready{};
   Grid shown{};
-  GridSize shown_size{};
   bool shown_valid = false;
   int cursor_mode = -1;   // last curs_set value
 };
@@ -252,8 +250,9 @@ int paint_colour_rgb(int dos_colour) {
   return c.red << 16 | c.green << 8 | c.blue;
 }
 
-void paint_grid(const Grid& cells, GridSize size, int row, int column, bool cursor_visible) {
-  if (!(size == state.shown_size)) state.shown_valid = false;
+void paint_grid(const Grid& cells, int row, int column, bool cursor_visible) {
+  const GridSize size = cells.size;
+  if (!(size == state.shown.size)) state.shown_valid = false;
   // A grid never has fewer than kRows rows; on a terminal of kMinimumRows its last row,
   // which no screen writes, is not shown.
   const int rows = size.rows < LINES ? size.rows : LINES;
@@ -265,8 +264,7 @@ void paint_grid(const Grid& cells, GridSize size, int row, int column, bool curs
       if (!state.shown_valid || cells[i] != state.shown[i]) put_cell(r, c, cells[i]);
     }
   }
-  std::copy_n(cells.begin(), size.rows * size.columns, state.shown.begin());
-  state.shown_size = size;
+  state.shown.copy_from(cells);
   state.shown_valid = true;
   set_cursor_mode(cursor_visible);
   wmove(stdscr, (row <= LINES ? row : LINES) - 1, column - 1);

@@ -14,9 +14,9 @@ int paint_start(bool utf8_locale);
 // How a DOS colour shows, as 0xRRGGBB (the VGA colour, or the palette entry standing for it);
 // -1 on a terminal without colours.
 int paint_colour_rgb(int dos_colour);
-// Shows the grid of that size and the cursor, sending only Cells that changed since the last
-// call, one refresh. What does not fit on the terminal is left out.
-void paint_grid(const Grid& cells, GridSize size, int row, int column, bool cursor_visible);
+// Shows the grid and cursor, sending only Cells that changed since the last call, one refresh.
+// What does not fit on the terminal is left out.
+void paint_grid(const Grid& cells, int row, int column, bool cursor_visible);
 // The terminal is too small for the grid: one line telling the size it needs.
 void paint_size_notice(int lines, int columns);
 // The terminal's picture is lost (resize, return from suspension): the next paint sends all.

@@ -7,7 +7,7 @@ constexpr Cell kBlankCell = 0x0720;   // a space in light grey on black
 }  // namespace
 
 Grid video_buffer = [] {
-  Grid blank;
+  Grid blank{};
   blank.fill(kBlankCell);
   return blank;
 }();
@@ -24,7 +24,6 @@ struct TextService {
 };
 
 TextService service;
-GridSize shape{};
 
 std::uint8_t current_attribute() {
   return make_attribute(service.text_color, service.background_color);
@@ -34,22 +33,15 @@ int clamp(int value, int low, int high) { return value < low ? low : (value > hi
 
 }  // namespace
 
-GridSize grid_size() { return shape; }
-
 void set_grid_size(GridSize size) {
-  shape.rows = clamp(size.rows, kRows, kMaxRows);
-  shape.columns = clamp(size.columns, kColumns, kMaxColumns);
+  video_buffer.size.rows = clamp(size.rows, kRows, kMaxRows);
+  video_buffer.size.columns = clamp(size.columns, kColumns, kMaxColumns);
 }
 
 bool adopt_terminal_size() {
-  const GridSize before = shape;
+  const GridSize before = video_buffer.size;
   set_grid_size(backend().terminal_size());
-  return !(shape == before);
-}
-
-int cell_index(int row, int column) {
-  const int index = (row - 1) * shape.columns + (column - 1);
-  return index >= 0 && index < shape.rows * shape.columns ? index : -1;
+  return !(video_buffer.size == before);
 }
 
 void set_text_position(int row, int column) {
@@ -76,8 +68,6 @@ std::int32_t get_background_color() { return service.background_color; }
 
 void clear_screen() {
   const Cell blank = static_cast<Cell>((current_attribute() << 8) | ' ');
-  // All of it, past the present shape too, so that two grids showing the same picture are
-  // equal Cell for Cell.
   video_buffer.fill(blank);
   set_text_position(1, 1);
 }
@@ -109,13 +99,13 @@ void write_cell_at_cursor(std::uint8_t character, std::uint8_t attribute) {
 void beep() { backend().bell(); }
 
 void show_screen() {
-  backend().present(video_buffer, shape, clamp(service.row, 1, shape.rows),
-                    clamp(service.column, 1, shape.columns), cursor_shown());
+  backend().present(video_buffer, clamp(service.row, 1, video_buffer.size.rows),
+                    clamp(service.column, 1, video_buffer.size.columns), cursor_shown());
 }
 
 void reset_text_service() {
   service = TextService{};
-  shape = GridSize{};
+  video_buffer.size = GridSize{};
   video_buffer.fill(kBlankCell);
 }
 

@@ -12,7 +12,7 @@ extern Grid video_buffer;   // "ram" mode writes here directly; "bios" mode goes
 
 // The grid's present shape: 25 x 80 at start, and the terminal's size once adopted, within
 // 25 x 80 .. kMaxRows x kMaxColumns.
-GridSize grid_size();
+inline GridSize grid_size() { return video_buffer.size; }
 // Takes the backend's terminal size as the grid's shape; true when it changed. The grid's
 // Cells are then laid out anew and must be drawn again.
 bool adopt_terminal_size();
@@ -20,7 +20,10 @@ bool adopt_terminal_size();
 void set_grid_size(GridSize size);
 // The element of video_buffer that holds (row, column), or -1 when it lies outside the grid.
 // Positions past the last column run on into the next row, as they do in video memory.
-int cell_index(int row, int column);
+inline int cell_index(int row, int column) {
+  const int index = (row - 1) * video_buffer.size.columns + (column - 1);
+  return index >= 0 && index < video_buffer.count() ? index : -1;
+}
 
 // background * 16 + foreground, kept to 8 bits. Worked out unsigned, so that colours from
 // a damaged TORVEL.CFG wrap instead of overflowing.

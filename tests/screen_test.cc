@@ -743,22 +743,22 @@ TEST_F(TerminalBackendTest, LargerTerminalTakesTheLargerGridAndSendsOnlyChanges)
   EXPECT_EQ(terminal.terminal_size(), (screen::GridSize{40, 120}));
   drain();
 
-  const screen::GridSize large{40, 120};
   screen::Grid grid{};
+  grid.size = {40, 120};
   grid.fill(0x0720);
   const auto put = [&](int row, int column, const char* text) {
     for (int i = 0; text[i] != '\0'; ++i) grid[(row - 1) * 120 + column - 1 + i] = static_cast<Cell>(0x0700 | text[i]);
   };
   put(39, 100, "Bottom");
   put(3, 113, "Right");
-  terminal.present(grid, large, 1, 1, true);
+  terminal.present(grid, 1, 1, true);
   const std::string whole = drain();
   EXPECT_NE(whole.find("Bottom"), std::string::npos) << testing::PrintToString(whole);
   EXPECT_NE(whole.find("Right"), std::string::npos) << testing::PrintToString(whole);
-  terminal.present(grid, large, 1, 1, true);
+  terminal.present(grid, 1, 1, true);
   EXPECT_EQ(drain(), "");
   put(39, 100, "b");
-  terminal.present(grid, large, 1, 1, true);
+  terminal.present(grid, 1, 1, true);
   const std::string change = drain();
   EXPECT_NE(change.find('b'), std::string::npos);
   EXPECT_EQ(change.find("ottom"), std::string::npos);
@@ -770,7 +770,7 @@ TEST_F(TerminalBackendTest, LargerTerminalTakesTheLargerGridAndSendsOnlyChanges)
   drain();
   put(30, 95, "Seen");
   put(30, 99, "Gone");
-  terminal.present(grid, large, 1, 1, true);
+  terminal.present(grid, 1, 1, true);
   const std::string clipped = drain();
   EXPECT_NE(clipped.find("SeenG"), std::string::npos) << testing::PrintToString(clipped);
   EXPECT_EQ(clipped.find("ne"), std::string::npos) << testing::PrintToString(clipped);

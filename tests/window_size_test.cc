@@ -113,7 +113,7 @@ Seen run(GridSize start, const std::string& script, const std::string& leave = "
   shell::run_screen_program(2, argv);
   screen::set_backend(nullptr);
   Seen seen;
-  seen.grid = backend.snapshot();
+  seen.grid.copy_from(backend.snapshot());
   seen.size = backend.snapshot_size();
   seen.cursor_row = backend.snapshot_cursor_row();
   seen.cursor_column = backend.snapshot_cursor_column();
