@@ -20,6 +20,7 @@
 #include "cli/output.h"
 #include "cli/quoted_text.h"
 #include "cli/refs.h"
+#include "cli/strongs_report.h"
 #include "cli/words.h"
 #include "cli/writer.h"
 #include "search/index_file.h"
@@ -44,6 +45,7 @@ constexpr const char* kUsage =
     "       torvel [OPTION]... -q LINE [-q LINE]...\n"
     "       torvel [OPTION]... -r REF [-r REF]...\n"
     "       torvel [--format=json] [--count] --words PREFIX\n"
+    "       torvel [--format=json] --strongs TERM\n"
     "Search the four Gospels (KJV) with the query language of the screen program\n"
     "and print the verses found, in verse order. The whole text is searched\n"
     "(TORVEL.CFG is not read).\n"
@@ -51,6 +53,9 @@ constexpr const char* kUsage =
     "  -q, --query LINE     evaluate one query line: [range] [+|-|/] word[*] or a\n"
     "                       \"phrase\"; e.g. love   lov*   '[MAT 5-MAT 7] love'\n"
     "                       '\"love one another\"'   '+ world'   '- world'   '/ hate'\n"
+    "                       G25 (or g25, G0025): the words that render the Greek\n"
+    "                       word of Strong's number 25; a number stands wherever\n"
+    "                       a word may: '- G5368'   '[JOH 21] G25'\n"
     "                       Several -q run in order, so '+' narrows the line\n"
     "                       before, '-' leaves its word's verses out and '/' adds\n"
     "                       them; only the result of the last -q LINE is printed.\n"
@@ -69,7 +74,10 @@ constexpr const char* kUsage =
     "                       groups apart), over chapter and book ends\n"
     "      --method=METHOD  full: REFERENCE<TAB>text (default); brief: the text\n"
     "                       window around the first search word; refs: references;\n"
-    "                       kwic: a line per occurrence of the marks (below)\n"
+    "                       kwic: a line per occurrence of the marks (below);\n"
+    "                       strongs: the text with each tagged word or run followed\n"
+    "                       by its Strong's number: For <G1063> God <G2316> so ...\n"
+    "                       (JSON: strongs, the runs as [start, end, number])\n"
     "      --stats[=ROWS]   instead of the verses, a table of the verses and the\n"
     "                       occurrences of the marks: ROWS book (the default),\n"
     "                       chapter, or word (each word form, most frequent first)\n"
@@ -81,7 +89,13 @@ constexpr const char* kUsage =
     "                       -q - also line, with -A/-B/-C also context)\n"
     "      --words PREFIX   list the words beginning with PREFIX ('' for all; lov*\n"
     "                       as lov) and the number of verses holding each:\n"
-    "                       love<TAB>42\n"
+    "                       love<TAB>42; G and digits: the Strong's numbers they\n"
+    "                       begin, G25<TAB>47\n"
+    "      --strongs TERM   for a Strong's number (G25): its lexicon entry, how the\n"
+    "                       KJV renders it in the Gospels with counts, its verses;\n"
+    "                       for a word or prefix (love, lov*): the numbers behind\n"
+    "                       it, G25<TAB>agapao<TAB>to love<TAB>33, and the\n"
+    "                       occurrences with none\n"
     "      --color[=WHEN]   mark search words as grep does; WHEN is auto (the\n"
     "                       default: only on a terminal, and not when NO_COLOR is\n"
     "                       set), always or never; GREP_COLORS ms=/mt= or\n"
@@ -292,7 +306,9 @@ VerseFormat verse_format(const Options& options) {
   format.stats = options.stats;
   format.aligned = options.line_width != 0 || isatty(STDOUT_FILENO) == 1;
   format.line_width = options.line_width != 0 ? options.line_width : terminal_width();
+  // The Strong's form puts its numbers where colour would go: it has none.
   const bool colour = !options.count && options.stats == kNoStats && options.method != kRefs &&
+                      options.method != kStrongs &&
                       format.format == kText && options.references == 0 && colour_wanted(options.color);
   if (colour) {
     choose_mark_colour();
@@ -360,6 +376,8 @@ int run_batch(int argc, const char* const* argv) {
   int status = 0;
   if (options.word_lists > 0) {
     status = write_word_lists(argc, argv, options.format, options.count);
+  } else if (options.strongs_reports > 0) {
+    status = write_strongs_reports(argc, argv, options.format);
   } else if (options.references > 0) {
     store::clear_highlights();
     status = write_references(argc, argv, verse_format(options), options.count);

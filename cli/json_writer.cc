@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cli/output.h"
+#include "cli/strongs_text.h"
 #include "display/views.h"
 #include "store/highlight.h"
 #include "store/phrase.h"
@@ -186,7 +187,28 @@ void put_head(JsonWriter& json, int verse, const VerseFormat& format) {
   json.put_number(ref.verse);
 }
 
-void put_tail(JsonWriter& json, const VerseFormat& format, bool is_hit) {
+TaggedVerse tagged;
+
+// ,"strongs":[[start,end,number],...]: the tagged runs as ranges of the text.
+void put_strongs(JsonWriter& json, int verse) {
+  find_tagged_ranges(verse, tagged);
+  json.put(",\"strongs\":[");
+  for (int r = 0; r < tagged.count; ++r) {
+    const store::TextRange& range = tagged.ranges[static_cast<std::size_t>(r)];
+    if (r > 0) json.put(',');
+    json.put('[');
+    json.put_number(static_cast<unsigned>(range.start));
+    json.put(',');
+    json.put_number(static_cast<unsigned>(range.end));
+    json.put(',');
+    json.put_number(static_cast<unsigned>(range.number));
+    json.put(']');
+  }
+  json.put(']');
+}
+
+void put_tail(JsonWriter& json, int verse, const VerseFormat& format, bool is_hit) {
+  if (format.method == kStrongs) put_strongs(json, verse);
   if (format.with_context) {
     if (is_hit) {
       json.put(",\"context\":false");
@@ -247,7 +269,7 @@ std::size_t write_json_line(char* out, int verse, const char* text, int length, 
     json.put(",\"marks\":");
     put_mark_ranges(json);
   }
-  put_tail(json, format, is_hit);
+  put_tail(json, verse, format, is_hit);
   return json.written();
 }
 
@@ -269,7 +291,7 @@ void write_json_verse(int verse, const VerseFormat& format, bool is_hit) {
   char* text = json.position();
   const bool may_mark = is_hit && (store::highlight_count > 0 || store::stored_phrase_count() > 0 ||
                                    store::strongs_marks_stored());
-  if (format.method == kFull && !may_mark) {
+  if ((format.method == kFull || format.method == kStrongs) && !may_mark) {
     // Nothing to mark (a context verse, a reference, a range without a word): the text
     // goes in as the decoder writes it.
     ranges.count = 0;
@@ -283,7 +305,7 @@ void write_json_verse(int verse, const VerseFormat& format, bool is_hit) {
   }
   json.put("\",\"marks\":");
   put_mark_ranges(json);
-  put_tail(json, format, is_hit);
+  put_tail(json, verse, format, is_hit);
   output_used(json.written());
 }
 

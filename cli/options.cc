@@ -24,7 +24,7 @@ constexpr const char* kShortOptions = "-:cq:r:A:B:C:h";
 
 // Every long option. An abbreviation is taken when it begins one option only, or several
 // that mean the same (--col for --color and --colour).
-constexpr std::array<option, 13> kLongOptions{{
+constexpr std::array<option, 14> kLongOptions{{
     {"query", required_argument, nullptr, kOptionQuery},
     {"ref", required_argument, nullptr, kOptionRef},
     {"count", no_argument, nullptr, kOptionCount},
@@ -33,6 +33,7 @@ constexpr std::array<option, 13> kLongOptions{{
     {"width", required_argument, nullptr, kOptionWidth},
     {"format", required_argument, nullptr, kOptionFormat},
     {"words", required_argument, nullptr, kOptionWords},
+    {"strongs", required_argument, nullptr, kOptionStrongs},
     {"color", optional_argument, nullptr, kOptionColor},
     {"colour", optional_argument, nullptr, kOptionColor},
     {"help", no_argument, nullptr, kOptionHelp},
@@ -46,7 +47,8 @@ struct Choice {
   Value value;
 };
 
-constexpr Choice<Method> kMethods[] = {{"full", kFull}, {"brief", kBrief}, {"refs", kRefs}, {"kwic", kKwic}};
+constexpr Choice<Method> kMethods[] = {{"full", kFull}, {"brief", kBrief}, {"refs", kRefs}, {"kwic", kKwic},
+                                       {"strongs", kStrongs}};
 constexpr Choice<StatsLevel> kStatsLevels[] = {
     {"book", kStatsByBook}, {"chapter", kStatsByChapter}, {"word", kStatsByWord}};
 constexpr Choice<Format> kFormats[] = {{"text", kText}, {"json", kJson}};
@@ -216,6 +218,7 @@ int take_option(int code, const char* value, Options& options) {
       return kParsedRun;
     case kOptionRef: ++options.references; return kParsedRun;
     case kOptionWords: ++options.word_lists; return kParsedRun;
+    case kOptionStrongs: ++options.strongs_reports; return kParsedRun;
     case kOptionCount: options.count = true; return kParsedRun;
     case kOptionAfter:
     case kOptionBefore:
@@ -276,8 +279,12 @@ const char* mixture_fault(const Options& options) {
   if (options.word_lists > 0 && (has_query || options.references > 0)) {
     return "--words cannot be used together with -q or -r";
   }
+  if (options.strongs_reports > 0 && (has_query || options.references > 0 || options.word_lists > 0)) {
+    return "--strongs cannot be used together with -q, -r or --words";
+  }
+  if (options.strongs_reports > 0 && options.count) return "--count cannot be used together with --strongs";
   if (options.has_context() && !has_query) return "-A, -B and -C show context around the hits of -q";
-  if (!has_query && options.references == 0 && options.word_lists == 0) {
+  if (!has_query && options.references == 0 && options.word_lists == 0 && options.strongs_reports == 0) {
     return "no query line given; use -q LINE, -q -, -r REF or --words PREFIX";
   }
   return concordance_fault(options, has_query);

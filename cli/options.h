@@ -30,6 +30,7 @@ enum OptionCode : int {
   kOptionVersion,
   kOptionStats,
   kOptionWidth,
+  kOptionStrongs,
 };
 
 struct Options {
@@ -45,6 +46,7 @@ struct Options {
   int queries = 0;      // how many -q
   int references = 0;   // how many -r
   int word_lists = 0;   // how many --words
+  int strongs_reports = 0;   // how many --strongs
 
   bool has_context() const { return before >= 0 || after >= 0 || around >= 0; }
   ContextWidth width() const;
@@ -57,7 +59,7 @@ enum ParseResult { kParsedRun, kParsedHelp, kParsedVersion, kParsedError };
 int parse_options(int argc, const char* const* argv, Options& options);
 
 // The options of a command line that parse_options took, in the order given, for the
-// options whose order matters (-q, -r, --words): restart, then each call of next_option
+// options whose order matters (-q, -r, --words, --strongs): restart, then each call of next_option
 // gives one option's code and value (nullptr when it takes none); false after the last.
 void restart_options();
 bool next_option(int argc, const char* const* argv, int& code, const char*& value);

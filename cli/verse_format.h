@@ -4,7 +4,7 @@
 
 namespace cli {
 
-enum Method { kFull, kBrief, kRefs, kKwic };
+enum Method { kFull, kBrief, kRefs, kKwic, kStrongs };   // kStrongs: the full text with its numbers
 // --stats: none, or the rows of its table.
 enum StatsLevel { kNoStats, kStatsByBook, kStatsByChapter, kStatsByWord };
 enum Format { kText, kJson };

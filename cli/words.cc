@@ -2,6 +2,7 @@
 #include "cli/words.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "cli/line.h"
@@ -9,6 +10,7 @@
 #include "search/verse_set.h"
 #include "search/word_index.h"
 #include "store/dictionary.h"
+#include "store/strongs.h"
 #include "store/tables/tables.h"
 
 namespace cli {
@@ -52,6 +54,47 @@ void write_word(int id, Format format) {
   emit_line(line);
 }
 
+// A prefix of G (either case) and digits asks for Strong's numbers; G alone is still the
+// words that begin with g.
+bool is_number_prefix(const char* prefix, std::size_t length) {
+  if (length < 2 || (prefix[0] != 'G' && prefix[0] != 'g')) return false;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (prefix[i] < '0' || prefix[i] > '9') return false;
+  }
+  return true;
+}
+
+bool digits_begin_with(int number, const char* digits, std::size_t length) {
+  std::array<char, 12> text{};
+  const int written = std::snprintf(text.data(), text.size(), "%d", number);
+  return written > 0 && static_cast<std::size_t>(written) >= length && std::memcmp(text.data(), digits, length) == 0;
+}
+
+void write_number(int number, Format format) {
+  line.clear();
+  line.add_text(format == kJson ? "{\"number\":\"G" : "G");
+  line.add_number(number);
+  line.add_text(format == kJson ? "\",\"verses\":" : "\t");
+  line.add_number(store::strongs_verse_count(number));
+  if (format == kJson) line.add('}');
+  line.add('\n');
+  emit_line(line);
+}
+
+// Every number that tags a word and whose digits begin with the prefix's, in numeric
+// order, as "G25<TAB>verses". Numbers are written without leading zeros, so a prefix of
+// G0 begins none.
+int write_numbers(const char* digits, std::size_t length, Format format, bool count) {
+  int found = 0;
+  for (int n = 1; n < store::kStrongsNumbers; ++n) {
+    if (store::strongs_verse_count(n) == 0 || !digits_begin_with(n, digits, length)) continue;
+    if (!count) write_number(n, format);
+    ++found;
+  }
+  if (count) write_count(found);
+  return found;
+}
+
 }  // namespace
 
 int write_words(const char* prefix, Format format, bool count) {
@@ -60,6 +103,7 @@ int write_words(const char* prefix, Format format, bool count) {
   // begin with lov: the same prefix without it.
   std::size_t given = std::strlen(prefix);
   if (given > 0 && prefix[given - 1] == '*') --given;
+  if (is_number_prefix(prefix, given)) return write_numbers(prefix + 1, given - 1, format, count);
   int length = 0;
   bool fits = true;   // a prefix longer than every word begins none
   for (; static_cast<std::size_t>(length) < given && fits; ++length) {

@@ -4,6 +4,7 @@
 #include "cli/json_writer.h"
 #include "cli/kwic_writer.h"
 #include "cli/stats_writer.h"
+#include "cli/strongs_writer.h"
 #include "cli/text_writer.h"
 
 namespace cli {
@@ -27,7 +28,11 @@ void choose_writer(VerseFormat& format) {
     format.write_separator = nullptr;   // JSON Lines have no separator
     return;
   }
-  format.write_verse = format.method == kFull ? write_full_text_verse : write_text_verse;
+  if (format.method == kStrongs) {
+    format.write_verse = write_strongs_text_verse;
+  } else {
+    format.write_verse = format.method == kFull ? write_full_text_verse : write_text_verse;
+  }
   format.write_separator = write_text_separator;
 }
 

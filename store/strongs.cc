@@ -15,6 +15,8 @@ bool in_range(int number) { return number >= 1 && number < kStrongsNumbers; }
 
 bool is_word_token(std::uint16_t id) { return id >= kFirstWordId; }
 
+bool is_word_byte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; }
+
 // The verse's word positions, empty for a verse that is none.
 struct WordSpan {
   std::uint32_t first;
@@ -94,6 +96,32 @@ int verse_strongs_runs(int verse, StrongsRun* runs, int capacity) {
 int verse_word_total(int verse) {
   const WordSpan words = verse_words(verse);
   return static_cast<int>(words.end - words.first);
+}
+
+int tagged_text_ranges(int verse, const char* text, int length, TextRange* ranges, int capacity) {
+  std::array<StrongsRun, kVerseRuns> runs{};
+  const int run_count = verse_strongs_runs(verse, runs.data(), static_cast<int>(runs.size()));
+  std::array<int, 2 * kVerseRuns> bounds{};   // start and end of each word
+  int words = 0;
+  for (int i = 0; i < length && words < kVerseRuns;) {
+    if (!is_word_byte(text[i])) {
+      ++i;
+      continue;
+    }
+    bounds[static_cast<std::size_t>(2 * words)] = i;
+    while (i < length && is_word_byte(text[i])) ++i;
+    bounds[static_cast<std::size_t>(2 * words + 1)] = i;
+    ++words;
+  }
+  int count = 0;
+  for (int r = 0; r < run_count && count < capacity; ++r) {
+    const StrongsRun& run = runs[static_cast<std::size_t>(r)];
+    // A verse cut short by damaged data has fewer words than its tags.
+    if (run.last_word >= words) break;
+    ranges[count++] = TextRange{bounds[static_cast<std::size_t>(2 * run.first_word)],
+                                bounds[static_cast<std::size_t>(2 * run.last_word + 1)], run.number};
+  }
+  return count;
 }
 
 const LexiconEntry* find_lexicon_entry(int number) {

@@ -39,6 +39,17 @@ int verse_strongs_runs(int verse, StrongsRun* runs, int capacity);
 // How many words verse has, as the tagging counts them.
 int verse_word_total(int verse);
 
+// One tagged run as a range of the verse's text: text[start, end), and its number.
+struct TextRange {
+  int start;
+  int end;
+  int number;
+};
+// The runs of verse as ranges of text, its text as decoded without marks (length bytes),
+// at most capacity of them; returns how many. The words of a decoded verse are its word
+// tokens one for one, so a run's words are found by counting words.
+int tagged_text_ranges(int verse, const char* text, int length, TextRange* ranges, int capacity);
+
 // The lexicon entry of number, nullptr when the lexicon has none.
 const LexiconEntry* find_lexicon_entry(int number);
 inline const char* lexicon_field(const LexiconEntry& entry, LexiconField field) {

@@ -69,7 +69,9 @@ done <<'EOF'
 --re='John 3:16' -c|--ref 'John 3:16' --count
 --ref 'Mark 1:1' -r 'Mark 1:2'|-r 'Mark 1:1' --ref='Mark 1:2'
 --wo lov|--words lov
---st -q wept|--stats -q wept
+--sta -q wept|--stats -q wept
+--str G25|--strongs G25
+--strongs=love --form json|--strongs love --format=json
 --wi 60 --meth kwic -q wept|--width=60 --method=kwic -q wept
 --words=lov --form json|--words lov --format=json
 -q '- world' -q love -c|--count -q '- world' -q love
@@ -127,6 +129,7 @@ done <<'EOF'
 --meth=long -q love|unknown method (full, brief, refs or kwic): long
 --stats=ch -q wept|unknown --stats rows (book, chapter or word): ch
 --w lov|option '--w' is ambiguous; possibilities: '--width' '--words'
+--st -q love|option '--st' is ambiguous; possibilities: '--stats' '--strongs'
 --wi=39 --meth=kwic -q love|line width is not a number from 40 to 1000: 39
 -Ax -q love|not a number of verses: x
 --col=sometimes -q love|unknown colour choice (auto, always or never): sometimes

@@ -72,6 +72,13 @@ for place in readme manual help help_screens; do
     check "$place shows the form $example" "in_$place" "$example"
   done
 done
+# Strong's numbers: the query form, the report and the method, wherever batch mode is told.
+for place in readme manual help; do
+  for example in "G25" "- G5368" "--strongs" "strongs:"; do
+    [ "$place" != help ] && [ "$example" = "strongs:" ] && example="--method=strongs"
+    check "$place shows $example" "in_$place" "$example"
+  done
+done
 check "README shows a phrase" grep -qE -- "$phrase_example" "$readme"
 check "man page shows a phrase" grep -qE -- "$phrase_example" <<<"$rendered"
 check "--help shows a phrase" grep -qE -- "$phrase_example" <<<"$help_text"

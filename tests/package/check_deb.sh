@@ -133,7 +133,8 @@ completes() {   # <completion file> <want> <words>...
 }
 completion=$root/usr/share/bash-completion/completions/torvel
 check "completion: --me becomes --method=" completes "$completion" "--method=" torvel --me
-check "completion: --method= offers the methods" completes "$completion" "full brief refs" torvel --method =
+check "completion: --method= offers the methods" completes "$completion" "full brief refs strongs" torvel --method =
+check "completion: --str becomes --strongs" completes "$completion" "--strongs" torvel --str
 check "completion: --method=b becomes --method=brief" completes "$completion" "--method=brief" torvel --method=b
 check "completion: --format= offers text and json" completes "$completion" "text json" torvel --format = ""
 check "completion: --format then a blank offers text and json" completes "$completion" "text json" torvel --format ""

@@ -1,0 +1,352 @@
+// The Strong's forms of batch mode, run as a user runs them: --strongs for a number and
+// for a word, --method=strongs in text and JSON, --words with G, and the marks of a number
+// in --color and JSON. What they must print is worked out here from data/kjv-strongs.txt,
+// data/strongs-greek.txt and data/kjv-gospels.txt.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace {
+
+using test_support::tagged_verses;
+using test_support::verse_lines;
+
+struct Ran {
+  int status;
+  std::string out;
+};
+
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+Ran run(const std::vector<std::string>& arguments) {
+  std::string command = TORVEL_BINARY;
+  for (const std::string& a : arguments) command += " " + shell_quoted(a);
+  command += " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {-1, ""};
+  std::string out;
+  char buffer[65536];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::vector<std::string> split_tabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const auto tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+// data/strongs-greek.txt by number: number, Greek, transliteration, pronunciation, gloss,
+// derivation, definition, renderings.
+const std::map<int, std::vector<std::string>>& lexicon() {
+  static const auto entries = [] {
+    std::map<int, std::vector<std::string>> result;
+    std::ifstream in(test_support::source_file("data/strongs-greek.txt"));
+    for (std::string line; std::getline(in, line);) {
+      const auto fields = split_tabs(line);
+      result[std::stoi(fields[0].substr(1))] = fields;
+    }
+    return result;
+  }();
+  return entries;
+}
+
+// The words of a verse as written, in order.
+std::vector<std::string> words_as_written(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text + " ") {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// The number that tags each word of verse v (0: none).
+std::vector<int> word_numbers(std::size_t v) {
+  std::vector<int> numbers(words_as_written(verse_lines()[v].text).size(), 0);
+  for (const auto& run : tagged_verses()[v].runs)
+    for (int w = run.first_word; w <= run.last_word; ++w) numbers[static_cast<std::size_t>(w)] = run.number;
+  return numbers;
+}
+
+TEST(StrongsBatch, ANumberGivesItsEntryItsRenderingsMostFrequentFirstAndItsVerses) {
+  for (const int number : {25, 5368, 3056, 2424, 3354}) {
+    std::map<std::string, int> renderings;
+    std::set<std::size_t> verses;
+    for (std::size_t v = 1; v < tagged_verses().size(); ++v) {
+      for (const auto& run : tagged_verses()[v].runs) {
+        if (run.number != number) continue;
+        ++renderings[lower(run.text)];
+        verses.insert(v);
+      }
+    }
+    const std::string name = "G" + std::to_string(number);
+    const Ran got = run({"--strongs", name});
+    ASSERT_EQ(got.status, 0) << name;
+    const std::vector<std::string> lines = lines_of(got.out);
+    ASSERT_EQ(lines.size(), renderings.size() + 2) << name;
+    const auto& entry = lexicon().at(number);
+    EXPECT_EQ(lines.front(), name + "\t" + entry[1] + "\t" + entry[2] + "\t" + entry[3] + "\t" + entry[6]);
+    EXPECT_EQ(lines.back(), std::to_string(verses.size()) + (verses.size() == 1 ? " verse" : " verses"));
+    int previous = 1 << 30;
+    std::map<std::string, int> printed;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+      const auto fields = split_tabs(lines[i]);
+      ASSERT_EQ(fields.size(), 2U) << lines[i];
+      const int count = std::stoi(fields[1]);
+      EXPECT_LE(count, previous) << name << ": most frequent first, at " << lines[i];
+      previous = count;
+      printed[fields[0]] = count;
+    }
+    EXPECT_EQ(printed, renderings) << name;
+    // Every way of writing the number gives the same report.
+    EXPECT_EQ(run({"--strongs", "g" + std::to_string(number)}).out, got.out);
+    EXPECT_EQ(run({"--strongs=G000" + std::to_string(number)}).out, got.out);
+  }
+  const std::vector<std::string> g25 = lines_of(run({"--strongs", "G25"}).out);
+  ASSERT_GE(g25.size(), 4U);
+  EXPECT_EQ(g25[1], "loved\t12");
+  EXPECT_EQ(g25[2], "love\t11");
+  EXPECT_EQ(g25[3], "ye love\t7");
+}
+
+// What --strongs must print for a word or prefix: the numbers behind its occurrences.
+std::vector<std::string> expected_word_report(const std::string& term) {
+  const bool prefix = term.back() == '*';
+  const std::string word = lower(prefix ? term.substr(0, term.size() - 1) : term);
+  std::map<int, int> counts;
+  int untagged = 0;
+  for (std::size_t v = 1; v < verse_lines().size(); ++v) {
+    const auto words = words_as_written(verse_lines()[v].text);
+    const auto numbers = word_numbers(v);
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      const std::string l = lower(words[w]);
+      if (prefix ? l.compare(0, word.size(), word) != 0 : l != word) continue;
+      if (numbers[w] == 0) {
+        ++untagged;
+      } else {
+        ++counts[numbers[w]];
+      }
+    }
+  }
+  std::vector<std::pair<int, int>> order(counts.begin(), counts.end());
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::vector<std::string> lines;
+  for (const auto& [number, count] : order) {
+    const auto& entry = lexicon().at(number);
+    lines.push_back("G" + std::to_string(number) + "\t" + entry[2] + "\t" + entry[4] + "\t" + std::to_string(count));
+  }
+  lines.push_back("none\t\t\t" + std::to_string(untagged));
+  return lines;
+}
+
+TEST(StrongsBatch, AWordOrAPrefixGivesTheNumbersBehindItAndTheOccurrencesWithNone) {
+  for (const char* term : {"love", "LOVE", "lov*", "word", "world", "Jesus", "the", "zebedee's"}) {
+    const Ran got = run({"--strongs", term});
+    EXPECT_EQ(got.status, 0) << term;
+    EXPECT_EQ(lines_of(got.out), expected_word_report(term)) << term;
+  }
+  // The figures a user meets first.
+  const std::vector<std::string> love = lines_of(run({"--strongs", "love"}).out);
+  ASSERT_EQ(love.size(), 5U);
+  EXPECT_EQ(love[0], "G25\tagapao\tto love\t33");
+  EXPECT_EQ(love[1].substr(0, 4) + love[1].substr(love[1].rfind('\t')), "G26\t\t9");
+  EXPECT_EQ(love[2].substr(0, 6) + love[2].substr(love[2].rfind('\t')), "G5368\t\t7");
+  EXPECT_EQ(love[3].substr(0, 6) + love[3].substr(love[3].rfind('\t')), "G2309\t\t1");
+  EXPECT_EQ(love[4], "none\t\t\t1");
+}
+
+TEST(StrongsBatch, JsonGivesTheSameAsObjects) {
+  const std::vector<std::string> word = lines_of(run({"--format=json", "--strongs", "love"}).out);
+  ASSERT_EQ(word.size(), 5U);
+  EXPECT_EQ(word[0], R"({"number":"G25","transliteration":"agapao","gloss":"to love","count":33})");
+  EXPECT_EQ(word[4], R"({"number":null,"count":1})");
+  const std::vector<std::string> number = lines_of(run({"--format=json", "--strongs", "G26"}).out);
+  ASSERT_EQ(number.size(), 1U);
+  const auto& entry = lexicon().at(26);
+  EXPECT_EQ(number[0].rfind(R"({"number":"G26","greek":")" + entry[1] + R"(","transliteration":"agape",)", 0), 0U)
+      << number[0];
+  EXPECT_NE(number[0].find(R"("renderings":[{"text":"love","count":)"), std::string::npos) << number[0];
+  EXPECT_NE(number[0].find(R"("verses":8})"), std::string::npos) << number[0];
+  // A derivation with quotes and brackets stays valid JSON: every quote inside is escaped.
+  const std::string g3588 = run({"--format=json", "--strongs", "G3588"}).out;
+  EXPECT_EQ(g3588.back(), '\n');
+  EXPECT_EQ(g3588.find('\t'), std::string::npos);
+}
+
+// The whole text with its numbers: each run of the tagged file, "[the world]G2889", is
+// printed "the world <G2889>".
+TEST(StrongsBatch, MethodStrongsPrintsEveryRunFollowedByItsNumber) {
+  const Ran got = run({"--method=strongs", "-r", "Matthew", "-r", "Mark", "-r", "Luke", "-r", "John"});
+  ASSERT_EQ(got.status, 0);
+  const std::vector<std::string> lines = lines_of(got.out);
+  ASSERT_EQ(lines.size(), tagged_verses().size() - 1);
+  const std::regex run_pattern(R"(\[([^\]]*)\]G(\d+))");
+  for (std::size_t v = 1; v < tagged_verses().size(); ++v) {
+    const std::string expected =
+        tagged_verses()[v].reference + "\t" + std::regex_replace(tagged_verses()[v].line, run_pattern, "$1 <G$2>");
+    ASSERT_EQ(lines[v - 1], expected);
+  }
+  const std::string john_3_16 = run({"--method=strongs", "-r", "John 3:16"}).out;
+  EXPECT_EQ(john_3_16.rfind("JOH 3:16\tFor <G1063> God <G2316> so <G3779> loved <G25> the world <G2889>, ", 0), 0U)
+      << john_3_16;
+}
+
+TEST(StrongsBatch, MethodStrongsInJsonGivesTheRunsAsRangesOfTheText) {
+  const Ran got = run({"--method=strongs", "--format=json", "-r", "Matthew", "-r", "Mark", "-r", "Luke", "-r", "John"});
+  ASSERT_EQ(got.status, 0);
+  const std::vector<std::string> lines = lines_of(got.out);
+  ASSERT_EQ(lines.size(), tagged_verses().size() - 1);
+  const std::regex range_pattern(R"(\[(\d+),(\d+),(\d+)\])");
+  for (std::size_t v = 1; v < tagged_verses().size(); ++v) {
+    const std::string& line = lines[v - 1];
+    const std::string& text = verse_lines()[v].text;
+    ASSERT_NE(line.find("\"text\":\"" + text + "\""), std::string::npos) << line;
+    const auto at = line.find("\"strongs\":[");
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string ranges = line.substr(at);
+    std::vector<std::pair<std::string, int>> found;
+    for (auto m = std::sregex_iterator(ranges.begin(), ranges.end(), range_pattern); m != std::sregex_iterator(); ++m) {
+      const std::size_t start = std::stoul((*m)[1]);
+      const std::size_t end = std::stoul((*m)[2]);
+      ASSERT_LE(end, text.size()) << line;
+      found.emplace_back(text.substr(start, end - start), std::stoi((*m)[3]));
+    }
+    std::vector<std::pair<std::string, int>> expected;
+    for (const auto& run : tagged_verses()[v].runs) expected.emplace_back(run.text, run.number);
+    ASSERT_EQ(found, expected) << verse_lines()[v].reference;
+  }
+}
+
+// The marks of a number in colour and in JSON are the words of its runs, whole runs.
+TEST(StrongsBatch, ANumbersMarksAreTheWordsItTagsInColourAndJson) {
+  std::vector<std::string> coloured;
+  std::vector<std::string> ranges;
+  for (std::size_t v = 1; v < tagged_verses().size(); ++v) {
+    const auto numbers = word_numbers(v);
+    if (std::find(numbers.begin(), numbers.end(), 5368) == numbers.end()) continue;
+    const std::string& text = verse_lines()[v].text;
+    std::string colour_line = verse_lines()[v].reference + "\t";
+    std::string range_list;
+    std::size_t at = 0;
+    std::size_t w = 0;
+    // Walk the words: marked ones go between the colour and its end.
+    const std::regex word_pattern(R"([A-Za-z']+)");
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), word_pattern); m != std::sregex_iterator(); ++m, ++w) {
+      const std::size_t start = static_cast<std::size_t>(m->position());
+      colour_line += text.substr(at, start - at);
+      if (numbers[w] == 5368) {
+        colour_line += "\33[01;31m" + m->str() + "\33[m";
+        range_list += (range_list.empty() ? "" : ",") + std::string("[") + std::to_string(start) + "," +
+                      std::to_string(start + m->str().size()) + "]";
+      } else {
+        colour_line += m->str();
+      }
+      at = start + m->str().size();
+    }
+    coloured.push_back(colour_line + text.substr(at));
+    ranges.push_back("\"marks\":[" + range_list + "]}");
+  }
+  ASSERT_EQ(coloured.size(), 17U);
+  EXPECT_EQ(lines_of(run({"--color=always", "-q", "G5368"}).out), coloured);
+  const std::vector<std::string> json = lines_of(run({"--format=json", "-q", "G5368"}).out);
+  ASSERT_EQ(json.size(), ranges.size());
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    EXPECT_EQ(json[i].substr(json[i].size() - ranges[i].size()), ranges[i]) << json[i];
+  }
+}
+
+TEST(StrongsBatch, WordsWithGListTheNumbersThatBeginWithItsDigits) {
+  std::map<int, std::set<std::size_t>> verses;
+  for (std::size_t v = 1; v < tagged_verses().size(); ++v)
+    for (const auto& run : tagged_verses()[v].runs) verses[run.number].insert(v);
+  std::vector<std::string> expected;
+  for (const auto& [number, set] : verses) {
+    if (std::to_string(number).rfind("25", 0) == 0) expected.push_back("G" + std::to_string(number) + "\t" + std::to_string(set.size()));
+  }
+  EXPECT_EQ(lines_of(run({"--words", "G25"}).out), expected);
+  EXPECT_EQ(lines_of(run({"--words", "g25"}).out), expected);
+  EXPECT_EQ(lines_of(run({"--words", "G25*"}).out), expected);
+  EXPECT_EQ(run({"--count", "--words", "G25"}).out, std::to_string(expected.size()) + "\n");
+  EXPECT_EQ(lines_of(run({"--format=json", "--words", "G25"}).out).front(), R"({"number":"G25","verses":47})");
+  const Ran none = run({"--words", "G0"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  // G alone is still a prefix of words.
+  const std::vector<std::string> words = lines_of(run({"--words", "G"}).out);
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words.front().substr(0, 1), "g");
+  EXPECT_EQ(run({"--words", "G"}).out, run({"--words", "g"}).out);
+}
+
+TEST(StrongsBatch, WhatFindsNothingOrMakesNoSenseIsRefused) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--strongs", "G3"}, 1},          // in the lexicon's range, but tags no word
+      {{"--strongs", "G99999"}, 1},
+      {{"--strongs", "xyzzy"}, 1},
+      {{"--strongs", "zz*"}, 1},
+      {{"--strongs", ""}, 1},
+      {{"--strongs"}, 2},
+      {{"--strongs", "G25", "-q", "love"}, 2},
+      {{"--strongs", "G25", "-r", "John 3:16"}, 2},
+      {{"--strongs", "G25", "--words", "lov"}, 2},
+      {{"--count", "--strongs", "love"}, 2},
+      {{"--method=greek", "-q", "love"}, 2},
+  };
+  for (const Case& c : cases) {
+    const Ran got = run(c.arguments);
+    std::string shown;
+    for (const auto& a : c.arguments) shown += a + " ";
+    EXPECT_EQ(got.status, c.status) << shown;
+    EXPECT_EQ(got.out, "") << shown;
+  }
+  // Several --strongs report in turn; the run finds something when one of them does.
+  const Ran two = run({"--strongs", "G3", "--strongs", "G26"});
+  EXPECT_EQ(two.status, 0);
+  EXPECT_EQ(two.out, run({"--strongs", "G26"}).out);
+}
+
+}  // namespace
