@@ -192,6 +192,21 @@ void show_help_screen(std::FILE* file, std::uint8_t attribute) {
   }
 }
 
+// In a window larger than the layout the page would show around the help's 80 x 24; it is
+// blanked in the help's colours. The 80 x 25 screen keeps its row 25 as the page left it.
+void blank_around_help(std::uint8_t attribute) {
+  const screen::GridSize size = screen::grid_size();
+  if (size == screen::GridSize{}) return;
+  std::array<char, screen::kMaxColumns + 1> spaces{};
+  for (int row = 1; row <= size.rows; ++row) {
+    const int first = row <= kHelpRows ? kHelpColumns + 1 : 1;
+    if (first > size.columns) continue;
+    std::memset(spaces.data(), ' ', static_cast<std::size_t>(size.columns - first + 1));
+    spaces[static_cast<std::size_t>(size.columns - first + 1)] = '\0';
+    screen::write_attr_text(row, first, spaces.data(), attribute);
+  }
+}
+
 // Waits for Esc or Enter and tells which.
 int wait_for_escape_or_enter() {
   for (;;) {
@@ -343,6 +358,7 @@ void show_help() {
     screen::set_text_color(settings.text_color);
     screen::set_background_color(settings.background_color);
   }
+  blank_around_help(attribute);
   show_help_screen(file, attribute);
   if (wait_for_escape_or_enter() == screen::kCharEnter) {
     show_help_screen(file, attribute);

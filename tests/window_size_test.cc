@@ -55,7 +55,7 @@ int attribute_at(const Seen& seen, int row, int column) {
 }
 
 // A key script: letters as typed, {Enter}, {Esc}, {Down}, {Up}, {PgDn}, {PgUp}, {Alt-B},
-// {Alt-F}, {Alt-R}, {Alt-D}, and {120x40} for the terminal taking that size. The program
+// {Alt-F}, {Alt-R}, {Alt-D}, {Alt-H}, and {120x40} for the terminal taking that size. The program
 // starts in a terminal of size start and is given the keys of script, then those of
 // leave (which bring it back to the query line), then Alt-E. What is returned is the
 // screen the user saw when the first key after script was taken.
@@ -69,6 +69,7 @@ Seen run(GridSize start, const std::string& script, const std::string& leave = "
       {"{PgDn}", screen::extended_key(screen::kScanPageDown)},
       {"{PgUp}", screen::extended_key(screen::kScanPageUp)},
       {"{Alt-B}", 0x3000}, {"{Alt-F}", 0x2100}, {"{Alt-R}", 0x1300}, {"{Alt-D}", 0x2000},
+      {"{Alt-H}", 0x2300},
   };
   test_support::ScratchDir scratch;
   screen::reset_text_service();
@@ -515,6 +516,24 @@ TEST_F(WindowSizeTest, ResizeUnderAMenuWaitsUntilItCloses) {
   EXPECT_EQ(resized_menu.size, kSmall);
   EXPECT_TRUE(resized_menu.grid == menu.grid);
   EXPECT_TRUE(run(kSmall, "love{Enter}{Alt-D}{120x40}{Esc}").grid == run(kLarge, "love{Enter}").grid);
+}
+
+// Help keeps its 80 x 24; the page around it in a larger window is blanked, not left showing.
+TEST_F(WindowSizeTest, HelpStandsAtItsPlaceWithThePageBlankedAroundIt) {
+  const Seen small = run(kSmall, "love{Enter}{Alt-H}", "{Esc}");
+  const Seen large = run(kLarge, "love{Enter}{Alt-H}", "{Esc}");
+  ASSERT_EQ(large.size, kLarge);
+  for (int row = 1; row <= 40; ++row) {
+    for (int column = 1; column <= 120; ++column) {
+      const screen::Cell cell = large.grid[(row - 1) * 120 + column - 1];
+      if (row <= 24 && column <= 80) {
+        ASSERT_EQ(cell, small.grid[(row - 1) * 80 + column - 1]) << row << ", " << column;
+      } else {
+        ASSERT_EQ(cell, 0x0720) << row << ", " << column;
+      }
+    }
+  }
+  EXPECT_TRUE(run(kLarge, "love{Enter}{Alt-H}{Esc}").grid == run(kLarge, "love{Enter}").grid);
 }
 
 TEST(PageGeometry, FollowsTheGridSize) {
