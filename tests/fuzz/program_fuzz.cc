@@ -2,7 +2,8 @@
 // key_for_input_byte), typed into the query line, menus, dialogs, picking and the file
 // name field, in a scratch folder; then keys that leave and end it. Afterwards TORVEL.CFG,
 // if saved, holds 17 bytes, and every output file is whole blocks of real verses.
-// Byte 0: bit 0 monochrome, bit 1 "bios" on the command line.
+// Byte 0: bit 0 monochrome, bit 1 "bios" on the command line, bit 2 resizes: byte 255 and the
+// two after it are then the terminal taking a size (from below 80 x 24 to past 400 x 200).
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -24,6 +25,7 @@ namespace {
 
 constexpr std::size_t kMaxKeys = 2048;
 constexpr int kSettingsBytes = 17;
+constexpr std::uint8_t kResizeByte = 255;
 
 // One block of an output file: "REF text" broken into lines, then an empty line. The
 // text, its lines joined again, must be the verse as the reader gives it, marks left out.
@@ -98,7 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_support::enter_scratch_dir();
   fuzz_support::reset_program_state();
   screen::HeadlessBackend& backend = fuzz_support::fresh_backend((data[0] & 1) != 0);
+  const bool resizes = (data[0] & 4) != 0;
+  int resizes_left = screen::HeadlessBackend::kMaxResizes;
   for (std::size_t i = 1; i < size && i <= kMaxKeys; ++i) {
+    if (resizes && data[i] == kResizeByte && i + 2 < size && resizes_left-- > 0) {
+      backend.push_resize({20 + data[i + 1] % 190, 70 + data[i + 2] * 337 % 345});
+      i += 2;
+      continue;
+    }
     backend.push_key(fuzz_support::key_for_input_byte(data[i]));
   }
   fuzz_support::push_way_out(backend);
