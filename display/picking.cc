@@ -4,6 +4,7 @@
 
 #include "display/output_file.h"
 #include "display/page_geometry.h"
+#include "display/strongs_box.h"
 #include "display/views.h"
 #include "screen/keyboard.h"
 #include "screen/text_service.h"
@@ -204,14 +205,24 @@ ReadingScreenEnd draw_reading_view(int start) {
   return end;
 }
 
-void show_reading_view(int verse) {
+bool is_greek_key(int character) { return character == 'G' || character == 'g'; }
+
+int show_reading_view(int verse) {
   const screen::GridSize page_size = screen::grid_size();
   open_reading_place(reading_place, verse);
   draw_reading_screen(reading_place);
+  int number = 0;
   for (;;) {
     const screen::KeyCode key = wait_for_key(reread_for_new_size);
     const int character = screen::key_character(key);
     if (character == 27 || character == 13) break;
+    if (is_greek_key(character)) {
+      // The number's query replaces the page, so the view ends without drawing it again.
+      number = show_strongs_box(verse);
+      if (number > 0) return number;
+      show_prompt(kReadingPrompt);
+      continue;
+    }
     if (character == 0 &&
         scroll_reading_view(reading_place, screen::key_scan_code(key), page_geometry().rows)) {
       draw_reading_screen(reading_place);
@@ -220,15 +231,16 @@ void show_reading_view(int verse) {
   // The RowMap holds the page of the size it was drawn at; on another size it is made anew.
   if (!(screen::grid_size() == page_size)) {
     redraw_screen();
-    return;
+    return 0;
   }
   screen::clear_screen();
   draw_status_line();
   draw_current_view(true);
+  return 0;
 }
 
-void pick_verse() {
-  if (row_map.count <= 0) return;
+int pick_verse() {
+  if (row_map.count <= 0) return 0;
   picked_entry = 1;
   for (;;) {
     place_picking_cursor();
@@ -236,18 +248,22 @@ void pick_verse() {
     const int character = screen::key_character(key);
     const int scan_code = screen::key_scan_code(key);
     if (character == 0 && scan_code == screen::kScanUp) {
-      if (--picked_entry == 0) return;
+      if (--picked_entry == 0) return 0;
     } else if ((character == 0 && scan_code == screen::kScanDown) || character == ' ') {
       if (++picked_entry > row_map.count) picked_entry = 1;
     } else if (character == 13 || character == 'C' || character == 'c') {
       const int verse = row_map.verse[picked_entry];
-      show_reading_view(verse);
+      const int number = show_reading_view(verse);
+      if (number > 0) return number;
       picked_entry = entry_of(verse);
+    } else if (is_greek_key(character)) {
+      const int number = show_strongs_box(row_map.verse[picked_entry]);
+      if (number > 0) return number;
     } else if (character == 'O' || character == 'o') {
       write_verse_to_file(row_map.verse[picked_entry]);
       flush_output_file();
     } else if (character == 27) {
-      return;
+      return 0;
     }
   }
 }

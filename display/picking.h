@@ -15,8 +15,13 @@ struct ReadingScreenEnd {
   int last_shown = 0;
 };
 
-void pick_verse();                 // until Esc, or Up on the first entry
-void show_reading_view(int verse); // until Esc or Enter, then the result page again
+// Until Esc, or Up on the first entry: 0. G opens the box of the verse's Greek, here and in
+// the reading view; Enter on a row of it ends both with that row's Strong's number, whose
+// query the caller runs.
+int pick_verse();
+// Until Esc or Enter, then the result page again: 0; or a number chosen in the box of the
+// verse's Greek, without drawing the page again.
+int show_reading_view(int verse);
 // Clears the screen and draws consecutive verses from start, as Full text lays them out.
 ReadingScreenEnd draw_reading_view(int start);
 

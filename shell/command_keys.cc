@@ -1,10 +1,13 @@
 // What each extended key of the query line does: views, paging, picking, dialogs, leaving.
 #include "shell/command_keys.h"
 
+#include <cstdio>
+
 #include "display/picking.h"
 #include "display/views.h"
 #include "screen/keyboard.h"
 #include "shell/dialogs.h"
+#include "shell/program.h"
 #include "shell/session.h"
 #include "shell/settings.h"
 
@@ -29,9 +32,13 @@ void page_down() {
   display::redraw_screen();
 }
 
+// A number chosen in the box of a verse's Greek runs as if its query had been typed.
 void start_picking() {
   if (display::row_map.count == 0) return;
-  display::pick_verse();
+  const int number = display::pick_verse();
+  if (number <= 0) return;
+  const int length = std::snprintf(query_line.data(), query_line.size(), "G%d", number);
+  if (length > 0) handle_input(length);
 }
 
 void reload_settings() {

@@ -79,6 +79,10 @@ for place in readme manual help; do
     check "$place shows $example" "in_$place" "$example"
   done
 done
+check "the help screens show a Strong's number" in_help_screens "G25"
+check "the help screens show the G key" in_help_screens "G  Greek"
+check "README tells of the G key" in_readme "| G | picking"
+check "man page tells of the G key" in_manual "box of the verse's Greek"
 check "README shows a phrase" grep -qE -- "$phrase_example" "$readme"
 check "man page shows a phrase" grep -qE -- "$phrase_example" <<<"$rendered"
 check "--help shows a phrase" grep -qE -- "$phrase_example" <<<"$help_text"

@@ -63,12 +63,15 @@ while read -r n; do printf '%s\n' "$work/$n.entry"; done < "$work/numbers" | per
   # The first clause that says what the word means, not how its forms go.
   my @clauses = grep { !/\btenses?\b|\bform of\b|\bused only\b|\balternate\b/ } split /\s*;\s*/, $definition;
   my $gloss = @clauses ? $clauses[0] : $definition;
+  # Asides in brackets go ("a (piece of) rock", "(adverb) not"), inner ones first.
+  1 while $gloss =~ s/\s*\([^()]*\)//;
+  $gloss =~ s/^\s+//;
   $gloss =~ s/^(?:properly|literally|primarily|specially|figuratively|by implication)\b[,]?\s*//;
   $gloss =~ s/\s*(?:[(;:,\[]| i\.e\.| or | by implication| specially| figuratively).*$//;
   $gloss =~ s/[. ]+$//;
   ($gloss) = split /\s*,\s*/, $renderings if $gloss eq "";
   $gloss //= "";
-  $gloss =~ s/[()]//g;
+  $gloss =~ s/[()"]//g;
   $trans = ascii($trans);
   $gloss = ascii($gloss);
   for ($trans, $pron, $gloss) {

@@ -1,0 +1,244 @@
+// The box of a verse's Greek (G in picking and in the reading view), driven through the
+// whole screen program by keys: golden screens of the box, its rows checked against
+// data/kjv-strongs.txt and data/strongs-greek.txt, Enter running the number's query, Esc
+// leaving the screen as it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display/views.h"
+#include "screen/headless.h"
+#include "screen/keyboard.h"
+#include "screen/text_service.h"
+#include "search/verse_set.h"
+#include "shell/program.h"
+#include "shell/settings.h"
+#include "store/highlight.h"
+#include "store/phrase.h"
+#include "store/strongs.h"
+#include "store/tables/tables.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using test_support::tagged_verses;
+using test_support::verse_of;
+
+constexpr int kBackground = 1, kText = 7, kReference = 14, kWord = 12;
+
+std::vector<screen::KeyCode> script_keys(const std::string& script) {
+  struct Named {
+    const char* name;
+    screen::KeyCode key;
+  };
+  static const Named named[] = {
+      {"{Enter}", screen::kKeyEnter},
+      {"{Esc}", screen::kKeyEscape},
+      {"{Down}", screen::extended_key(screen::kScanDown)},
+      {"{Up}", screen::extended_key(screen::kScanUp)},
+      {"{PgDn}", screen::extended_key(screen::kScanPageDown)},
+      {"{PgUp}", screen::extended_key(screen::kScanPageUp)},
+      {"{End}", screen::extended_key(screen::kScanEnd)},
+      {"{Alt-E}", screen::extended_key(0x12)},
+  };
+  std::vector<screen::KeyCode> keys;
+  for (std::size_t i = 0; i < script.size();) {
+    const Named* found = nullptr;
+    for (const Named& n : named) {
+      if (script.compare(i, std::string(n.name).size(), n.name) == 0) found = &n;
+    }
+    if (found != nullptr) {
+      keys.push_back(found->key);
+      i += std::string(found->name).size();
+      continue;
+    }
+    screen::HeadlessBackend typed;   // only to learn the key of one character
+    const char one[2] = {script[i], '\0'};
+    typed.push_text(one);
+    keys.push_back(typed.wait_key(0));
+    ++i;
+  }
+  return keys;
+}
+
+std::string repeated(const std::string& keys, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += keys;
+  return out;
+}
+
+// Runs the screen program on script, then Esc three times (the box, the reading view or
+// picking, the query line) and Alt-E, in "ram" or "bios" output; returns the screen as it
+// was when the key after the script was awaited.
+screen::Grid run_program(const std::string& script, const char* mode = "ram") {
+  test_support::ScratchDir scratch;
+  shell::Settings record{};
+  record.text_color = kText;
+  record.background_color = kBackground;
+  record.reference_color = kReference;
+  record.word_color = kWord;
+  record.display_method = 0;
+  record.first_verse = 1;
+  record.last_verse = store::kVerseCount;
+  const shell::SettingsBytes bytes = shell::settings_to_bytes(record);
+  test_support::write_file("TORVEL.CFG", std::string(bytes.begin(), bytes.end()));
+  screen::reset_text_service();
+  screen::reset_keyboard();
+  display::page_start = 0;
+  display::next_page_start = 0;
+  display::row_map.count = 0;
+  search::verse_set_clear(search::current_set);
+  search::verse_set_clear(search::saved_set);
+  store::clear_highlights();
+  store::clear_phrases();
+  store::clear_strongs_marks();
+
+  screen::HeadlessBackend backend;
+  for (screen::KeyCode k : script_keys(script)) backend.push_key(k);
+  backend.snapshot_before_key(backend.keys_left());
+  for (screen::KeyCode k : script_keys("{Esc}{Esc}{Esc}{Alt-E}")) backend.push_key(k);
+  screen::set_backend(&backend);
+  const char* argv[] = {"torvel", mode, nullptr};
+  shell::run_screen_program(2, argv);
+  screen::set_backend(nullptr);
+  EXPECT_EQ(backend.keys_left(), 0u) << script;
+  return backend.snapshot();
+}
+
+std::string row_text(const screen::Grid& grid, int row) {
+  return test_support::grid_text(grid, row, 1, screen::kColumns);
+}
+
+int attribute_at(const screen::Grid& grid, int row, int column) {
+  return grid[static_cast<std::size_t>((row - 1) * screen::kColumns + column - 1)] >> 8;
+}
+
+std::vector<std::string> split_tabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const auto tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+const std::map<int, std::vector<std::string>>& lexicon() {
+  static const auto entries = [] {
+    std::map<int, std::vector<std::string>> result;
+    std::ifstream in(test_support::source_file("data/strongs-greek.txt"));
+    for (std::string line; std::getline(in, line);) {
+      const auto fields = split_tabs(line);
+      result[std::stoi(fields[0].substr(1))] = fields;
+    }
+    return result;
+  }();
+  return entries;
+}
+
+// The box's row for one run, as the data files give it: the words (30 columns), the
+// number (6), the transliteration (17) and the gloss, between the frame's sides.
+std::string expected_row(const test_support::TaggedRun& run) {
+  auto cell = [](const std::string& text, std::size_t width) {
+    std::string cut = text.substr(0, width);
+    return cut + std::string(width - cut.size(), ' ');
+  };
+  const auto& entry = lexicon().at(run.number);
+  return "\xb3 " + cell(run.text, 30) + " " + cell("G" + std::to_string(run.number), 5) + " " +
+         cell(entry[2], 17) + " " + cell(entry[4], 21) + " \xb3";
+}
+
+// Picking on the one verse of a range: the query line "[REF-REF]", Enter, Down.
+std::string pick(const std::string& reference) { return "[" + reference + "-" + reference + "]{Enter}{Down}"; }
+
+TEST(StrongsBox, JohnThreeSixteenShowsEveryRunInVerseOrder) {
+  const screen::Grid ram = run_program(pick("JOH 3:16") + "G");
+  const screen::Grid bios = run_program(pick("JOH 3:16") + "G", "bios");
+  EXPECT_TRUE(ram == bios) << "\"ram\" and \"bios\" mode drew different grids";
+  test_support::expect_golden_screen(ram, "strongs_box_joh3_16",
+                                     "strongs_box_joh3_16: G in picking on JOH 3:16, its 22 runs\nkeys: " +
+                                         pick("JOH 3:16") + "G\nformat: tests/golden/README\n");
+  const auto& runs = tagged_verses()[static_cast<std::size_t>(verse_of("JOH 3:16"))].runs;
+  ASSERT_EQ(runs.size(), 22U);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(row_text(ram, 2 + static_cast<int>(i)), expected_row(runs[i])) << "row " << i;
+  }
+  // The first row is chosen: shown the other way round, the rest as the frame.
+  EXPECT_EQ(attribute_at(ram, 2, 5), 0x70);
+  EXPECT_EQ(attribute_at(ram, 3, 5), 0x07);
+}
+
+TEST(StrongsBox, AVerseWithMoreRowsThanTheBoxScrollsWithTheChosenRow) {
+  const int verse = verse_of("JOH 8:44");
+  const auto& runs = tagged_verses()[static_cast<std::size_t>(verse)].runs;
+  ASSERT_GT(runs.size(), 22U);
+  const int downs = 30;   // past the box's 22 rows: the chosen row is the last one shown
+  const std::string script = pick("JOH 8:44") + "G" + repeated("{Down}", downs);
+  const screen::Grid ram = run_program(script);
+  EXPECT_TRUE(ram == run_program(script, "bios")) << "\"ram\" and \"bios\" mode drew different grids";
+  test_support::expect_golden_screen(ram, "strongs_box_scrolled",
+                                     "strongs_box_scrolled: JOH 8:44 has 39 runs; 30 times Down\nkeys: " +
+                                         script + "\nformat: tests/golden/README\n");
+  const int top = downs - 21;
+  for (int r = 0; r < 22; ++r) {
+    EXPECT_EQ(row_text(ram, 2 + r), expected_row(runs[static_cast<std::size_t>(top + r)])) << "row " << r;
+  }
+  EXPECT_EQ(attribute_at(ram, 23, 5), 0x70);
+  EXPECT_NE(row_text(ram, 24).find(" 10-31 of 39 "), std::string::npos) << row_text(ram, 24);
+  // Down stops at the last run, Up at the first.
+  const screen::Grid last = run_program(pick("JOH 8:44") + "G" + repeated("{Down}", 60));
+  EXPECT_EQ(row_text(last, 23), expected_row(runs.back()));
+  EXPECT_EQ(attribute_at(last, 23, 5), 0x70);
+  const screen::Grid first = run_program(pick("JOH 8:44") + "G{Down}{Down}" + repeated("{Up}", 5));
+  EXPECT_EQ(row_text(first, 2), expected_row(runs.front()));
+  EXPECT_EQ(attribute_at(first, 2, 5), 0x70);
+}
+
+// Enter on the row of G5368 in JOH 21:15 gives the screen that typing G5368 gives.
+TEST(StrongsBox, EnterRunsTheQueryOfTheChosenNumberAsIfTyped) {
+  const auto& runs = tagged_verses()[static_cast<std::size_t>(verse_of("JOH 21:15"))].runs;
+  int row = -1;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].number == 5368) {
+      row = static_cast<int>(i);
+      break;
+    }
+  }
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(runs[static_cast<std::size_t>(row)].text, "love");   // Peter's answer
+  const screen::Grid typed = run_program("G5368{Enter}");
+  EXPECT_TRUE(run_program(pick("JOH 21:15") + "G" + repeated("{Down}", row) + "{Enter}") == typed);
+  // From the reading view of the picked verse too.
+  EXPECT_TRUE(run_program(pick("JOH 21:15") + "{Enter}G" + repeated("{Down}", row) + "{Enter}") == typed);
+  // The page is the number's: it begins with the first verse where G5368 stands.
+  std::string first;
+  for (std::size_t v = 1; v < tagged_verses().size() && first.empty(); ++v) {
+    for (const auto& r : tagged_verses()[v].runs)
+      if (r.number == 5368) first = tagged_verses()[v].reference;
+  }
+  EXPECT_EQ(row_text(typed, 3).substr(0, first.size() + 1), first + " ");
+}
+
+TEST(StrongsBox, EscLeavesTheScreenAsItWas) {
+  for (const std::string& before : {pick("JOH 3:16"), pick("JOH 3:16") + "{Enter}", std::string("love{Enter}{Down}{Down}")}) {
+    const screen::Grid kept = run_program(before);
+    EXPECT_TRUE(run_program(before + "G{Down}{Down}{Esc}") == kept) << before;
+    EXPECT_TRUE(run_program(before + "g{Esc}", "bios") == run_program(before, "bios")) << before;
+  }
+}
+
+TEST(StrongsBox, AVerseNoNumberTagsGetsAOneLineMessage) {
+  for (const char* reference : {"MAR 9:43", "LUK 6:41", "LUK 17:36"}) {
+    ASSERT_TRUE(tagged_verses()[static_cast<std::size_t>(verse_of(reference))].runs.empty()) << reference;
+    const screen::Grid shown = run_program(pick(reference) + "G");
+    EXPECT_NE(row_text(shown, 4).find("No word of this verse has a number"), std::string::npos) << reference;
+    // Any key closes it, and picking goes on as before.
+    EXPECT_TRUE(run_program(pick(reference) + "Gx") == run_program(pick(reference))) << reference;
+  }
+}
+
+}  // namespace
