@@ -6,11 +6,12 @@ namespace {
 constexpr Cell kBlankCell = 0x0720;   // a space in light grey on black
 }  // namespace
 
-Grid video_buffer = [] {
-  Grid blank{};
-  blank.fill(kBlankCell);
-  return blank;
-}();
+// Constant-initialised, so that a run that never draws (the command line) never touches the
+// room past the 80 x 25 that it fills here.
+Grid video_buffer{};
+namespace {
+[[maybe_unused]] const bool blank_at_start = (video_buffer.fill(kBlankCell), true);
+}  // namespace
 
 namespace {
 
