@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "screen/cp437.h"
 #include "screen/curses_api.h"
@@ -83,6 +84,9 @@ struct PaintState {
   Grid shown{};
   bool shown_valid = false;
   int cursor_mode = -1;   // last curs_set value
+  // The "very visible" cursor (cvvis) of xterm's and screen's entries is the blinking one:
+  // those show the cursor in the normal form, steady, which DECSCUSR has made a block.
+  bool very_visible_blinks = false;
 };
 
 PaintState state;
@@ -123,11 +127,13 @@ void attribute_look(std::uint8_t attribute, attr_t& look, int& pair) {
     return;
   }
   int key = attribute;
+  // A bright foreground is drawn bold as well, as terminals of eight colours must draw it:
+  // the marked words (white, 15, by default) stand out from light grey text in every palette.
+  if ((foreground & 8) != 0) look |= A_BOLD;
   if (state.fold == Fold::kDarkBackground) {
     background &= 7;
     key = background << 4 | foreground;
   } else if (state.fold == Fold::kEightByEight) {
-    if ((foreground & 8) != 0) look |= A_BOLD;
     foreground &= 7;
     background &= 7;
     key = background << 3 | foreground;
@@ -201,12 +207,19 @@ void put_cell(int row, int column, Cell cell) {
   mvwadd_wch(stdscr, row, column, &shown);
 }
 
+// xterm's cvvis sets its mode 12 (blinking), screen's resets its mode 34 (normal cursor,
+// which tmux passes on as blinking).
+bool turns_blinking_on(const char* very_visible) {
+  if (very_visible == nullptr || very_visible == reinterpret_cast<char*>(-1)) return false;
+  return std::strstr(very_visible, "?12") != nullptr || std::strstr(very_visible, "[34l") != nullptr;
+}
+
 void set_cursor_mode(bool visible) {
-  const int mode = visible ? 2 : 0;
+  const int mode = visible ? (state.very_visible_blinks ? 1 : 2) : 0;
   if (mode == state.cursor_mode) return;
   // The normal cursor first: on some terminals (screen, tmux) the "very visible" one only
   // changes the look of a cursor already shown, and leaves a hidden one hidden.
-  if (visible) curs_set(1);
+  if (visible && mode != 1) curs_set(1);
   curs_set(mode);
   state.cursor_mode = mode;
 }
@@ -226,6 +239,7 @@ void choose_fold() {
 int paint_start(bool utf8_locale) {
   state = PaintState{};
   state.utf8 = utf8_locale;
+  state.very_visible_blinks = turns_blinking_on(tigetstr("cvvis"));
   if (has_colors() && start_color() != ERR && COLOR_PAIRS >= 64) {
     // No slot of the terminal's palette is ever redefined: those are the user's colours.
     if (COLORS >= 0x1000000) {

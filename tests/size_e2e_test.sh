@@ -85,6 +85,9 @@ step() {
 step "start" ""
 step "Full text query" love Enter
 wait_for r24 '^MAT ' || fail "no hits for love at 80 x 24"
+# The marked word, white (15) by default, is drawn bold as well.
+tmux_ capture-pane -e -p -t r24 | grep -qE $'\e\\[1m(\e\\[[0-9;]*m)*love' ||
+  fail "the marked word love is not bold: $(tmux_ capture-pane -e -p -t r24 | sed -n 3p | cat -v)"
 step "next page" NPage
 step "Brief text query" M-b bread Enter
 step "References query" M-r heaven Enter

@@ -277,6 +277,78 @@ TEST_F(TerminalModesTest, ThePaletteIsNeverRedefinedNorReset) {
   unsetenv("COLORTERM");
 }
 
+// The cursor is steady while the program runs: a steady block where terminfo can set the
+// shape, and never a sequence that turns blinking on (xterm's mode 12, screen's and tmux's
+// "very visible" cursor, the blinking DECSCUSR shapes), not even when a menu hid it and it
+// comes back. The Linux console keeps its block "very visible" cursor, which does not blink.
+TEST_F(TerminalModesTest, TheCursorIsASteadyBlock) {
+  const struct {
+    const char* type;
+    const char* shape;   // nullptr: terminfo sets no shape
+  } cases[] = {{"xterm-256color", kBlockCursor}, {"vte-256color", kBlockCursor},
+               {"tmux-256color", kBlockCursor},  {"st-256color", kBlockCursor},
+               {"screen-256color", nullptr},     {"rxvt-unicode-256color", nullptr},
+               {"linux", nullptr}};
+  const char* const blinking[] = {"\x1b[?12h", "\x1b[?12;25h", "\x1b[34l", "\x1b[0 q",
+                                  "\x1b[1 q",  "\x1b[3 q",     "\x1b[5 q"};
+  for (const auto& c : cases) {
+    std::string bytes = open_as(c.type);
+    Grid grid = every_colour();
+    bytes += present(grid, 1, 1);
+    grid[0] = 0x0700 | 'm';
+    bytes += capture([&] { screen::backend().present(grid, 1, 1, false); });   // a menu is up
+    grid[0] = 0x0700 | 'q';
+    bytes += present(grid, 1, 2);
+    const std::string end = close_terminal();
+    if (c.shape != nullptr) {
+      EXPECT_TRUE(holds(bytes, c.shape)) << c.type << ": " << testing::PrintToString(bytes.substr(0, 200));
+    }
+    for (const char* blink : blinking) {
+      EXPECT_FALSE(holds(bytes, blink)) << c.type << " turns blinking on with " << testing::PrintToString(std::string(blink));
+    }
+    EXPECT_TRUE(holds(bytes, "\x1b[?25h")) << c.type << ": the cursor is shown";
+    if (std::string(c.type) == "linux") {
+      EXPECT_TRUE(holds(bytes, "\x1b[?8c")) << "the console's block cursor";
+    }
+  }
+}
+
+// A bright foreground (8 to 15) is drawn bold in every palette, so that marked words (15 by
+// default) stand out from light grey text; other colours are not bold.
+TEST_F(TerminalModesTest, BrightForegroundsAreBold) {
+  const struct {
+    const char* type;
+    const char* colorterm;
+  } cases[] = {{"xterm-256color", nullptr}, {"xterm-256color", "truecolor"}, {"xterm-16color", nullptr},
+               {"xterm", nullptr}, {"linux", nullptr}};
+  for (const auto& c : cases) {
+    if (c.colorterm != nullptr) {
+      setenv("COLORTERM", c.colorterm, 1);
+    } else {
+      unsetenv("COLORTERM");
+    }
+    std::string bytes = open_as(c.type);
+    Grid grid{};
+    grid.fill(0x0720);
+    const char* text = "plain WORD text";
+    for (int i = 0; text[i] != '\0'; ++i) grid[80 * 3 + i] = static_cast<Cell>((i >= 6 && i < 10 ? 0x0F00 : 0x0700) | text[i]);
+    bytes += present(grid, 1, 1);
+    close_terminal();
+    const std::size_t word = bytes.find("WORD");
+    ASSERT_NE(word, std::string::npos) << c.type << ": " << testing::PrintToString(bytes);
+    const std::size_t escape_before = bytes.rfind('\x1b', word);
+    const std::string look = bytes.substr(escape_before > 40 ? escape_before - 40 : 0, word - (escape_before > 40 ? escape_before - 40 : 0));
+    EXPECT_TRUE(holds(look, "\x1b[1m") || holds(look, ";1m") || holds(look, "[1;")) << c.type << " " << (c.colorterm ? c.colorterm : "")
+                                                                                  << ": " << testing::PrintToString(look);
+    const std::size_t after = bytes.find("text", word);
+    ASSERT_NE(after, std::string::npos);
+    const std::string between = bytes.substr(word + 4, after - word - 4);
+    EXPECT_TRUE(holds(between, "\x1b[0m") || holds(between, "\x1b(B\x1b[m") || holds(between, "\x1b[m") || holds(between, "22m"))
+        << c.type << ": bold ends after the word: " << testing::PrintToString(between);
+  }
+  unsetenv("COLORTERM");
+}
+
 // Where terminfo names no cursor shape (Ss, Se), none is sent; a terminal that does not
 // speak CSI sequences is not sent mode 1036.
 TEST_F(TerminalModesTest, OnlyWhatTheTerminalTypeOffers) {
