@@ -90,14 +90,18 @@ std::size_t reset_length = 0;
 // Signals that end a program by default with no fault behind them: the main loop gives the
 // terminal back, then ends. The program uses none of SIGUSR1, SIGUSR2 and SIGALRM, so one
 // sent by someone else would otherwise leave the terminal in raw mode.
-constexpr std::array<int, 6> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM};
+// The same for every other signal that ends a program by default (signal(7)): a pipe with
+// no reader, the profiling timers, I/O possible, power failure, a coprocessor stack fault,
+// and every real-time signal (SIGRTMIN to SIGRTMAX, numbered only at run time).
+constexpr std::array<int, 12> kEndingSignals = {SIGINT,  SIGTERM,   SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM,
+                                                SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 // SIGQUIT (Ctrl-\) among them: it asks for a core dump of the program as it stands.
 constexpr std::array<int, 9> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE, SIGILL,
                                               SIGTRAP, SIGSYS,  SIGQUIT, SIGXCPU};
 constexpr std::array<int, 3> kScreenSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 // SIGXFSZ apart: see on_file_size_signal.
-constexpr int kHandledSignals = static_cast<int>(kEndingSignals.size() + kFatalSignals.size() +
-                                                 kScreenSignals.size()) + 1;
+constexpr int kHandledSignals = 64;   // every signal number there is (1 to NSIG - 1)
+static_assert(NSIG - 1 <= kHandledSignals, "room for every signal");
 std::array<int, kHandledSignals> handled_numbers{};
 std::array<struct sigaction, kHandledSignals> previous_actions{};
 int handled_count = 0;
@@ -179,6 +183,7 @@ void install_action(int number, const struct sigaction& action) {
   sigaction(number, nullptr, &previous);
   // A signal the caller chose to ignore (nohup, a background job) stays ignored.
   if (previous.sa_handler == SIG_IGN && number != SIGCONT && number != SIGWINCH) return;
+  if (handled_count >= kHandledSignals) return;
   if (sigaction(number, &action, &previous) != 0) return;
   handled_numbers[handled_count] = number;
   previous_actions[handled_count] = previous;
@@ -210,6 +215,7 @@ void install_handlers() {
   handled_count = 0;
   use_own_signal_stack();
   for (int number : kEndingSignals) install_handler(number, on_ending_signal, SA_RESTART);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) install_handler(number, on_ending_signal, SA_RESTART);
   for (int number : kScreenSignals) install_handler(number, on_screen_signal, SA_RESTART);
   for (int number : kFatalSignals) install_handler(number, on_fatal_signal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   struct sigaction file_size {};
@@ -238,7 +244,7 @@ void append_capability(const char* name) {
 // Not "oc": the palette was never changed, and on xterm it wipes every colour the user set.
 void prepare_reset_bytes() {
   reset_length = 0;
-  for (const char* name : {"sgr0", "op", "cnorm", "rmcup"}) append_capability(name);
+  for (const char* name : {"sgr0", "op", "rmcup"}) append_capability(name);
   reset_length += modes_give_back_bytes(reset_bytes.data() + reset_length, reset_bytes.size() - reset_length);
 }
 

@@ -5,9 +5,10 @@
 //   screen::terminal_close();
 //
 // terminal_open makes the terminal the current backend. The terminal is given back as it was
-// by terminal_close, at exit (terminal_close is registered with atexit), on SIGINT, SIGTERM
-// and SIGHUP (the program then ends by that signal at its next key wait), and on a fatal
-// signal. Ctrl-Z suspends; a resize repaints.
+// by terminal_close, at exit (terminal_close is registered with atexit), on every signal
+// that ends a program by default (SIGINT, SIGTERM, SIGHUP, SIGPIPE, the real-time signals
+// and the rest: the program then ends by that signal), and on a fatal signal. Ctrl-Z
+// suspends; a resize repaints.
 #pragma once
 
 namespace screen {

@@ -25,7 +25,7 @@ constexpr const char* kKnownCursorColourTerminals[] = {"rxvt"};
 constexpr const char* kCursorColourReset = "\033]112\007";
 
 struct ModeBytes {
-  std::array<char, 128> bytes{};
+  std::array<char, 256> bytes{};
   std::size_t length = 0;
 
   void append(const char* text) {
@@ -80,6 +80,8 @@ void write_all(int fd, const char* bytes, std::size_t length) {
 
 void modes_prepare(const char* terminal_name) {
   modes = ModesState{};
+  // The cursor shown in its normal form: ncurses sends nothing when it thinks it is so already.
+  modes.give_back.append(capability("cnorm"));
   if (speaks_csi()) {
     modes.take.append(kSaveMetaSendsEscape);
     modes.take.append(kSetMetaSendsEscape);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -164,6 +166,36 @@ TEST_F(TerminalModesTest, EveryWayOutGivesTheAltModeBack) {
     } else {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.name;
     }
+    drain();
+  }
+}
+
+// Every signal whose default action ends the program gives the terminal back first: mode
+// 1036, the cursor shown, the alternate screen left and the line modes (cooked) restored;
+// the program then ends by that signal.
+TEST_F(TerminalModesTest, EveryEndingSignalGivesTheTerminalBack) {
+  const int signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGUSR1, SIGUSR2,      SIGALRM,      SIGPIPE,
+                         SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+  for (int number : signals) {
+    SCOPED_TRACE(strsignal(number));
+    const pid_t child = start_child("xterm-256color");
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(holds(read_until(kSetAltMode), kSetAltMode));
+    drain(100);
+    termios raw{};
+    tcgetattr(slave_, &raw);
+    ASSERT_EQ(raw.c_lflag & (ICANON | ECHO), 0u) << "the program runs in raw mode";
+    kill(child, number);
+    const std::string end = read_until("\x1b[?1049l");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << "status " << status;
+    EXPECT_TRUE(holds(end, kRestoreAltMode)) << testing::PrintToString(end);
+    EXPECT_TRUE(holds(end, "\x1b[?25h")) << "the cursor shown: " << testing::PrintToString(end);
+    EXPECT_TRUE(holds(end, "\x1b[?1049l")) << "the alternate screen left: " << testing::PrintToString(end);
+    termios after{};
+    tcgetattr(slave_, &after);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), ICANON | ECHO) << "cooked mode again";
     drain();
   }
 }
