@@ -18,6 +18,7 @@
 
 #include "screen/key_decoder.h"
 #include "screen/keyboard.h"
+#include "screen/terminal_frame.h"
 #include "screen/terminal_modes.h"
 #include "screen/terminal_paint.h"
 #include "screen/terminal_type.h"
@@ -298,10 +299,10 @@ void follow_cursor_colour() {
   int foreground = attribute & 0x0F;
   const int background = attribute >> 4 & 0x07;
   if (foreground == background) foreground = background == 7 ? 0 : 7;
-  modes_cursor_colour(terminal.output_fd, paint_colour_rgb(foreground));
+  modes_cursor_colour(frame_fd(), paint_colour_rgb(foreground));
 }
 
-void show_wanted() {
+void paint_wanted() {
   if (!large_enough()) {
     terminal.too_small = true;
     paint_size_notice(LINES, COLS);
@@ -315,6 +316,13 @@ void show_wanted() {
     paint_grid(terminal.wanted, terminal.wanted_row, terminal.wanted_column, terminal.wanted_cursor);
     if (terminal.wanted_cursor) follow_cursor_colour();
   }
+}
+
+// The picture and the cursor colour that goes with it reach the terminal in one write.
+void show_wanted() {
+  frame_open();
+  paint_wanted();
+  frame_close(terminal.output_fd);
 }
 
 void repaint_all() {
@@ -539,6 +547,7 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
     return kTerminalUnknownType;
   }
   set_term(terminal.curses_screen);
+  frame_prepare(fileno(terminal.output));
   forget_palette_reset();
   cbreak();
   noecho();
@@ -579,6 +588,7 @@ void terminal_close() {
   tcsetattr(terminal.input_fd, TCSANOW, &shell_modes);
   delscreen(terminal.curses_screen);
   terminal.curses_screen = nullptr;
+  frame_release();
   std::fclose(terminal.input);
   std::fclose(terminal.output);
   terminal.input = terminal.output = nullptr;

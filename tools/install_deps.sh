@@ -23,8 +23,8 @@ packages=(
   cmake g++ make pkg-config libncurses-dev libxxhash-dev
   # the test preset: Google Test; tmux, the terminfo entries of ncurses-term and procps'
   # pgrep for the terminal tests; python3 for the JSON checks and a non-blocking standard
-  # input; man-db for the man page checks
-  libgtest-dev tmux ncurses-term procps python3 man-db
+  # input; man-db for the man page checks; strace to count the writes of one key's redraw
+  libgtest-dev tmux ncurses-term procps python3 man-db strace
 )
 ci_packages=(
   # the sanitize preset and the fuzz targets (and their runtimes, below)
