@@ -410,6 +410,25 @@ bool read_input() {
   return got < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
+// Asks a terminal that can colour its cursor for the colour it has, so that exactly that
+// comes back at the end; waits for the answers at most the Escape wait. They stay among
+// the input bytes, where the key decoder drops them (a late one as well).
+void ask_cursor_colour() {
+  const char* query = modes_cursor_colour_query();
+  if (query == nullptr) return;
+  const std::size_t length = std::strlen(query);
+  if (write(terminal.output_fd, query, length) != static_cast<ssize_t>(length)) return;
+  const long deadline = now_ms() + terminal.escape_wait_ms;
+  while (!modes_take_answers(terminal.pending.data(), terminal.pending_count)) {
+    const long left = deadline - now_ms();
+    if (left <= 0) return;
+    pollfd watched{terminal.input_fd, POLLIN, 0};
+    const int ready = poll(&watched, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !read_input()) return;
+  }
+}
+
 // Waits for input or a signal; returns true when input may be there.
 bool wait_for_input(int timeout_ms) {
   std::array<pollfd, 2> watched = {{{terminal.input_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}}};
@@ -561,10 +580,11 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   terminal.decoder = DecoderState{};
   terminal.decoder.utf8 = utf8;
   terminal.escape_wait_ms = escape_wait_from_environment();
+  terminal.pending_count = 0;
+  ask_cursor_colour();
   prepare_reset_bytes();
   signal_input_fd = input_fd;
   signal_output_fd = output_fd;
-  terminal.pending_count = 0;
   terminal.too_small = false;
   terminal.size_changed = false;
   terminal.resize_to_take = false;

@@ -37,8 +37,16 @@ struct ModeBytes {
   }
 };
 
+// The cursor colour is asked for, then the primary device attributes: terminals answer in
+// the order asked and nearly all answer the second, so its answer says that the first has
+// come or will not.
+constexpr const char* kCursorColourQuery = "\033]12;?\007\033[c";
+constexpr const char* kCursorColourAnswer = "\033]12;";
+constexpr std::size_t kLongestColourSpec = 48;
+
 struct ModesState {
   ModeBytes take;
+  ModeBytes cursor_back;   // the cursor colour found at start, set again before the reset
   ModeBytes give_back;
   bool colour_cursor = false;
   const char* set_cursor_colour = nullptr;   // terminfo's Cs; without it, OSC 12
@@ -65,6 +73,50 @@ bool is_known_cursor_colour_terminal(const char* terminal_name) {
     if (std::strncmp(terminal_name, prefix, std::strlen(prefix)) == 0) return true;
   }
   return false;
+}
+
+// The characters of a colour specification (rgb:aaaa/bbbb/cccc, #abc, a colour name):
+// nothing that could end the sequence or start another.
+bool is_colour_spec_character(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' ||
+         c == '/' || c == '#' || c == '.' || c == ',' || c == ' ';
+}
+
+// Where the text occurs in bytes[0..count), or -1.
+int find(const unsigned char* bytes, int count, const char* text) {
+  const int length = static_cast<int>(std::strlen(text));
+  for (int at = 0; at + length <= count; ++at) {
+    if (std::memcmp(bytes + at, text, static_cast<std::size_t>(length)) == 0) return at;
+  }
+  return -1;
+}
+
+// ESC [ ? digits and semicolons c: the answer to the device attributes query.
+bool holds_device_attributes(const unsigned char* bytes, int count) {
+  for (int at = 0; at + 3 < count; ++at) {
+    if (bytes[at] != 0x1B || bytes[at + 1] != '[' || bytes[at + 2] != '?') continue;
+    int end = at + 3;
+    while (end < count && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
+    if (end < count && bytes[end] == 'c') return true;
+  }
+  return false;
+}
+
+// The colour of an answer ESC ] 12 ; spec BEL (or ST), kept as the bytes that set it again.
+void keep_cursor_colour(const unsigned char* bytes, int count) {
+  const int start = find(bytes, count, kCursorColourAnswer);
+  if (start < 0 || modes.cursor_back.length > 0) return;
+  const int spec = start + static_cast<int>(std::strlen(kCursorColourAnswer));
+  int end = spec;
+  while (end < count && is_colour_spec_character(bytes[end])) ++end;
+  const bool ended = end < count && (bytes[end] == 0x07 || (bytes[end] == 0x1B && end + 1 < count && bytes[end + 1] == '\\'));
+  const std::size_t length = static_cast<std::size_t>(end - spec);
+  if (!ended || length == 0 || length > kLongestColourSpec || bytes[spec] == '?') return;
+  std::array<char, kLongestColourSpec + 1> colour{};
+  std::memcpy(colour.data(), bytes + spec, length);
+  modes.cursor_back.append(kCursorColourAnswer);
+  modes.cursor_back.append(colour.data());
+  modes.cursor_back.append("\007");
 }
 
 void write_all(int fd, const char* bytes, std::size_t length) {
@@ -111,14 +163,24 @@ void modes_take(int output_fd) {
 }
 
 void modes_give_back(int output_fd) {
-  write_all(output_fd, modes.give_back.bytes.data(), modes.give_back.length);
+  std::array<char, 2 * sizeof(ModeBytes::bytes)> bytes{};
+  write_all(output_fd, bytes.data(), modes_give_back_bytes(bytes.data(), bytes.size()));
   modes.cursor_rgb = -1;
 }
 
 std::size_t modes_give_back_bytes(char* buffer, std::size_t room) {
-  const std::size_t length = modes.give_back.length <= room ? modes.give_back.length : 0;
-  std::memcpy(buffer, modes.give_back.bytes.data(), length);
+  const std::size_t length = modes.cursor_back.length + modes.give_back.length;
+  if (length > room) return 0;
+  std::memcpy(buffer, modes.cursor_back.bytes.data(), modes.cursor_back.length);
+  std::memcpy(buffer + modes.cursor_back.length, modes.give_back.bytes.data(), modes.give_back.length);
   return length;
+}
+
+const char* modes_cursor_colour_query() { return modes.colour_cursor ? kCursorColourQuery : nullptr; }
+
+bool modes_take_answers(const unsigned char* bytes, int count) {
+  keep_cursor_colour(bytes, count);
+  return holds_device_attributes(bytes, count);
 }
 
 void modes_cursor_colour(int output_fd, int rgb) {

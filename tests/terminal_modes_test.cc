@@ -91,6 +91,28 @@ class TerminalModesTest : public testing::Test {
     reader.join();
     return bytes;
   }
+  // Runs the action while playing a terminal that answers the cursor colour query with
+  // these bytes; returns what the far end received.
+  std::string answering(const std::string& answers, const std::function<void()>& action) {
+    std::atomic<bool> done{false};
+    std::string bytes;
+    std::thread reader([&] {
+      bool answered = false;
+      for (;;) {
+        const bool last = done.load();
+        const std::string got = drain(20);
+        bytes += got;
+        if (!answered && holds(bytes, "\x1b]12;?\x07")) {
+          answered = write(master_, answers.data(), answers.size()) == static_cast<ssize_t>(answers.size());
+        }
+        if (last && got.empty()) break;
+      }
+    });
+    action();
+    done = true;
+    reader.join();
+    return bytes;
+  }
   std::string open_as(const char* type) {
     return capture([&] { EXPECT_EQ(screen::terminal_open_on(slave_, slave_, type), screen::kTerminalOpened) << type; });
   }
@@ -267,6 +289,73 @@ TEST_F(TerminalModesTest, CursorColourOnlyWhereTheTerminalTakesIt) {
       EXPECT_FALSE(holds(bytes, "\x1b]112")) << c.type;
     }
   }
+}
+
+// Where the terminal answers the cursor colour query, exactly that colour is set again on
+// every way out, before the reset (which rxvt-unicode ignores); the answers never reach the
+// keys, and a terminal that does not answer delays the start by the Escape wait at most.
+TEST_F(TerminalModesTest, TheCursorColourFoundAtStartComesBack) {
+  const std::string answer = "\x1b]12;rgb:1234/5678/9abc\x1b\\";
+  const std::string attributes = "\x1b[?64;1;22c";
+  for (const char* type : {"rxvt-unicode-256color", "xterm-256color"}) {
+    SCOPED_TRACE(type);
+    const std::string asked = answering(answer + attributes, [&] {
+      EXPECT_EQ(screen::terminal_open_on(slave_, slave_, type), screen::kTerminalOpened);
+    });
+    EXPECT_TRUE(holds(asked, "\x1b]12;?\x07\x1b[c")) << testing::PrintToString(asked);
+    Grid grid = every_colour();
+    std::string bytes = present(grid, 1, 1);
+    ASSERT_EQ(write(master_, "x", 1), 1);
+    EXPECT_EQ(screen::key_character(screen::backend().wait_key(2000)), 'x') << "the answers are no keys";
+    const std::string end = close_terminal();
+    const std::size_t colour = end.find("\x1b]12;rgb:1234/5678/9abc\x07");
+    ASSERT_NE(colour, std::string::npos) << testing::PrintToString(end);
+    const std::size_t reset = end.find(kCursorColourReset);
+    ASSERT_NE(reset, std::string::npos) << testing::PrintToString(end);
+    EXPECT_LT(colour, reset) << "the colour first, then the reset that most terminals honour";
+    drain();
+  }
+  // The same from a signal's way out and from Ctrl-Z, whose bytes are made ready at start.
+  for (int number : {SIGTSTP, SIGTERM}) {
+    SCOPED_TRACE(strsignal(number));
+    pid_t child = -1;
+    answering(answer + attributes, [&] {
+      child = start_child("rxvt-unicode-256color");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));   // started and painted
+    });
+    ASSERT_GT(child, 0);
+    kill(child, number);
+    const std::string end = read_until(kCursorColourReset);
+    EXPECT_TRUE(holds(end, "\x1b]12;rgb:1234/5678/9abc\x07")) << testing::PrintToString(end);
+    if (number == SIGTSTP) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+      kill(child, SIGCONT);
+      drain(100);
+      kill(child, SIGTERM);
+      EXPECT_TRUE(holds(read_until(kCursorColourReset), "\x1b]12;rgb:1234/5678/9abc\x07")) << "after fg";
+    }
+    waitpid(child, nullptr, 0);
+    drain();
+  }
+}
+
+TEST_F(TerminalModesTest, ACursorColourQueryNobodyAnswersCostsAtMostTheEscapeWait) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string opening = open_as("rxvt-unicode-256color");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(holds(opening, "\x1b]12;?")) << testing::PrintToString(opening);
+  EXPECT_LT(took, std::chrono::milliseconds(100 + 400)) << "the Escape wait is 100 ms";
+  // The answer comes late, while the user types: it is swallowed, the keys come through.
+  const std::string late = "a\x1b]12;rgb:ffff/0000/0000\x07" "b\x1b[?62c" "c";
+  ASSERT_EQ(write(master_, late.data(), late.size()), static_cast<ssize_t>(late.size()));
+  for (char expected : {'a', 'b', 'c'}) {
+    EXPECT_EQ(screen::key_character(screen::backend().wait_key(2000)), expected);
+  }
+  const std::string end = close_terminal();
+  EXPECT_FALSE(holds(end, "ffff/0000/0000")) << "only the colour found at start is set again";
+  // A terminal that cannot colour its cursor is not asked.
+  EXPECT_FALSE(holds(open_as("linux"), "\x1b]12;?"));
 }
 
 // The colours come from the standard 256-colour palette or the sixteen the terminal has; no
