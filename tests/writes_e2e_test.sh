@@ -48,8 +48,11 @@ wait_for() {
 # The program's writes to the terminal (its standard output) so far.
 writes() { grep -c '^write(1,' "$work/trace" 2>/dev/null || true; }
 
+# LeakSanitizer cannot look for leaks under ptrace; in a sanitizer build it would change
+# the exit status.
 cat >"$work/run.sh" <<RUN
 cd "$work"
+export ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0"
 strace -o "$work/trace" -e trace=write -e signal=none -s 0 "$binary"
 echo "EXIT=\$?"
 sleep 60
