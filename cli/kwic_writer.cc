@@ -23,6 +23,7 @@ constexpr std::size_t kLongestMarkStart = 256;
 static_assert(kLineRoom + kLongestMarkStart <= kOutputBufferSize);
 
 BatchLine line;
+BatchLine verse_head;   // a JSON object's keys and verse, made once for all its occurrences
 VerseMatches matches;
 
 // A text line is made in the output buffer itself, in room that holds the longest.
@@ -49,6 +50,11 @@ class LineRoom {
   char* start_;
   char* out_;
 };
+
+template <std::size_t N>
+void add_literal(BatchLine& to, const char (&literal)[N]) {
+  to.add(literal, N - 1);
+}
 
 // The colour sequence before a keyword, or none.
 struct KeywordMark {
@@ -134,36 +140,40 @@ void write_kwic_json_verse(int verse, const VerseFormat& format, bool) {
   std::array<char, store::kReferenceBuffer> reference{};
   store::format_reference(verse, reference.data());
   const store::VerseRef& ref = store::reference_table[static_cast<std::size_t>(verse)];
+  // What every object of the verse begins with, made once.
+  BatchLine& head = verse_head;
+  head.clear();
+  head.add('{');
+  if (format.input_line > 0) {
+    add_literal(head, "\"line\":");
+    head.add_number(format.input_line);
+    head.add(',');
+  }
+  add_literal(head, "\"reference\":\"");
+  head.add_text(reference.data());
+  add_literal(head, "\",\"book\":\"");
+  head.add_text(store::book_abbreviations[ref.book <= 4 ? ref.book : 0]);
+  add_literal(head, "\",\"chapter\":");
+  head.add_number(ref.chapter);
+  add_literal(head, ",\"verse\":");
+  head.add_number(ref.verse);
+  add_literal(head, ",\"text\":");
+  add_json_string(head, text, length);
   for (int i = 0; i < matches.count; ++i) {
     const TextRange match = matches.ranges[static_cast<std::size_t>(i)];
     KwicContext context = kwic_context(text, matches.length, match, format.line_width);
     trim_keyword_blanks(text, context);
     line.clear();
-    line.add('{');
-    if (format.input_line > 0) {
-      line.add_text("\"line\":");
-      line.add_number(format.input_line);
-      line.add(',');
-    }
-    line.add_text("\"reference\":\"");
-    line.add_text(reference.data());
-    line.add_text("\",\"book\":\"");
-    line.add_text(store::book_abbreviations[ref.book <= 4 ? ref.book : 0]);
-    line.add_text("\",\"chapter\":");
-    line.add_number(ref.chapter);
-    line.add_text(",\"verse\":");
-    line.add_number(ref.verse);
-    line.add_text(",\"text\":");
-    add_json_string(line, text, length);
-    line.add_text(",\"match\":[");
+    line.add(head.data(), head.size());
+    add_literal(line, ",\"match\":[");
     line.add_number(match.start);
     line.add(',');
     line.add_number(match.end);
-    line.add_text("],\"left\":");
+    add_literal(line, "],\"left\":");
     add_json_string(line, text + context.left_begin, static_cast<std::size_t>(context.left_end - context.left_begin));
-    line.add_text(",\"right\":");
+    add_literal(line, ",\"right\":");
     add_json_string(line, text + context.right_begin, static_cast<std::size_t>(context.right_end - context.right_begin));
-    line.add_text("}\n");
+    add_literal(line, "}\n");
     emit_line(line);
   }
 }
