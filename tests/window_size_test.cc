@@ -406,6 +406,28 @@ TEST_F(WindowSizeTest, PickingAndTheReadingViewUseTheWholePage) {
               "PgDn after picking");
 }
 
+// PgDn in the reading view reads on from the first verse the larger screen did not show whole.
+TEST_F(WindowSizeTest, PgDnInTheReadingViewGoesOnFromTheLargerScreen) {
+  const int picked = hits_of("love")[1];
+  // The first verse not shown whole on a screen of rows rows from picked's reading view.
+  const auto first_not_whole = [&](int rows) {
+    int verse = picked - 3;
+    for (int rows_left = rows;; ++verse) {
+      const int verse_rows = static_cast<int>(full_lines(marked(verse_lines()[verse].text, "love")).size());
+      if (verse_rows > rows_left) return verse;
+      rows_left -= verse_rows;
+    }
+  };
+  const int next = first_not_whole(kLarge.rows - 3);
+  ASSERT_GT(next, first_not_whole(kSmall.rows - 3)) << "the larger screen shows more verses whole";
+  const Page expected = reading_page(kLarge, "love", next + 3);   // a screen from next
+  const Seen seen = run(kLarge, "love{Enter}{Down}{Down}{Enter}{PgDn}", "{Esc}{Esc}");
+  const std::vector<std::string> rows = rows_of(seen);
+  ASSERT_EQ(rows.size(), expected.rows.size());
+  EXPECT_EQ(rows[0].substr(0, 9), "Hit <ESC>");
+  for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_EQ(rows[r], expected.rows[r]) << "row " << r + 1;
+}
+
 TEST_F(WindowSizeTest, SizesPastTheBoundsAreKeptWithinThem) {
   const struct {
     GridSize terminal;
