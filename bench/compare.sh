@@ -229,7 +229,7 @@ brief: a*#--method=brief -q 'a*'#-
 refs: a*#--method=refs -q 'a*'#-
 JSON: a*#--format=json -q 'a*'#-
 JSON: all verses#--format=json -q '[MAT-JOH]'#-
-colour: a*#--color=always -q 'a*'#-
+color: a*#--color=always -q 'a*'#-
 kwic: a*#--method=kwic -q 'a*'#-
 kwic aligned: a*#--method=kwic --width 80 -q 'a*'#-
 kwic JSON: a*#--method=kwic --format=json -q 'a*'#-

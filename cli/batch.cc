@@ -4,6 +4,7 @@
 // answer on every machine.
 #include "cli/batch.h"
 
+#include <errno.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "cli/line.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/pager.h"
 #include "cli/quoted_text.h"
 #include "cli/refs.h"
 #include "cli/strongs_report.h"
@@ -96,10 +98,11 @@ constexpr const char* kUsage =
     "                       for a word or prefix (love, lov*): the numbers behind\n"
     "                       it, G25<TAB>agapao<TAB>to love<TAB>33, and the\n"
     "                       occurrences with none\n"
-    "      --color[=WHEN]   mark search words as grep does; WHEN is auto (the\n"
+    "      --color[=WHEN], --colour[=WHEN]\n"
+    "                       mark search words as grep does; WHEN is auto (the\n"
     "                       default: only on a terminal, and not when NO_COLOR is\n"
-    "                       set), always or never; GREP_COLORS ms=/mt= or\n"
-    "                       GREP_COLOR choose the colour\n"
+    "                       set), always or never\n"
+    "      --no-pager       never send the output to a pager\n"
     "  -h, --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "  --                   end of the options\n"
@@ -114,12 +117,14 @@ constexpr const char* kUsage =
     "match ([start, end) of text), left, right. --stats prints\n"
     "book<TAB>verses<TAB>occurrences rows and a total row (JSON: one object a row).\n"
     "\n"
-    "Concordance: --method=kwic prints REFERENCE<TAB>left<TAB>keyword<TAB>right,\n"
-    "a line per occurrence (a phrase is one keyword), the context cut at words\n"
-    "within the verse to an 80-column line; on a terminal, or with --width, the\n"
-    "keywords stand in one column instead. With --format=json: reference, text,\n"
-    "match ([start, end) of text), left, right. --stats prints\n"
-    "book<TAB>verses<TAB>occurrences rows and a total row (JSON: one object a row).\n"
+    "On a terminal, output longer than the terminal goes to a pager:\n"
+    "$TORVEL_PAGER, else $PAGER, else less, with LESS=FRX when LESS is not set;\n"
+    "an empty pager or cat means none.\n"
+    "\n"
+    "Environment: NO_COLOR (set and not empty: --color=auto marks nothing);\n"
+    "GREP_COLORS (its last ms= or mt=) or else GREP_COLOR: the color of the\n"
+    "marks, as grep takes them (default 01;31); TORVEL_PAGER, PAGER, LESS, LV:\n"
+    "the pager; TORVEL_DATA_DIR: the folder of the data files.\n"
     "\n"
     "A query line holds at most 54 ASCII characters. A '>' file name, which\n"
     "writes the hits to a text file in the screen program, is refused: redirect\n"
@@ -343,9 +348,14 @@ int run_queries(int argc, const char* const* argv, const Options& options) {
   return any_found ? 0 : 1;
 }
 
-// Sends the rest of the output; a write that failed anywhere in the run makes status 2.
+// Sends the rest of the output and waits for the pager, if one runs; a write that failed
+// anywhere in the run makes status 2, unless it failed because the pager was quit before
+// it had read everything, which is how a pager is left.
 int finish_output(int status) {
-  if (output_flush()) return status;
+  const bool written = output_flush();
+  const int pager = pager_finish();
+  if (pager == kPagerFailed) return 2;
+  if (written || (pager == kPagerEnded && output_error() == EPIPE)) return status;
   std::fputs("torvel: cannot write to standard output\n", stderr);
   return 2;
 }
@@ -373,6 +383,8 @@ int run_batch(int argc, const char* const* argv) {
     default: break;
   }
   if (!open_data()) return 2;
+  // A pager and a terminal that types the query lines would read the same keys.
+  pager_prepare(options.pager && !(options.reads_input && isatty(STDIN_FILENO) == 1));
   int status = 0;
   if (options.word_lists > 0) {
     status = write_word_lists(argc, argv, options.format, options.count);

@@ -24,7 +24,8 @@ constexpr const char* kShortOptions = "-:cq:r:A:B:C:h";
 
 // Every long option. An abbreviation is taken when it begins one option only, or several
 // that mean the same (--col for --color and --colour).
-constexpr std::array<option, 14> kLongOptions{{
+// Its size follows from its rows, so that a new option is one row more.
+constexpr auto kLongOptions = std::to_array<option>({
     {"query", required_argument, nullptr, kOptionQuery},
     {"ref", required_argument, nullptr, kOptionRef},
     {"count", no_argument, nullptr, kOptionCount},
@@ -38,8 +39,9 @@ constexpr std::array<option, 14> kLongOptions{{
     {"colour", optional_argument, nullptr, kOptionColor},
     {"help", no_argument, nullptr, kOptionHelp},
     {"version", no_argument, nullptr, kOptionVersion},
+    {"no-pager", no_argument, nullptr, kOptionNoPager},
     {nullptr, 0, nullptr, 0},
-}};
+});
 
 template <typename Value>
 struct Choice {
@@ -210,7 +212,9 @@ int refused(const char* what, const char* value) {
 int take_option(int code, const char* value, Options& options) {
   switch (code) {
     case kOptionQuery:
-      if (std::strcmp(value, "-") != 0) {
+      if (std::strcmp(value, "-") == 0) {
+        options.reads_input = true;
+      } else {
         const char* fault = query_line_fault(value, std::strlen(value));
         if (fault != nullptr) return refused(fault, value);
       }
@@ -220,6 +224,7 @@ int take_option(int code, const char* value, Options& options) {
     case kOptionWords: ++options.word_lists; return kParsedRun;
     case kOptionStrongs: ++options.strongs_reports; return kParsedRun;
     case kOptionCount: options.count = true; return kParsedRun;
+    case kOptionNoPager: options.pager = false; return kParsedRun;
     case kOptionAfter:
     case kOptionBefore:
     case kOptionAround: {

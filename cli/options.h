@@ -31,6 +31,7 @@ enum OptionCode : int {
   kOptionStats,
   kOptionWidth,
   kOptionStrongs,
+  kOptionNoPager,
 };
 
 struct Options {
@@ -40,6 +41,8 @@ struct Options {
   bool count = false;
   StatsLevel stats = kNoStats;   // --stats
   int line_width = 0;   // --width, 0 when not given
+  bool pager = true;         // --no-pager turns it off
+  bool reads_input = false;  // -q -
   int before = -1;      // -B, -1 when not given
   int after = -1;       // -A
   int around = -1;      // -C: both, unless -A or -B says otherwise (as grep reads them)

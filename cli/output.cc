@@ -15,6 +15,8 @@ std::array<char, kOutputBufferSize> buffer;
 std::size_t held = 0;
 int descriptor = STDOUT_FILENO;
 bool failed = false;
+int failure = 0;                  // errno of the failed write
+OutputChooser chooser = nullptr;  // still to run before the first write
 
 // Waits until a descriptor left in non-blocking mode by someone else takes bytes again.
 bool wait_writable() {
@@ -37,13 +39,22 @@ void write_all(const char* bytes, std::size_t length) {
       continue;
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       failed = !wait_writable();
+      if (failed) failure = EIO;
     } else {
       failed = true;
+      failure = written < 0 ? errno : EIO;
     }
   }
 }
 
-void write_held() {
+// full: the buffer has no room for what comes next.
+void write_held(bool full) {
+  // Nothing held and nothing to follow yet: nothing to judge, and nothing to write.
+  if (chooser != nullptr && (held > 0 || full)) {
+    const OutputChooser choose = chooser;
+    chooser = nullptr;
+    descriptor = choose(buffer.data(), held, full);
+  }
   write_all(buffer.data(), held);
   held = 0;
 }
@@ -52,7 +63,7 @@ void write_held() {
 
 void output_bytes(const char* bytes, std::size_t length) {
   if (length > buffer.size() - held) {
-    write_held();
+    write_held(true);
     if (length >= buffer.size()) {
       write_all(bytes, length);
       return;
@@ -65,7 +76,7 @@ void output_bytes(const char* bytes, std::size_t length) {
 void output_text(const char* text) { output_bytes(text, std::strlen(text)); }
 
 void output_char(char c) {
-  if (held == buffer.size()) write_held();
+  if (held == buffer.size()) write_held(true);
   buffer[held++] = c;
 }
 
@@ -82,7 +93,7 @@ void output_number(long number) {
 }
 
 char* output_room(std::size_t length) {
-  if (length > buffer.size() - held) write_held();
+  if (length > buffer.size() - held) write_held(true);
   return buffer.data() + held;
 }
 
@@ -92,7 +103,7 @@ void output_used(std::size_t used) {
 }
 
 bool output_flush() {
-  write_held();
+  write_held(false);
   return !failed;
 }
 
@@ -101,7 +112,13 @@ bool output_failed() { return failed; }
 void output_reset(int new_descriptor) {
   held = 0;
   failed = false;
+  failure = 0;
+  chooser = nullptr;
   descriptor = new_descriptor;
 }
+
+void output_choose_before_writing(OutputChooser choose) { chooser = choose; }
+
+int output_error() { return failure; }
 
 }  // namespace cli

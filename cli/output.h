@@ -24,7 +24,19 @@ void output_used(std::size_t used);
 bool output_flush();
 bool output_failed();
 
-// Sends the output to another descriptor and forgets what is held and any failure.
+// Sends the output to another descriptor and forgets what is held and any failure (and a
+// choice still to be made).
 void output_reset(int descriptor);
+
+// Where the output goes may wait for what it holds: choose runs once, just before the
+// first write, with what is held then (full: the buffer ran over, so more follows), and
+// returns the descriptor to write to from then on. The pager judges the output's length
+// on the terminal this way.
+using OutputChooser = int (*)(const char* bytes, std::size_t length, bool full);
+void output_choose_before_writing(OutputChooser choose);
+
+// The errno of the write that failed (EPIPE when a pager quit before reading it all), 0
+// when none did.
+int output_error();
 
 }  // namespace cli

@@ -1,8 +1,11 @@
 // The batch writer: every byte arrives once and in order, whatever the sizes of the pieces
-// and however the descriptor takes them; a failed write is remembered.
+// and however the descriptor takes them; a failed write is remembered; where the output
+// goes may be chosen once, from what is held before the first write.
 #include "cli/output.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -129,6 +132,83 @@ TEST_F(BatchOutputTest, AFailedWriteIsRememberedUntilReset) {
   EXPECT_TRUE(cli::output_flush());
   ::close(fd);
   EXPECT_EQ(written(), "after\n");
+}
+
+// What the chooser was handed, and the descriptor it sends the output to.
+struct Chosen {
+  int calls = 0;
+  std::string held;
+  bool full = false;
+  int descriptor = -1;
+};
+Chosen chosen;
+int record_choice(const char* bytes, std::size_t length, bool full) {
+  ++chosen.calls;
+  chosen.held.assign(bytes, length);
+  chosen.full = full;
+  return chosen.descriptor;
+}
+
+TEST_F(BatchOutputTest, TheChoiceIsMadeOnceBeforeTheFirstWriteFromWhatIsHeld) {
+  const int fd = open_target();
+  struct Case {
+    const char* name;
+    std::size_t length;   // bytes written before the flush
+    bool full;            // the chooser hears that more follows
+  };
+  for (const Case& c : {Case{"a short output, at the flush", 10, false},
+                        Case{"the buffer runs over", cli::kOutputBufferSize + 1, true}}) {
+    chosen = Chosen{};
+    chosen.descriptor = fd;
+    cli::output_reset(STDOUT_FILENO);   // the choice must send the output elsewhere
+    cli::output_choose_before_writing(record_choice);
+    EXPECT_TRUE(cli::output_flush()) << c.name << ": nothing held yet";
+    EXPECT_EQ(chosen.calls, 0) << c.name << ": nothing to judge, nothing written";
+    const std::string bytes(c.length, 'v');
+    for (char b : bytes) cli::output_char(b);
+    cli::output_text("end\n");
+    EXPECT_TRUE(cli::output_flush()) << c.name;
+    cli::output_text("later\n");
+    EXPECT_TRUE(cli::output_flush()) << c.name;
+    EXPECT_EQ(chosen.calls, 1) << c.name;
+    EXPECT_EQ(chosen.full, c.full) << c.name;
+    EXPECT_EQ(chosen.held, c.full ? bytes.substr(0, cli::kOutputBufferSize) : bytes + "end\n") << c.name;
+    EXPECT_EQ(written(), bytes + "end\nlater\n") << c.name;
+    ASSERT_EQ(::ftruncate(fd, 0), 0);
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+  }
+  // A reset forgets a choice still to be made.
+  chosen = Chosen{};
+  cli::output_choose_before_writing(record_choice);
+  cli::output_reset(fd);
+  cli::output_text("x\n");
+  EXPECT_TRUE(cli::output_flush());
+  EXPECT_EQ(chosen.calls, 0);
+  ::close(fd);
+}
+
+TEST_F(BatchOutputTest, AReaderThatWentAwayIsToldApartFromOtherFailures) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  const auto kept = ::signal(SIGPIPE, SIG_IGN);
+  cli::output_reset(ends[1]);
+  EXPECT_EQ(cli::output_error(), 0);
+  cli::output_text("verse\n");
+  EXPECT_FALSE(cli::output_flush());
+  EXPECT_EQ(cli::output_error(), EPIPE);
+  ::signal(SIGPIPE, kept);
+  ::close(ends[1]);
+  const int full = ::open("/dev/full", O_WRONLY);
+  if (full >= 0) {
+    cli::output_reset(full);
+    cli::output_text("verse\n");
+    EXPECT_FALSE(cli::output_flush());
+    EXPECT_EQ(cli::output_error(), ENOSPC);
+    ::close(full);
+  }
+  cli::output_reset(STDOUT_FILENO);
+  EXPECT_EQ(cli::output_error(), 0);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The README and the man page keep up with the program: every Alt-key of the command table,
-# every environment variable the program reads, every exit status it returns on its own and
-# every form of the query language are documented, the package description keeps up, and
-# the man page renders without a warning.
+# every environment variable the program reads, every option of the command line (in
+# --help and the bash completion too), every exit status it returns on its own and every
+# form of the query language are documented, the package description keeps up, the
+# spelling of "color" is the menus', and the man page renders without a warning.
 # Called as: docs_test.sh <torvel binary> <build dir> <source dir>
 set -u
 source_dir=$3
@@ -38,14 +39,52 @@ for key in Enter Backspace Left Esc PgDn PgUp Down Up Space Tab Right Home End; 
   check "man page names $key" in_manual "$key"
 done
 
-variables=$(grep -rhoE 'getenv\("[A-Z_]+"\)|Variable = "[A-Z_]+"' \
-  "$source_dir"/store "$source_dir"/search "$source_dir"/display "$source_dir"/screen \
-  "$source_dir"/shell | grep -oE '"[A-Z_]+"' | tr -d '"' | sort -u)
+help_text=$("$1" --help 2>&1)
+in_help() { grep -qF -- "$1" <<<"$help_text"; }
+variables_read_in() {   # <folder>...: the environment variables their code reads
+  grep -rhoE 'getenv\("[A-Z_]+"\)|Variable = "[A-Z_]+"' "$@" | grep -oE '"[A-Z_]+"' | tr -d '"' | sort -u
+}
+variables=$(variables_read_in "$source_dir"/store "$source_dir"/search "$source_dir"/display \
+  "$source_dir"/screen "$source_dir"/shell "$source_dir"/cli)
 check "the program reads environment variables" test -n "$variables"
 for variable in $variables ESCDELAY; do
   check "man page ENVIRONMENT explains $variable" \
-    bash -c 'sed -n "/^ENVIRONMENT/,/^FILES/p" <<<"$2" | grep -qF -- "$1"' _ "$variable" "$rendered"
+    bash -c 'sed -n "/^ENVIRONMENT/,/^FILES/p" <<<"$2" | grep -qwF -- "$1"' _ "$variable" "$rendered"
+  check "README names $variable" grep -qwF -- "$variable" "$readme"
 done
+# What batch mode reads, --help tells too, and which capabilities of GREP_COLORS count.
+for variable in $(variables_read_in "$source_dir"/cli) TORVEL_DATA_DIR; do
+  check "--help names $variable" grep -qwF -- "$variable" <<<"$help_text"
+done
+for capability in ms= mt=; do
+  check "--help names GREP_COLORS' $capability" in_help "$capability"
+  check "README names GREP_COLORS' $capability" in_readme "$capability"
+  check "man page names GREP_COLORS' $capability" in_manual "$capability"
+done
+
+# Every option of the command line's table, long and short, is in --help, the README, the
+# man page's OPTIONS and the bash completion.
+options_source=$source_dir/cli/options.cc
+long_options=$(sed -n 's/^ *{"\([a-z-]*\)", [a-z_]*argument,.*/\1/p' "$options_source")
+short_options=$(sed -n 's/^constexpr const char\* kShortOptions = "\([^"]*\)";.*/\1/p' "$options_source" |
+  tr -d ':-' | grep -o .)
+check "the option table names its long options" test "$(wc -w <<<"$long_options")" -ge 10
+check "the option table names its short options" test "$(wc -w <<<"$short_options")" -ge 6
+options_section=$(sed -n "/^OPTIONS/,/^ENVIRONMENT/p" <<<"$rendered")
+completion=$(cat "$source_dir/dist/bash-completion")
+# names OPTION TEXT: the text has the option as a word of its own (-c is not -cq or --count)
+names() { grep -qE -- "(^|[^-[:alnum:]])$1([^-[:alnum:]]|$)" <<<"$2"; }
+for option in $(sed 's/^/--/' <<<"$long_options") $(sed 's/^/-/' <<<"$short_options"); do
+  check "--help names $option" names "$option" "$help_text"
+  check "README names $option" names "$option" "$(cat "$readme")"
+  check "man page OPTIONS names $option" names "$option" "$options_section"
+  check "bash completion offers $option" names "$option" "$completion"
+done
+
+# The menus and the help screens say "Colors"; the README spells it as they do (the
+# option --colour keeps its name).
+check "the help screens say color, not colour" bash -c '! grep -qi colour <<<"$1"' _ "$help_file_text"
+check "README says color, not colour" bash -c '! sed "s/--colour//g" "$1" | grep -qi colour' _ "$readme"
 
 for status in 125 "128 plus" "2, or 3"; do
   check "man page EXIT STATUS gives $status" \
@@ -62,9 +101,7 @@ check "README tells how TORVEL.HLP is made" in_readme "tools/make_help.py"
 
 # The query forms that begin with -, / and " are told, each with an example, wherever the
 # query language is: README, man page, --help and the help screens.
-help_text=$("$1" --help 2>&1)
 help_screens=$(tr -d '\r' <"$source_dir/data/TORVEL.HLP" | LC_ALL=C tr -c '\n -~' ' ')
-in_help() { grep -qF -- "$1" <<<"$help_text"; }
 in_help_screens() { grep -qF -- "$1" <<<"$help_screens"; }
 phrase_example='"[a-z*]+ [a-z]+( [a-z]+)*"'
 for place in readme manual help help_screens; do
