@@ -22,9 +22,8 @@ constexpr int kLongestLine = search::kQueryLineSize - 2;   // what the line edit
 // and an operand is reported where it stands; ':': a missing value comes back as ':'.
 constexpr const char* kShortOptions = "-:cq:r:A:B:C:h";
 
-// Every long option. An abbreviation is taken when it begins one option only, or several
-// that mean the same (--col for --color and --colour).
-// Its size follows from its rows, so that a new option is one row more.
+// Every long option; a new option is one row more. An abbreviation is taken when it
+// begins one option only, or several that mean the same (--col for --color and --colour).
 constexpr auto kLongOptions = std::to_array<option>({
     {"query", required_argument, nullptr, kOptionQuery},
     {"ref", required_argument, nullptr, kOptionRef},

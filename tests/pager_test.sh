@@ -109,6 +109,9 @@ a short output|TORVEL_PAGER=$stand_in|-r 'John 3:16'|0
 --words|TORVEL_PAGER=$stand_in|--words lo|1
 -q|TORVEL_PAGER=$stand_in|-q love|1
 a count|TORVEL_PAGER=$stand_in|-c -q love|0
+kwic lines|TORVEL_PAGER=$stand_in|--method=kwic -q love|1
+Strong's numbers in the text|TORVEL_PAGER=$stand_in|--method=strongs -r 'Matthew 5'|1
+a short table of --stats|TORVEL_PAGER=$stand_in|--stats -q love|0
 EOF
 
 # The pager reads exactly what the program prints off the terminal.
