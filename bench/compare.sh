@@ -32,6 +32,7 @@ if [ -z "$torvel" ] || [ ! -x "$torvel" ]; then
   exit 2
 fi
 torvel=$(cd "$(dirname "$torvel")" && pwd)/$(basename "$torvel")
+[ -d "$app_build" ] && app_build=$(cd "$app_build" && pwd)
 if ! "$torvel" --count -q love >/dev/null; then
   echo "compare.sh: $torvel does not answer a batch query" >&2
   exit 2
