@@ -83,25 +83,32 @@ run_once() {
 quoted() { printf '%q ' "$@"; }
 # median_ms ROUNDS RUNS COMMAND_LINE...: for each command line (made by quoted), the median
 # wall time of one run in milliseconds, one a line, the commands run interleaved: ROUNDS
-# rounds, each running every command RUNS times in turn.
+# rounds, each running every command RUNS times in turn. Each round starts with the next
+# command, since the first of a round runs slower, after the work between rounds.
 median_ms() {
-  local rounds=$1 runs=$2 round i c start end
+  local rounds=$1 runs=$2 round i c k start end
   shift 2
   local count=$#
+  local -a commands=("$@") order
   : >"$work/times"
   for ((round = 0; round < rounds; round++)); do
+    order=()
+    for ((k = 0; k < count; k++)); do order+=($(((round + k) % count))); done
     if [ "$have_hyperfine" = 1 ]; then
+      local -a rotated=()
+      for c in "${order[@]}"; do rotated+=("${commands[c]}"); done
       hyperfine -N --style none --warmup 1 --runs "$runs" --output="${OUTPUT:-null}" -i \
-        --export-json "$work/round.json" -- "$@" >/dev/null 2>&1
-      python3 - "$work/round.json" >>"$work/times" <<'PY'
+        --export-json "$work/round.json" -- "${rotated[@]}" >/dev/null 2>&1
+      python3 - "$work/round.json" "${order[@]}" >>"$work/times" <<'PY'
 import json, sys
+order = sys.argv[2:]
 for index, result in enumerate(json.load(open(sys.argv[1]))["results"]):
     for t in result["times"]:
-        print(index, t * 1000)
+        print(order[index], t * 1000)
 PY
     else
-      for ((c = 0; c < count; c++)); do
-        local line=${@:c+1:1}
+      for c in "${order[@]}"; do
+        local line=${commands[c]}
         eval "run_once $line" || true   # warm-up
         for ((i = 0; i < runs; i++)); do
           start=$EPOCHREALTIME
