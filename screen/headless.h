@@ -12,9 +12,9 @@ namespace screen {
 class HeadlessBackend : public Backend {
  public:
   static constexpr int kMaxKeys = 4096;
+  static constexpr int kMaxResizes = 64;
 
   explicit HeadlessBackend(int mode = 3) : mode_(mode) {}
-  static constexpr int kMaxResizes = 64;
 
   int video_mode() override { return mode_; }
   void present(const Grid& cells, int row, int column, bool cursor_visible) override;

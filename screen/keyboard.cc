@@ -60,6 +60,4 @@ void reset_keyboard() {
 
 void set_resize_handler(ResizeHandler handler) { current_resize_handler = handler; }
 
-ResizeHandler resize_handler() { return current_resize_handler; }
-
 }  // namespace screen

@@ -43,6 +43,5 @@ void reset_keyboard();
 // dialog, help) leaves the picture as it is and is handled at the next wait that has one.
 using ResizeHandler = void (*)();
 void set_resize_handler(ResizeHandler handler);
-ResizeHandler resize_handler();
 
 }  // namespace screen

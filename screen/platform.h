@@ -2,6 +2,7 @@
 // Two backends: the terminal (ncursesw) and a headless one for tests and batch use.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,20 +47,14 @@ struct Grid {
   Cell* end() { return cells.data() + count(); }
   const Cell* begin() const { return cells.data(); }
   const Cell* end() const { return cells.data() + count(); }
-  void fill(Cell cell) {
-    for (Cell& c : *this) c = cell;
-  }
+  void fill(Cell cell) { std::fill(begin(), end(), cell); }
   // The Cells in use and the size of other; the rest of the room is left as it is.
   void copy_from(const Grid& other) {
     size = other.size;
-    for (int i = 0; i < count(); ++i) cells[static_cast<std::size_t>(i)] = other.cells[static_cast<std::size_t>(i)];
+    std::copy(other.begin(), other.end(), begin());
   }
   friend bool operator==(const Grid& a, const Grid& b) {
-    if (!(a.size == b.size)) return false;
-    for (int i = 0; i < a.count(); ++i) {
-      if (a[i] != b[i]) return false;
-    }
-    return true;
+    return a.size == b.size && std::equal(a.begin(), a.end(), b.begin());
   }
 };
 
