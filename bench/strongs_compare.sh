@@ -51,15 +51,15 @@ echo
 echo "| command | ms | / -q love | lines out |"
 echo "|---|---:|---:|---:|"
 for ((i = 0; i < ${#commands[@]}; i++)); do
-  lines=$(eval "${commands[i]}" 2>/dev/null | wc -l)
+  lines=$( (eval "${commands[i]}" 2>/dev/null || true) | wc -l)
   ratio=$(awk -v a="${times[i]}" -v b="${times[0]}" 'BEGIN { printf "%.2f", a / b }')
   echo "| torvel ${labels[i]} | ${times[i]} | $ratio | $lines |"
 done
-if command -v diatheke >/dev/null && diatheke -b system -k modulelist 2>/dev/null | grep -q engKJV2006eb; then
+if command -v diatheke >/dev/null && diatheke -b engKJV2006eb -k John 11:35 2>/dev/null | grep -q wept; then
   peer="diatheke -b engKJV2006eb -s attribute -r Mt-Jn -k 'Word//Lemma/G0025'"
   slow=$(medians "$slow_rounds" "$peer")
   ratio=$(awk -v a="$slow" -v b="${times[1]}" 'BEGIN { printf "%.1f", a / b }')
-  verses=$(eval "$peer" | grep -o '[A-Z][a-z]* [0-9]*:[0-9]*' | wc -l)
+  verses=$( (eval "$peer" || true) | grep -o '[A-Z][a-z]* [0-9]*:[0-9]*' | wc -l)
   echo
   echo "| peer | ms | / torvel -q G25 | verses |"
   echo "|---|---:|---:|---:|"
