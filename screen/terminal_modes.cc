@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "screen/curses_api.h"
@@ -47,6 +48,7 @@ constexpr std::size_t kLongestColourSpec = 48;
 struct ModesState {
   ModeBytes take;
   ModeBytes cursor_back;   // the cursor colour found at start, set again before the reset
+  bool colour_answered = false;
   ModeBytes give_back;
   bool colour_cursor = false;
   const char* set_cursor_colour = nullptr;   // terminfo's Cs; without it, OSC 12
@@ -105,7 +107,7 @@ bool holds_device_attributes(const unsigned char* bytes, int count) {
 // The colour of an answer ESC ] 12 ; spec BEL (or ST), kept as the bytes that set it again.
 void keep_cursor_colour(const unsigned char* bytes, int count) {
   const int start = find(bytes, count, kCursorColourAnswer);
-  if (start < 0 || modes.cursor_back.length > 0) return;
+  if (start < 0 || modes.colour_answered) return;
   const int spec = start + static_cast<int>(std::strlen(kCursorColourAnswer));
   int end = spec;
   while (end < count && is_colour_spec_character(bytes[end])) ++end;
@@ -114,6 +116,27 @@ void keep_cursor_colour(const unsigned char* bytes, int count) {
   if (!ended || length == 0 || length > kLongestColourSpec || bytes[spec] == '?') return;
   std::array<char, kLongestColourSpec + 1> colour{};
   std::memcpy(colour.data(), bytes + spec, length);
+  modes.colour_answered = true;
+  modes.cursor_back = ModeBytes{};
+  modes.cursor_back.append(kCursorColourAnswer);
+  modes.cursor_back.append(colour.data());
+  modes.cursor_back.append("\007");
+}
+
+// rxvt-unicode answers no colour query and ignores the reset, and draws the cursor in the
+// foreground colour unless its cursorColor is set; it tells the foreground's palette number
+// in COLORFGBG ("0;default;15"), and takes that number as a colour. That is what is set
+// again where no answer says otherwise.
+void keep_foreground_as_cursor_colour() {
+  const char* colours = std::getenv("COLORFGBG");
+  if (colours == nullptr) return;
+  int number = 0;
+  int digits = 0;
+  for (const char* at = colours; *at >= '0' && *at <= '9' && digits < 3; ++at, ++digits) number = number * 10 + (*at - '0');
+  const char after = colours[digits];
+  if (digits == 0 || number > 15 || (after != ';' && after != '\0')) return;
+  std::array<char, 16> colour{};
+  std::snprintf(colour.data(), colour.size(), "%d", number);
   modes.cursor_back.append(kCursorColourAnswer);
   modes.cursor_back.append(colour.data());
   modes.cursor_back.append("\007");
@@ -154,6 +177,7 @@ void modes_prepare(const char* terminal_name) {
   } else if (is_known_cursor_colour_terminal(terminal_name)) {
     modes.colour_cursor = true;
     modes.give_back.append(kCursorColourReset);
+    keep_foreground_as_cursor_colour();
   }
 }
 

@@ -48,6 +48,7 @@ class TerminalModesTest : public testing::Test {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("COLORTERM");   // each case says whether the terminal claims 24-bit colour
+    unsetenv("COLORFGBG");
   }
   void TearDown() override {
     screen::terminal_close();
@@ -338,6 +339,40 @@ TEST_F(TerminalModesTest, TheCursorColourFoundAtStartComesBack) {
     waitpid(child, nullptr, 0);
     drain();
   }
+}
+
+// rxvt-unicode answers no colour query and ignores the reset; its cursor is drawn in its
+// foreground colour, whose palette number it tells in COLORFGBG: that number is set again.
+// An answer, where one comes, wins; other terminals are not given it.
+TEST_F(TerminalModesTest, RxvtGetsItsForegroundCursorBack) {
+  const struct {
+    const char* type;
+    const char* colorfgbg;
+    std::string answers;
+    const char* expected;   // nullptr: nothing of the kind
+  } cases[] = {{"rxvt-unicode-256color", "0;default;15", "\x1b[?1;2c", "\x1b]12;0\x07"},
+               {"rxvt-unicode-256color", "15;default;0", "\x1b[?1;2c", "\x1b]12;15\x07"},
+               {"rxvt-unicode-256color", "15;0", "", "\x1b]12;15\x07"},
+               {"rxvt-unicode-256color", "default;default", "\x1b[?1;2c", nullptr},
+               {"rxvt-unicode-256color", "99;0", "\x1b[?1;2c", nullptr},
+               {"rxvt-unicode-256color", "0;default;15", "\x1b]12;rgb:0000/ffff/0000\x07\x1b[?1;2c",
+                "\x1b]12;rgb:0000/ffff/0000\x07"},
+               {"xterm-256color", "0;default;15", "\x1b[?1;2c", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " COLORFGBG=" + c.colorfgbg);
+    setenv("COLORFGBG", c.colorfgbg, 1);
+    answering(c.answers, [&] { EXPECT_EQ(screen::terminal_open_on(slave_, slave_, c.type), screen::kTerminalOpened); });
+    present(every_colour(), 1, 1);
+    const std::string end = close_terminal();
+    if (c.expected != nullptr) {
+      const std::size_t colour = end.find(c.expected);
+      EXPECT_NE(colour, std::string::npos) << testing::PrintToString(end);
+      EXPECT_LT(colour, end.find(kCursorColourReset)) << "the colour before the reset";
+    } else {
+      EXPECT_FALSE(holds(end, "\x1b]12;")) << testing::PrintToString(end);
+    }
+  }
+  unsetenv("COLORFGBG");
 }
 
 TEST_F(TerminalModesTest, ACursorColourQueryNobodyAnswersCostsAtMostTheEscapeWait) {
