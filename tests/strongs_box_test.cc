@@ -42,6 +42,10 @@ std::vector<screen::KeyCode> script_keys(const std::string& script) {
       {"{PgDn}", screen::extended_key(screen::kScanPageDown)},
       {"{PgUp}", screen::extended_key(screen::kScanPageUp)},
       {"{End}", screen::extended_key(screen::kScanEnd)},
+      {"{Home}", screen::extended_key(screen::kScanHome)},
+      {"{Left}", screen::extended_key(screen::kScanLeft)},
+      {"{Right}", screen::extended_key(screen::kScanRight)},
+      {"{Tab}", screen::kKeyTab},
       {"{Alt-E}", screen::extended_key(0x12)},
   };
   std::vector<screen::KeyCode> keys;
@@ -71,9 +75,10 @@ std::string repeated(const std::string& keys, int times) {
 }
 
 // Runs the screen program on script, then Esc three times (the box, the reading view or
-// picking, the query line) and Alt-E, in "ram" or "bios" output; returns the screen as it
-// was when the key after the script was awaited.
-screen::Grid run_program(const std::string& script, const char* mode = "ram") {
+// picking, the query line) and Alt-E, in "ram" or "bios" output, on a terminal of the size
+// given (25 x 80 unless set); returns the screen as it was when the key after the script
+// was awaited.
+screen::Grid run_program(const std::string& script, const char* mode = "ram", screen::GridSize terminal = {}) {
   test_support::ScratchDir scratch;
   shell::Settings record{};
   record.text_color = kText;
@@ -97,6 +102,7 @@ screen::Grid run_program(const std::string& script, const char* mode = "ram") {
   store::clear_strongs_marks();
 
   screen::HeadlessBackend backend;
+  backend.set_terminal_size(terminal);
   for (screen::KeyCode k : script_keys(script)) backend.push_key(k);
   backend.snapshot_before_key(backend.keys_left());
   for (screen::KeyCode k : script_keys("{Esc}{Esc}{Esc}{Alt-E}")) backend.push_key(k);
@@ -239,6 +245,111 @@ TEST(StrongsBox, AVerseNoNumberTagsGetsAOneLineMessage) {
     // Any key closes it, and picking goes on as before.
     EXPECT_TRUE(run_program(pick(reference) + "Gx") == run_program(pick(reference))) << reference;
   }
+}
+
+// The row of the box that is chosen (shown the other way round), 0 when none is.
+int chosen_row(const screen::Grid& grid, int last_row = 23) {
+  for (int row = 2; row <= last_row; ++row) {
+    if (attribute_at(grid, row, 5) == 0x70) return row;
+  }
+  return 0;
+}
+
+// JOH 8:44 has 39 runs and the box 22 rows: PgDn and PgUp move the chosen row a box on or
+// back, Home and End to the first and the last run, none of them past either end, and the
+// list follows; other keys move nothing.
+TEST(StrongsBox, PageKeysHomeAndEndMoveTheChosenRow) {
+  const auto& runs = tagged_verses()[static_cast<std::size_t>(verse_of("JOH 8:44"))].runs;
+  ASSERT_EQ(runs.size(), 39U);
+  struct Case {
+    const char* keys;
+    int chosen;   // the run chosen, counted from 0
+    int top;      // the run on the box's first row
+  };
+  const Case cases[] = {
+      {"{PgDn}", 22, 1},
+      {"{PgDn}{PgDn}", 38, 17},
+      {"{End}", 38, 17},
+      {"{End}{PgDn}{Down}{End}", 38, 17},
+      {"{End}{PgUp}", 16, 16},
+      {"{End}{PgUp}{PgUp}", 0, 0},
+      {"{End}{Home}", 0, 0},
+      {"{Home}{PgUp}{Up}", 0, 0},
+      {"{Down}{Down}x{Left}{Right}{Tab} C", 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const screen::Grid grid = run_program(pick("JOH 8:44") + "G" + c.keys);
+    EXPECT_EQ(chosen_row(grid), 2 + c.chosen - c.top);
+    EXPECT_EQ(row_text(grid, 2), expected_row(runs[static_cast<std::size_t>(c.top)]));
+    EXPECT_EQ(row_text(grid, 23), expected_row(runs[static_cast<std::size_t>(c.top + 21)]));
+    const std::string where = " " + std::to_string(c.top + 1) + "-" + std::to_string(c.top + 22) + " of 39 ";
+    EXPECT_NE(row_text(grid, 24).find(where), std::string::npos) << row_text(grid, 24);
+  }
+}
+
+// What the box is for: in JOH 21:15 and 21:16 Jesus asks with G25 and Peter answers with
+// G5368; in JOH 21:17 both are G5368. The box's rows, from its top and from its end, are the
+// runs of the tagged text.
+TEST(StrongsBox, LoveInJohn21) {
+  struct Case {
+    const char* reference;
+    int question;   // the number of "lovest thou"
+  };
+  auto trimmed = [](std::string text) { return text.substr(0, text.find_last_not_of(' ') + 1); };
+  for (const Case& c : {Case{"JOH 21:15", 25}, Case{"JOH 21:16", 25}, Case{"JOH 21:17", 5368}}) {
+    SCOPED_TRACE(c.reference);
+    const auto& runs = tagged_verses()[static_cast<std::size_t>(verse_of(c.reference))].runs;
+    std::map<std::string, std::string> numbers;   // the box's English words and their numbers
+    for (const char* keys : {"", "{End}"}) {
+      const screen::Grid grid = run_program(pick(c.reference) + "G" + keys);
+      const std::size_t top = keys[0] == '\0' || runs.size() <= 22 ? 0 : runs.size() - 22;
+      for (int row = 2; row <= 23; ++row) {
+        const std::size_t r = top + static_cast<std::size_t>(row - 2);
+        if (r >= runs.size()) break;
+        EXPECT_EQ(row_text(grid, row), expected_row(runs[r])) << row;
+        numbers[trimmed(row_text(grid, row).substr(2, 30))] = trimmed(row_text(grid, row).substr(33, 5));
+      }
+    }
+    EXPECT_EQ(numbers["lovest thou"], "G" + std::to_string(c.question));
+    EXPECT_EQ(numbers["love"], "G5368");
+  }
+}
+
+// In the reading view G opens the box of the verse that was picked, however far the view was
+// scrolled, and Esc brings back the view as it was.
+TEST(StrongsBox, TheReadingViewOpensTheBoxOfThePickedVerse) {
+  const std::string scrolled = pick("JOH 21:15") + "{Enter}{PgDn}{Down}";
+  const screen::Grid box = run_program(scrolled + "G");
+  EXPECT_NE(row_text(box, 1).find(" Greek of JOH 21:15 "), std::string::npos) << row_text(box, 1);
+  EXPECT_TRUE(run_program(scrolled + "G{End}{Esc}") == run_program(scrolled));
+}
+
+// The number's query stands alone, as typed: after a chain of lines in a range of their own,
+// Enter in the box gives the page that G5368 typed gives, over the default range.
+TEST(StrongsBox, EnterAfterAChainRunsTheNumberAlone) {
+  const auto& runs = tagged_verses()[static_cast<std::size_t>(verse_of("JOH 21:15"))].runs;
+  int row = 0;
+  while (runs[static_cast<std::size_t>(row)].number != 5368) ++row;
+  const screen::Grid typed = run_program("G5368{Enter}");
+  const std::string chain = "[JOH 21:15] love{Enter}+ peter{Enter}{Down}";
+  EXPECT_TRUE(run_program(chain + "G" + repeated("{Down}", row) + "{Enter}") == typed);
+}
+
+// A taller terminal gives the box more rows: all 39 of JOH 8:44 at once, down to the row above
+// the last, and no place shown since nothing scrolls.
+TEST(StrongsBox, ATallerTerminalShowsMoreRows) {
+  const auto& runs = tagged_verses()[static_cast<std::size_t>(verse_of("JOH 8:44"))].runs;
+  const screen::GridSize tall{50, 80};
+  const screen::Grid grid = run_program(pick("JOH 8:44") + "G{End}", "ram", tall);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(row_text(grid, 2 + static_cast<int>(i)), expected_row(runs[i])) << i;
+  }
+  EXPECT_EQ(chosen_row(grid, 48), 40);
+  EXPECT_EQ(row_text(grid, 41).substr(1, 78), std::string(78, ' '));
+  EXPECT_EQ(row_text(grid, 49)[0], static_cast<char>(212));   // the frame's corner
+  EXPECT_EQ(row_text(grid, 49).find(" of 39 "), std::string::npos);
+  EXPECT_TRUE(grid == run_program(pick("JOH 8:44") + "G{End}", "bios", tall));
 }
 
 }  // namespace
