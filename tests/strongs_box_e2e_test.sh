@@ -9,6 +9,10 @@ set -u
 binary=$1
 source_dir=$3
 tagged=$source_dir/data/kjv-strongs.txt
+if ! command -v tmux >/dev/null; then
+  echo "FAIL: tmux is not installed"
+  exit 1
+fi
 
 work=$(mktemp -d /tmp/torvel-strongs-box-e2e-XXXXXX)
 socket="torvel-strongs-box-e2e-$$"
