@@ -119,6 +119,7 @@ done
 check "the help screens show a Strong's number" in_help_screens "G25"
 check "the help screens show the G key" in_help_screens "G  Greek"
 check "README tells of the G key" in_readme "| G | picking"
+check "README gives an example of the G key" in_readme 'type `[JOH 21:15]`, Enter, Down, then `G`'
 check "man page tells of the G key" in_manual "box of the verse's Greek"
 check "README shows a phrase" grep -qE -- "$phrase_example" "$readme"
 check "man page shows a phrase" grep -qE -- "$phrase_example" <<<"$rendered"
