@@ -43,6 +43,10 @@ done
 description=$(field Description)
 check "Description has a synopsis and a long text" \
   test "$(grep -c '' <<<"$description")" -ge 5
+# cpack writes the description file into an XML-escaped field, so an apostrophe, & or quote
+# would reach users as &apos; and the like.
+check "Description is the text of dist/package-description, unescaped" \
+  test "$(sed -n '2,$p' <<<"$description" | sed 's/^ //; s/^\.$//')" = "$(cat "$source_dir/dist/package-description")"
 check "Maintainer is set" test -n "$(field Maintainer)"
 
 # --- lintian: neither errors nor warnings (tags of lower levels are printed for the record)
@@ -133,7 +137,7 @@ completes() {   # <completion file> <want> <words>...
 }
 completion=$root/usr/share/bash-completion/completions/torvel
 check "completion: --me becomes --method=" completes "$completion" "--method=" torvel --me
-check "completion: --method= offers the methods" completes "$completion" "full brief refs strongs" torvel --method =
+check "completion: --method= offers the methods" completes "$completion" "full brief refs kwic strongs" torvel --method =
 check "completion: --str becomes --strongs" completes "$completion" "--strongs" torvel --str
 check "completion: --method=b becomes --method=brief" completes "$completion" "--method=brief" torvel --method=b
 check "completion: --format= offers text and json" completes "$completion" "text json" torvel --format = ""
