@@ -199,6 +199,17 @@ void install_handler(int number, void (*handler)(int), int flags) {
   install_action(number, action);
 }
 
+// Only where the signal would end the program: one that something else in the process
+// handles (a profiler's SIGPROF, a library's real-time signal) stays with it.
+void install_ending_handler(int number) {
+  struct sigaction previous {};
+  if (sigaction(number, nullptr, &previous) != 0) return;
+  const bool has_handler = (previous.sa_flags & SA_SIGINFO) != 0 ||
+                           (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN);
+  if (has_handler) return;
+  install_handler(number, on_ending_signal, SA_RESTART);
+}
+
 // A stack of its own for the fatal-signal handler: a stack overflow faults with no room
 // left on the program's stack, and the terminal must still be given back.
 alignas(16) std::array<char, 64 * 1024> fatal_signal_stack{};
@@ -215,8 +226,8 @@ void use_own_signal_stack() {
 void install_handlers() {
   handled_count = 0;
   use_own_signal_stack();
-  for (int number : kEndingSignals) install_handler(number, on_ending_signal, SA_RESTART);
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) install_handler(number, on_ending_signal, SA_RESTART);
+  for (int number : kEndingSignals) install_ending_handler(number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) install_ending_handler(number);
   for (int number : kScreenSignals) install_handler(number, on_screen_signal, SA_RESTART);
   for (int number : kFatalSignals) install_handler(number, on_fatal_signal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   struct sigaction file_size {};

@@ -223,6 +223,33 @@ TEST_F(TerminalModesTest, EveryEndingSignalGivesTheTerminalBack) {
   }
 }
 
+volatile std::sig_atomic_t own_handler_calls = 0;
+void own_handler(int) { own_handler_calls = own_handler_calls + 1; }
+
+// A signal that something else in the process handles (a profiler's SIGPROF, a library's
+// real-time signal) stays with it: the terminal does not take it over, and it ends nothing.
+TEST_F(TerminalModesTest, SignalsHandledElsewhereStayWithTheirHandler) {
+  for (int number : {SIGPROF, SIGRTMIN + 1}) {
+    SCOPED_TRACE(strsignal(number));
+    struct sigaction own {};
+    own.sa_handler = own_handler;
+    sigemptyset(&own.sa_mask);
+    struct sigaction kept {};
+    ASSERT_EQ(sigaction(number, &own, &kept), 0);
+    own_handler_calls = 0;
+    open_as("xterm-256color");
+    std::raise(number);
+    EXPECT_EQ(own_handler_calls, 1);
+    EXPECT_EQ(screen::backend().wait_key(0), 0) << "still running";
+    EXPECT_TRUE(screen::terminal_is_open());
+    close_terminal();
+    struct sigaction after {};
+    sigaction(number, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, own_handler);
+    sigaction(number, &kept, nullptr);
+  }
+}
+
 TEST_F(TerminalModesTest, CtrlZGivesTheModeBackAndFgTakesItAgain) {
   const pid_t child = start_child("xterm-256color");
   ASSERT_GT(child, 0);
