@@ -825,28 +825,23 @@ void check_lexicon(const Data& d) {
 
 // A C++ string literal of bytes, in pieces of a line each; bytes outside printable ASCII
 // as three-digit octal escapes, which never run on into the next character.
-std::string byte_literal(const std::string& bytes) {
-  std::string out;
-  std::size_t line_start = 0;
-  out += "    \"";
+// bytes and a terminating NUL as the braced list of a char array: a string literal of this
+// size is past what C++ compilers must take (clang warns at 65,536).
+std::string byte_list(const std::string& bytes) {
+  std::string out = "{\n    ";
+  int on_line = 0;
   for (unsigned char c : bytes) {
-    if (out.size() - line_start > 100) {
-      out += "\"\n";
-      line_start = out.size();
-      out += "    \"";
-    }
-    if (c == '"' || c == '\\' || c == '?') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char octal[8];
-      std::snprintf(octal, sizeof octal, "\\%03o", c);
-      out += octal;
+    char item[12];
+    if (c == '\'' || c == '\\') std::snprintf(item, sizeof item, "'\\%c',", c);
+    else if (c >= 32 && c < 127) std::snprintf(item, sizeof item, "'%c',", c);
+    else std::snprintf(item, sizeof item, "'\\%03o',", c);
+    out += item;
+    if (++on_line == 20) {
+      out += "\n    ";
+      on_line = 0;
     }
   }
-  return out + "\"";
+  return out + "0}";
 }
 
 struct StrongsTables {
@@ -930,7 +925,7 @@ std::string strongs_source(const Data& d, const StrongsTables& t) {
                for (std::size_t f = 0; f < at.size(); ++f) entry += (f > 0 ? ", " : "") + std::to_string(at[f]);
                return entry + "}}";
              });
-  out << "const char lexicon_text[kLexiconTextBytes + 1] =\n" << byte_literal(t.text) << ";\n\n";
+  out << "const char lexicon_text[kLexiconTextBytes + 1] =\n" << byte_list(t.text) << ";\n\n";
   out << "}  // namespace store\n";
   return out.str();
 }
