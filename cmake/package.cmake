@@ -6,6 +6,10 @@ set(CPACK_PACKAGE_CONTACT "torvel maintainers <maintainers@torvel.example.org>"
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "concordance and reader for the four Gospels (King James text)")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_SOURCE_DIR}/dist/package-description)
+# The Debian description as the file has it: CPack's own reading of the file above escapes
+# it for XML generators, so that "Strong's" reached the package as "Strong&apos;s".
+file(READ ${CMAKE_SOURCE_DIR}/dist/package-description CPACK_DEBIAN_PACKAGE_DESCRIPTION)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dist/package-description)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
