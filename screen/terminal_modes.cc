@@ -43,7 +43,7 @@ struct ModeBytes {
 // come or will not.
 constexpr const char* kCursorColourQuery = "\033]12;?\007\033[c";
 constexpr const char* kCursorColourAnswer = "\033]12;";
-constexpr std::size_t kLongestColourSpec = 48;
+constexpr std::size_t kLongestColourName = 48;
 
 struct ModesState {
   ModeBytes take;
@@ -77,9 +77,9 @@ bool is_known_cursor_colour_terminal(const char* terminal_name) {
   return false;
 }
 
-// The characters of a colour specification (rgb:aaaa/bbbb/cccc, #abc, a colour name):
+// The characters of a colour as terminals write it (rgb:aaaa/bbbb/cccc, #abc, a name):
 // nothing that could end the sequence or start another.
-bool is_colour_spec_character(unsigned char c) {
+bool is_colour_name_character(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' ||
          c == '/' || c == '#' || c == '.' || c == ',' || c == ' ';
 }
@@ -104,18 +104,18 @@ bool holds_device_attributes(const unsigned char* bytes, int count) {
   return false;
 }
 
-// The colour of an answer ESC ] 12 ; spec BEL (or ST), kept as the bytes that set it again.
+// The colour of an answer ESC ] 12 ; colour BEL (or ST), kept as the bytes that set it again.
 void keep_cursor_colour(const unsigned char* bytes, int count) {
   const int start = find(bytes, count, kCursorColourAnswer);
   if (start < 0 || modes.colour_answered) return;
-  const int spec = start + static_cast<int>(std::strlen(kCursorColourAnswer));
-  int end = spec;
-  while (end < count && is_colour_spec_character(bytes[end])) ++end;
+  const int name = start + static_cast<int>(std::strlen(kCursorColourAnswer));
+  int end = name;
+  while (end < count && is_colour_name_character(bytes[end])) ++end;
   const bool ended = end < count && (bytes[end] == 0x07 || (bytes[end] == 0x1B && end + 1 < count && bytes[end + 1] == '\\'));
-  const std::size_t length = static_cast<std::size_t>(end - spec);
-  if (!ended || length == 0 || length > kLongestColourSpec || bytes[spec] == '?') return;
-  std::array<char, kLongestColourSpec + 1> colour{};
-  std::memcpy(colour.data(), bytes + spec, length);
+  const std::size_t length = static_cast<std::size_t>(end - name);
+  if (!ended || length == 0 || length > kLongestColourName || bytes[name] == '?') return;
+  std::array<char, kLongestColourName + 1> colour{};
+  std::memcpy(colour.data(), bytes + name, length);
   modes.colour_answered = true;
   modes.cursor_back = ModeBytes{};
   modes.cursor_back.append(kCursorColourAnswer);
