@@ -77,8 +77,12 @@ bool split_words(const char* text, std::array<char, kLongestCommand>& copy,
 // In the child: the pager's environment and its program; reports an exec that failed
 // through report (close-on-exec, so an exec that works closes it unwritten).
 [[noreturn]] void run_pager(int input, int report) {
-  ::dup2(input, STDIN_FILENO);
-  ::close(input);
+  if (input == STDIN_FILENO) {   // standard input was closed, so the pipe took its place
+    ::fcntl(input, F_SETFD, 0);
+  } else {
+    ::dup2(input, STDIN_FILENO);
+    ::close(input);
+  }
   if (std::getenv("LESS") == nullptr) ::setenv("LESS", "FRX", 1);
   if (std::getenv("LV") == nullptr) ::setenv("LV", "-c", 1);
   if (needs_shell(command)) {

@@ -141,6 +141,13 @@ TORVEL_PAGER="$stand_in 'two words'" on_terminal 24 80 '' "$torvel" -r 'Matthew 
 check "a pager command with quotes goes through the shell" grep -qx "ran two words" pager.log
 same "... and reads the whole output" sermon.txt pager.in
 
+# With standard input closed the pipe to the pager takes its number: the pager still
+# reads it.
+fresh
+TORVEL_PAGER=$stand_in on_terminal 24 80 '' sh -c "exec '$torvel' -r 'Matthew 5-7' <&-"
+status_is "standard input closed" 0 $?
+same "standard input closed: the pager reads the whole output" sermon.txt pager.in
+
 # --- standard output that is not the terminal: never a pager
 fresh
 TORVEL_PAGER=$stand_in on_terminal 24 80 '' sh -c "'$torvel' -r 'Matthew 5-7' >piped.txt"
