@@ -55,72 +55,12 @@ constexpr std::size_t kNoSnapshot = static_cast<std::size_t>(-1);
 
 // --- screens as text --------------------------------------------------------------------
 
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-char hex_digit(int value) { return "0123456789ABCDEF"[value & 0xF]; }
-
-// The body of a fixture: the characters (code page 437 shown as its glyphs in UTF-8),
-// then the foreground and the background of every Cell.
-std::string render(const Grid& grid) {
-  std::string out;
-  const auto block = [&](const char* title, auto cell_text) {
-    out += std::string("== ") + title + "\n";
-    for (int row = 0; row < screen::kRows; ++row) {
-      out += '|';
-      for (int column = 0; column < screen::kColumns; ++column) {
-        out += cell_text(grid[row * screen::kColumns + column]);
-      }
-      out += "|\n";
-    }
-  };
-  block("text", [](screen::Cell cell) {
-    return utf8(screen::cp437_to_unicode(static_cast<std::uint8_t>(cell & 0xFF)));
-  });
-  block("foreground", [](screen::Cell cell) { return std::string(1, hex_digit(cell >> 8)); });
-  block("background", [](screen::Cell cell) { return std::string(1, hex_digit(cell >> 12)); });
-  return out;
-}
-
-std::string body_of(const std::string& fixture) {
-  const std::size_t start = fixture.find("== text\n");
-  return start == std::string::npos ? std::string() : fixture.substr(start);
-}
-
-std::string golden_path(const char* name) {
-  return test_support::source_file((std::string("tests/golden/") + name + ".txt").c_str());
-}
-
-// Compares the screen with the body of its fixture; on a difference writes what was shown
-// beside the build for a diff. TORVEL_UPDATE_GOLDEN=1 rewrites the fixture instead.
+// Compares the screen with its golden fixture, under a header that tells what it shows.
 void expect_golden(const char* name, const std::string& about, const std::string& keys,
                    const Grid& grid) {
-  const std::string shown = render(grid);
   const std::string header = std::string(name) + ": " + about + "\nkeys: " + keys +
                              "\nformat: tests/golden/README\n";
-  const char* update = std::getenv("TORVEL_UPDATE_GOLDEN");
-  if (update != nullptr && std::strcmp(update, "1") == 0) {
-    test_support::write_file(golden_path(name), header + shown);
-    return;
-  }
-  const std::string expected = body_of(test_support::read_file(golden_path(name)));
-  ASSERT_FALSE(expected.empty()) << "no fixture " << golden_path(name);
-  if (expected == shown) return;
-  const std::string actual = test_support::build_file((std::string(name) + ".actual.txt").c_str());
-  test_support::write_file(actual, header + shown);
-  ADD_FAILURE() << "screen differs from " << golden_path(name) << "; shown: " << actual;
+  test_support::expect_golden_screen(grid, name, header);
 }
 
 using test_support::grid_text;

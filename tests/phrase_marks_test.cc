@@ -19,34 +19,9 @@
 
 namespace {
 
+using test_support::text_words;
+using test_support::TextWord;
 using Words = std::vector<std::string>;
-
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; }
-
-// A word of a verse's text: where it stands and what it is, lower case.
-struct TextWord {
-  std::size_t begin;
-  std::size_t end;
-  std::string lower;
-};
-
-std::vector<TextWord> text_words(const std::string& text) {
-  std::vector<TextWord> words;
-  for (std::size_t i = 0; i < text.size();) {
-    if (!is_letter(text[i])) {
-      ++i;
-      continue;
-    }
-    TextWord word{i, i, ""};
-    for (; word.end < text.size() && is_letter(text[word.end]); ++word.end) {
-      const char c = text[word.end];
-      word.lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    i = word.end;
-    words.push_back(word);
-  }
-  return words;
-}
 
 bool matches(const std::string& pattern, const std::string& word) {
   if (pattern.empty() || pattern.back() != '*') return pattern == word;

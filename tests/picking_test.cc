@@ -22,20 +22,15 @@
 
 namespace {
 
-using test_support::verse_of;
-
+using test_support::attribute_at;
+using test_support::repeated;
+using test_support::row_text;
+using test_support::script_keys;
 using test_support::verse_lines;
+using test_support::verse_of;
 
 constexpr int kBackground = 1, kText = 7, kReference = 14, kWord = 12;
 constexpr int kPickColumn = 12;
-
-std::string row_text(const screen::Grid& grid, int row) {
-  return test_support::grid_text(grid, row, 1, screen::kColumns);
-}
-
-int attribute_at(const screen::Grid& grid, int row, int column) {
-  return grid[(row - 1) * screen::kColumns + column - 1] >> 8;
-}
 
 // The lines of a verse as Full text lays it out, from the verse text: at most 66
 // characters each, broken at the last space within reach whenever more than 66 remain.
@@ -419,52 +414,6 @@ TEST(PickingProgramTest, PickedVerseGoesToTheFileNamedWithAltT) {
 // verse text.
 namespace {
 
-// A key script written as text: letters as typed, keys in braces.
-std::vector<screen::KeyCode> script_keys(const std::string& script) {
-  struct Named {
-    const char* name;
-    screen::KeyCode key;
-  };
-  static const Named named[] = {
-      {"{Enter}", screen::kKeyEnter},
-      {"{Esc}", screen::kKeyEscape},
-      {"{Down}", screen::extended_key(screen::kScanDown)},
-      {"{Up}", screen::extended_key(screen::kScanUp)},
-      {"{PgDn}", screen::extended_key(screen::kScanPageDown)},
-      {"{PgUp}", screen::extended_key(screen::kScanPageUp)},
-      {"{Home}", screen::extended_key(screen::kScanHome)},
-      {"{End}", screen::extended_key(screen::kScanEnd)},
-      {"{Left}", screen::extended_key(screen::kScanLeft)},
-      {"{Right}", screen::extended_key(screen::kScanRight)},
-      {"{Tab}", screen::kKeyTab},
-      {"{Alt-E}", screen::extended_key(0x12)},
-  };
-  std::vector<screen::KeyCode> keys;
-  for (std::size_t i = 0; i < script.size();) {
-    const Named* found = nullptr;
-    for (const Named& n : named) {
-      if (script.compare(i, std::string(n.name).size(), n.name) == 0) found = &n;
-    }
-    if (found != nullptr) {
-      keys.push_back(found->key);
-      i += std::string(found->name).size();
-      continue;
-    }
-    screen::HeadlessBackend typed;   // only to learn the key of one character
-    const char one[2] = {script[i], '\0'};
-    typed.push_text(one);
-    keys.push_back(typed.wait_key(0));
-    ++i;
-  }
-  return keys;
-}
-
-std::string repeated(const std::string& keys, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += keys;
-  return out;
-}
-
 // wept: ten hits, JOH 11:35 the ninth. Down starts picking on the first, Enter opens.
 const std::string kOpenWept = "wept{Enter}" + repeated("{Down}", 9) + "{Enter}";
 const std::string kOpenLast = "[JOH 21:25]{Enter}{Down}{Enter}";
@@ -486,25 +435,8 @@ struct Seen {
 Seen run_program(const std::string& script, const char* mode = "ram",
                  screen::GridSize terminal = {}, screen::GridSize resized_to = {}) {
   test_support::ScratchDir scratch;
-  shell::Settings record{};
-  record.text_color = kText;
-  record.background_color = kBackground;
-  record.reference_color = kReference;
-  record.word_color = kWord;
-  record.display_method = 0;
-  record.first_verse = 1;
-  record.last_verse = store::kVerseCount;
-  const shell::SettingsBytes bytes = shell::settings_to_bytes(record);
-  test_support::write_file("TORVEL.CFG", std::string(bytes.begin(), bytes.end()));
-
-  screen::reset_text_service();
-  screen::reset_keyboard();
-  display::page_start = 0;
-  display::next_page_start = 0;
-  display::row_map.count = 0;
-  search::verse_set_clear(search::current_set);
-  search::verse_set_clear(search::saved_set);
-  store::clear_highlights();
+  test_support::write_coloured_config();
+  test_support::start_fresh();
 
   screen::HeadlessBackend backend;
   backend.set_terminal_size(terminal);

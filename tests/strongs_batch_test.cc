@@ -19,8 +19,11 @@
 
 namespace {
 
+using test_support::greek_lexicon;
+using test_support::split_tabs;
 using test_support::tagged_verses;
 using test_support::verse_lines;
+using test_support::written_words;
 
 struct Ran {
   int status;
@@ -59,50 +62,9 @@ std::string lower(std::string text) {
   return text;
 }
 
-std::vector<std::string> split_tabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const auto tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
-
-// data/strongs-greek.txt by number: number, Greek, transliteration, pronunciation, gloss,
-// derivation, definition, renderings.
-const std::map<int, std::vector<std::string>>& lexicon() {
-  static const auto entries = [] {
-    std::map<int, std::vector<std::string>> result;
-    std::ifstream in(test_support::source_file("data/strongs-greek.txt"));
-    for (std::string line; std::getline(in, line);) {
-      const auto fields = split_tabs(line);
-      result[std::stoi(fields[0].substr(1))] = fields;
-    }
-    return result;
-  }();
-  return entries;
-}
-
-// The words of a verse as written, in order.
-std::vector<std::string> words_as_written(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text + " ") {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'') {
-      word += c;
-    } else if (!word.empty()) {
-      words.push_back(word);
-      word.clear();
-    }
-  }
-  return words;
-}
-
 // The number that tags each word of verse v (0: none).
 std::vector<int> word_numbers(std::size_t v) {
-  std::vector<int> numbers(words_as_written(verse_lines()[v].text).size(), 0);
+  std::vector<int> numbers(written_words(verse_lines()[v].text).size(), 0);
   for (const auto& run : tagged_verses()[v].runs)
     for (int w = run.first_word; w <= run.last_word; ++w) numbers[static_cast<std::size_t>(w)] = run.number;
   return numbers;
@@ -124,7 +86,7 @@ TEST(StrongsBatch, ANumberGivesItsEntryItsRenderingsMostFrequentFirstAndItsVerse
     ASSERT_EQ(got.status, 0) << name;
     const std::vector<std::string> lines = lines_of(got.out);
     ASSERT_EQ(lines.size(), renderings.size() + 2) << name;
-    const auto& entry = lexicon().at(number);
+    const auto& entry = greek_lexicon().at(number);
     EXPECT_EQ(lines.front(), name + "\t" + entry[1] + "\t" + entry[2] + "\t" + entry[3] + "\t" + entry[6]);
     EXPECT_EQ(lines.back(), std::to_string(verses.size()) + (verses.size() == 1 ? " verse" : " verses"));
     int previous = 1 << 30;
@@ -156,7 +118,7 @@ std::vector<std::string> expected_word_report(const std::string& term) {
   std::map<int, int> counts;
   int untagged = 0;
   for (std::size_t v = 1; v < verse_lines().size(); ++v) {
-    const auto words = words_as_written(verse_lines()[v].text);
+    const auto words = written_words(verse_lines()[v].text);
     const auto numbers = word_numbers(v);
     for (std::size_t w = 0; w < words.size(); ++w) {
       const std::string l = lower(words[w]);
@@ -172,7 +134,7 @@ std::vector<std::string> expected_word_report(const std::string& term) {
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   std::vector<std::string> lines;
   for (const auto& [number, count] : order) {
-    const auto& entry = lexicon().at(number);
+    const auto& entry = greek_lexicon().at(number);
     lines.push_back("G" + std::to_string(number) + "\t" + entry[2] + "\t" + entry[4] + "\t" + std::to_string(count));
   }
   lines.push_back("none\t\t\t" + std::to_string(untagged));
@@ -202,7 +164,7 @@ TEST(StrongsBatch, JsonGivesTheSameAsObjects) {
   EXPECT_EQ(word[4], R"({"number":null,"count":1})");
   const std::vector<std::string> number = lines_of(run({"--format=json", "--strongs", "G26"}).out);
   ASSERT_EQ(number.size(), 1U);
-  const auto& entry = lexicon().at(26);
+  const auto& entry = greek_lexicon().at(26);
   EXPECT_EQ(number[0].rfind(R"({"number":"G26","greek":")" + entry[1] + R"(","transliteration":"agape",)", 0), 0U)
       << number[0];
   EXPECT_NE(number[0].find(R"("renderings":[{"text":"love","count":)"), std::string::npos) << number[0];

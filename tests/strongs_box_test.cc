@@ -4,7 +4,6 @@
 // leaving the screen as it was.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,55 +23,13 @@
 
 namespace {
 
+using test_support::attribute_at;
+using test_support::greek_lexicon;
+using test_support::repeated;
+using test_support::row_text;
+using test_support::script_keys;
 using test_support::tagged_verses;
 using test_support::verse_of;
-
-constexpr int kBackground = 1, kText = 7, kReference = 14, kWord = 12;
-
-std::vector<screen::KeyCode> script_keys(const std::string& script) {
-  struct Named {
-    const char* name;
-    screen::KeyCode key;
-  };
-  static const Named named[] = {
-      {"{Enter}", screen::kKeyEnter},
-      {"{Esc}", screen::kKeyEscape},
-      {"{Down}", screen::extended_key(screen::kScanDown)},
-      {"{Up}", screen::extended_key(screen::kScanUp)},
-      {"{PgDn}", screen::extended_key(screen::kScanPageDown)},
-      {"{PgUp}", screen::extended_key(screen::kScanPageUp)},
-      {"{End}", screen::extended_key(screen::kScanEnd)},
-      {"{Home}", screen::extended_key(screen::kScanHome)},
-      {"{Left}", screen::extended_key(screen::kScanLeft)},
-      {"{Right}", screen::extended_key(screen::kScanRight)},
-      {"{Tab}", screen::kKeyTab},
-      {"{Alt-E}", screen::extended_key(0x12)},
-  };
-  std::vector<screen::KeyCode> keys;
-  for (std::size_t i = 0; i < script.size();) {
-    const Named* found = nullptr;
-    for (const Named& n : named) {
-      if (script.compare(i, std::string(n.name).size(), n.name) == 0) found = &n;
-    }
-    if (found != nullptr) {
-      keys.push_back(found->key);
-      i += std::string(found->name).size();
-      continue;
-    }
-    screen::HeadlessBackend typed;   // only to learn the key of one character
-    const char one[2] = {script[i], '\0'};
-    typed.push_text(one);
-    keys.push_back(typed.wait_key(0));
-    ++i;
-  }
-  return keys;
-}
-
-std::string repeated(const std::string& keys, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += keys;
-  return out;
-}
 
 // Runs the screen program on script, then Esc three times (the box, the reading view or
 // picking, the query line) and Alt-E, in "ram" or "bios" output, on a terminal of the size
@@ -80,24 +37,8 @@ std::string repeated(const std::string& keys, int times) {
 // was awaited.
 screen::Grid run_program(const std::string& script, const char* mode = "ram", screen::GridSize terminal = {}) {
   test_support::ScratchDir scratch;
-  shell::Settings record{};
-  record.text_color = kText;
-  record.background_color = kBackground;
-  record.reference_color = kReference;
-  record.word_color = kWord;
-  record.display_method = 0;
-  record.first_verse = 1;
-  record.last_verse = store::kVerseCount;
-  const shell::SettingsBytes bytes = shell::settings_to_bytes(record);
-  test_support::write_file("TORVEL.CFG", std::string(bytes.begin(), bytes.end()));
-  screen::reset_text_service();
-  screen::reset_keyboard();
-  display::page_start = 0;
-  display::next_page_start = 0;
-  display::row_map.count = 0;
-  search::verse_set_clear(search::current_set);
-  search::verse_set_clear(search::saved_set);
-  store::clear_highlights();
+  test_support::write_coloured_config();
+  test_support::start_fresh();
   store::clear_phrases();
   store::clear_strongs_marks();
 
@@ -114,38 +55,6 @@ screen::Grid run_program(const std::string& script, const char* mode = "ram", sc
   return backend.snapshot();
 }
 
-std::string row_text(const screen::Grid& grid, int row) {
-  return test_support::grid_text(grid, row, 1, screen::kColumns);
-}
-
-int attribute_at(const screen::Grid& grid, int row, int column) {
-  return grid[static_cast<std::size_t>((row - 1) * screen::kColumns + column - 1)] >> 8;
-}
-
-std::vector<std::string> split_tabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const auto tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
-
-const std::map<int, std::vector<std::string>>& lexicon() {
-  static const auto entries = [] {
-    std::map<int, std::vector<std::string>> result;
-    std::ifstream in(test_support::source_file("data/strongs-greek.txt"));
-    for (std::string line; std::getline(in, line);) {
-      const auto fields = split_tabs(line);
-      result[std::stoi(fields[0].substr(1))] = fields;
-    }
-    return result;
-  }();
-  return entries;
-}
-
 // The box's row for one run, as the data files give it: the words (30 columns), the
 // number (6), the transliteration (17) and the gloss, between the frame's sides.
 std::string expected_row(const test_support::TaggedRun& run) {
@@ -153,7 +62,7 @@ std::string expected_row(const test_support::TaggedRun& run) {
     std::string cut = text.substr(0, width);
     return cut + std::string(width - cut.size(), ' ');
   };
-  const auto& entry = lexicon().at(run.number);
+  const auto& entry = greek_lexicon().at(run.number);
   return "\xb3 " + cell(run.text, 30) + " " + cell("G" + std::to_string(run.number), 5) + " " +
          cell(entry[2], 17) + " " + cell(entry[4], 21) + " \xb3";
 }

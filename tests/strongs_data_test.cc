@@ -14,36 +14,12 @@
 
 namespace {
 
+using test_support::split_tabs;
 using test_support::tagged_verses;
 using test_support::untagged_text;
 using test_support::verse_lines;
 using test_support::words_of;
-
-std::vector<std::string> split_tabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const auto tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
-
-// The words of a verse as written (case kept), in order.
-std::vector<std::string> written_words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text + " ") {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'') {
-      word += c;
-    } else if (!word.empty()) {
-      words.push_back(word);
-      word.clear();
-    }
-  }
-  return words;
-}
+using test_support::written_words;
 
 TEST(StrongsData, EveryVerseTagsExactlyTheWordsOfTheVerseText) {
   const auto& tagged = tagged_verses();

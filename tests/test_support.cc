@@ -12,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include "display/views.h"
 #include "screen/cp437.h"
 #include "screen/keyboard.h"
 #include "screen/text_service.h"
+#include "search/verse_set.h"
 #include "search/word_index.h"
 #include "store/decoder.h"
+#include "store/highlight.h"
+#include "store/tables/tables.h"
 
 namespace test_support {
 
@@ -185,6 +189,144 @@ std::string grid_text(const screen::Grid& grid, int row, int column, int length)
     text += static_cast<char>(grid[(row - 1) * screen::kColumns + column - 1 + i] & 0xFF);
   }
   return text;
+}
+
+std::string row_text(const screen::Grid& grid, int row) { return grid_text(grid, row, 1, screen::kColumns); }
+
+int attribute_at(const screen::Grid& grid, int row, int column) {
+  return grid[static_cast<std::size_t>((row - 1) * screen::kColumns + column - 1)] >> 8;
+}
+
+std::vector<screen::KeyCode> script_keys(const std::string& script) {
+  struct Named {
+    const char* name;
+    screen::KeyCode key;
+  };
+  static const Named named[] = {
+      {"{Enter}", screen::kKeyEnter},
+      {"{Esc}", screen::kKeyEscape},
+      {"{Down}", screen::extended_key(screen::kScanDown)},
+      {"{Up}", screen::extended_key(screen::kScanUp)},
+      {"{PgDn}", screen::extended_key(screen::kScanPageDown)},
+      {"{PgUp}", screen::extended_key(screen::kScanPageUp)},
+      {"{Home}", screen::extended_key(screen::kScanHome)},
+      {"{End}", screen::extended_key(screen::kScanEnd)},
+      {"{Left}", screen::extended_key(screen::kScanLeft)},
+      {"{Right}", screen::extended_key(screen::kScanRight)},
+      {"{Tab}", screen::kKeyTab},
+      {"{Alt-B}", screen::extended_key(0x30)},
+      {"{Alt-D}", screen::extended_key(0x20)},
+      {"{Alt-E}", screen::extended_key(0x12)},
+      {"{Alt-F}", screen::extended_key(0x21)},
+      {"{Alt-H}", screen::extended_key(0x23)},
+      {"{Alt-R}", screen::extended_key(0x13)},
+  };
+  std::vector<screen::KeyCode> keys;
+  for (std::size_t i = 0; i < script.size();) {
+    const Named* found = nullptr;
+    for (const Named& n : named) {
+      if (script.compare(i, std::string(n.name).size(), n.name) == 0) found = &n;
+    }
+    if (found != nullptr) {
+      keys.push_back(found->key);
+      i += std::string(found->name).size();
+      continue;
+    }
+    screen::HeadlessBackend typed;   // only to learn the key of one character
+    const char one[2] = {script[i], '\0'};
+    typed.push_text(one);
+    keys.push_back(typed.wait_key(0));
+    ++i;
+  }
+  return keys;
+}
+
+std::string repeated(const std::string& keys, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += keys;
+  return out;
+}
+
+void start_fresh() {
+  screen::reset_text_service();
+  screen::reset_keyboard();
+  display::page_start = 0;
+  display::next_page_start = 0;
+  display::row_map.count = 0;
+  search::verse_set_clear(search::current_set);
+  search::verse_set_clear(search::saved_set);
+  store::clear_highlights();
+}
+
+void write_coloured_config() {
+  shell::Settings record{};
+  record.text_color = 7;
+  record.background_color = 1;
+  record.reference_color = 14;
+  record.word_color = 12;
+  record.display_method = 0;
+  record.first_verse = 1;
+  record.last_verse = store::kVerseCount;
+  record.use_bios = 0;
+  const shell::SettingsBytes bytes = shell::settings_to_bytes(record);
+  write_file("TORVEL.CFG", std::string(bytes.begin(), bytes.end()));
+}
+
+std::vector<std::string> split_tabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const auto tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+std::vector<std::string> written_words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text + " ") {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+const std::map<int, std::vector<std::string>>& greek_lexicon() {
+  static const auto entries = [] {
+    std::map<int, std::vector<std::string>> result;
+    std::ifstream in(source_file("data/strongs-greek.txt"));
+    for (std::string line; std::getline(in, line);) {
+      const auto fields = split_tabs(line);
+      result[std::stoi(fields[0].substr(1))] = fields;
+    }
+    return result;
+  }();
+  return entries;
+}
+
+std::vector<TextWord> text_words(const std::string& text) {
+  const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; };
+  std::vector<TextWord> words;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!is_letter(text[i])) {
+      ++i;
+      continue;
+    }
+    TextWord word{i, i, ""};
+    for (; word.end < text.size() && is_letter(text[word.end]); ++word.end) {
+      const char c = text[word.end];
+      word.lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    i = word.end;
+    words.push_back(word);
+  }
+  return words;
 }
 
 namespace {

@@ -1,9 +1,12 @@
-// Shared helpers for the tests: a scratch folder per test, the verse text, the data files.
+// Shared helpers for the tests: a scratch folder per test, the verse text, the data files,
+// the screen program driven by keys and its screens compared with golden fixtures.
 #pragma once
 
 #include <sys/resource.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,40 @@ void open_data_files();
 
 // The characters of length Cells of a row from column (both 1-based), as bytes.
 std::string grid_text(const screen::Grid& grid, int row, int column, int length);
+// The whole of an 80-column row (1-based), as bytes.
+std::string row_text(const screen::Grid& grid, int row);
+// The colour byte of a Cell (row and column 1-based): background * 16 + foreground.
+int attribute_at(const screen::Grid& grid, int row, int column);
+
+// A key script written as text: letters as typed, keys in braces ({Enter}, {Esc}, {Down},
+// {Up}, {PgDn}, {PgUp}, {Home}, {End}, {Left}, {Right}, {Tab}, {Alt-B}, {Alt-D}, {Alt-E},
+// {Alt-F}, {Alt-H}, {Alt-R}).
+std::vector<screen::KeyCode> script_keys(const std::string& script);
+// keys written times over.
+std::string repeated(const std::string& keys, int times);
+
+// The state of a freshly started program, which run_screen_program takes as given: the
+// text service, the keyboard, the page, the verse sets and the word marks.
+void start_fresh();
+// Writes TORVEL.CFG of the current folder with colours in which every kind of text differs:
+// text 7, references 14, words 12 on blue; Full text, every verse, "ram" output.
+void write_coloured_config();
+
+// The fields of a tab-separated line.
+std::vector<std::string> split_tabs(const std::string& line);
+// The words of a verse as written (case kept), in order: runs of letters and apostrophes.
+std::vector<std::string> written_words(const std::string& text);
+// data/strongs-greek.txt by number: number, Greek, transliteration, pronunciation, gloss,
+// derivation, definition, renderings.
+const std::map<int, std::vector<std::string>>& greek_lexicon();
+
+// A word of a verse's text: where it stands and what it is, lower case.
+struct TextWord {
+  std::size_t begin;
+  std::size_t end;
+  std::string lower;
+};
+std::vector<TextWord> text_words(const std::string& text);
 
 // The screen layer on a headless backend for one test, in "ram" or "bios" output: open in
 // SetUp, close in TearDown, which puts the Settings back as they were.

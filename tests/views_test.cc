@@ -27,77 +27,16 @@ namespace {
 using screen::Grid;
 using screen::KeyCode;
 
-constexpr KeyCode kAltB = 0x3000;
 constexpr KeyCode kAltE = 0x1200;
-constexpr KeyCode kAltF = 0x2100;
-constexpr KeyCode kAltR = 0x1300;
-
-// A key script written as text: letters as typed, and {Enter}, {PgDn}, {PgUp}, {Alt-B},
-// {Alt-F}, {Alt-R} for the keys. Alt-E is added at the end of every script.
-std::vector<KeyCode> keys_of(const std::string& script) {
-  struct Named { const char* name; KeyCode key; };
-  static const Named named[] = {
-      {"{Enter}", screen::kKeyEnter},
-      {"{PgDn}", screen::extended_key(screen::kScanPageDown)},
-      {"{PgUp}", screen::extended_key(screen::kScanPageUp)},
-      {"{Alt-B}", kAltB}, {"{Alt-F}", kAltF}, {"{Alt-R}", kAltR},
-  };
-  std::vector<KeyCode> keys;
-  for (std::size_t i = 0; i < script.size();) {
-    bool found = false;
-    for (const Named& n : named) {
-      if (script.compare(i, std::strlen(n.name), n.name) == 0) {
-        keys.push_back(n.key);
-        i += std::strlen(n.name);
-        found = true;
-        break;
-      }
-    }
-    if (found) continue;
-    screen::HeadlessBackend typed;   // only to learn the key of one character
-    const char one[2] = {script[i], '\0'};
-    typed.push_text(one);
-    keys.push_back(typed.wait_key(0));
-    ++i;
-  }
-  return keys;
-}
-
-// The state of a freshly started program, which run_screen_program takes as given.
-void start_fresh() {
-  screen::reset_text_service();
-  screen::reset_keyboard();
-  display::page_start = 0;
-  display::next_page_start = 0;
-  display::row_map.count = 0;
-  search::verse_set_clear(search::current_set);
-  search::verse_set_clear(search::saved_set);
-  store::clear_highlights();
-}
-
-// Colours in which every kind of text differs: text 7, references 14, words 12 on blue.
-void write_coloured_config() {
-  shell::Settings record{};
-  record.text_color = 7;
-  record.background_color = 1;
-  record.reference_color = 14;
-  record.word_color = 12;
-  record.display_method = 0;
-  record.first_verse = 1;
-  record.last_verse = 3779;
-  record.use_bios = 0;
-  const shell::SettingsBytes bytes = shell::settings_to_bytes(record);
-  test_support::write_file("TORVEL.CFG", std::string(bytes.begin(), bytes.end()));
-}
 
 // Runs the screen program on script in the given output mode and returns the grid that
 // the user saw when the closing Alt-E was pressed.
 Grid run_script(const std::string& script, const char* mode, bool coloured) {
   test_support::ScratchDir scratch;
-  if (coloured) write_coloured_config();
-  start_fresh();
+  if (coloured) test_support::write_coloured_config();
+  test_support::start_fresh();
   screen::HeadlessBackend backend;
-  const std::vector<KeyCode> keys = keys_of(script);
+  const std::vector<KeyCode> keys = test_support::script_keys(script);
   for (const KeyCode key : keys) backend.push_key(key);
   backend.push_key(kAltE);
   backend.snapshot_before_key(keys.size());

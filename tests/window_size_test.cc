@@ -72,14 +72,7 @@ Seen run(GridSize start, const std::string& script, const std::string& leave = "
       {"{Alt-H}", 0x2300},
   };
   test_support::ScratchDir scratch;
-  screen::reset_text_service();
-  screen::reset_keyboard();
-  display::page_start = 0;
-  display::next_page_start = 0;
-  display::row_map.count = 0;
-  search::verse_set_clear(search::current_set);
-  search::verse_set_clear(search::saved_set);
-  store::clear_highlights();
+  test_support::start_fresh();
   screen::HeadlessBackend backend;
   backend.set_terminal_size(start);
   const std::string keys = script + leave;
