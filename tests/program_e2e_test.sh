@@ -24,6 +24,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_pane.sh"   # wait_for and settle
 
 fail() {
   echo "FAIL: $*"
@@ -35,15 +36,6 @@ fail() {
 
 screen_text() { tmux -L "$socket" capture-pane -p -t e2e 2>/dev/null; }
 
-# Waits up to 10 seconds for the screen to show the pattern (grep -E).
-wait_for() {
-  local pattern=$1
-  for _ in $(seq 1 100); do
-    if screen_text | grep -qE -- "$pattern"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 
 # Waits until the screen differs from the text given.
 wait_for_change() {
@@ -55,18 +47,6 @@ wait_for_change() {
   return 1
 }
 
-# Waits until two captures a moment apart agree, so that a picture is not read half drawn.
-settle() {
-  local last now
-  last=$(screen_text)
-  for _ in $(seq 1 50); do
-    sleep 0.1
-    now=$(screen_text)
-    [ "$now" = "$last" ] && return 0
-    last=$now
-  done
-  return 1
-}
 
 keys() { tmux -L "$socket" send-keys -t e2e "$@"; }
 

@@ -9,14 +9,8 @@ set -u
 binary=$(realpath "$1")
 work=$(mktemp -d /tmp/torvel-size-e2e-XXXXXX)
 socket="torvel-size-e2e-$$"
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tmux_ kill-server >/dev/null 2>&1
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_pane.sh"
+own_tmux_server
 
 failures=0
 fail() {
@@ -28,19 +22,10 @@ fail() {
 picture() { tmux_ capture-pane -e -p -t "$1" | head -24; tmux_ display -p -t "$1" 'cursor #{cursor_x},#{cursor_y}'; }
 plain() { tmux_ capture-pane -p -t "$1"; }
 
-# Waits until a pane's picture stays the same a moment apart.
-settle() {
-  local last now
-  last=$(picture "$1")
-  for _ in $(seq 1 50); do
-    sleep 0.1
-    now=$(picture "$1")
-    [ "$now" = "$last" ] && return 0
-    last=$now
-  done
-  return 1
-}
+# settle PANE waits until the pane's picture stays the same a moment apart.
+screen_text() { picture "$1"; }
 
+# Unlike the shared wait_for, on a pane of the two: wait_for PANE PATTERN.
 wait_for() {
   local pane=$1 pattern=$2
   for _ in $(seq 1 100); do

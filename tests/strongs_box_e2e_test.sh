@@ -16,40 +16,15 @@ fi
 
 work=$(mktemp -d /tmp/torvel-strongs-box-e2e-XXXXXX)
 socket="torvel-strongs-box-e2e-$$"
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tmux_ kill-server >/dev/null 2>&1
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_pane.sh"
+own_tmux_server
 
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 screen_text() { tmux_ capture-pane -p -t e2e 2>/dev/null; }
 show_screen() { echo "--- screen:"; screen_text | sed 's/^/| /'; }
 
-# Waits up to 10 s until the screen shows the pattern (grep -E).
-wait_for() {
-  for _ in $(seq 1 100); do
-    screen_text | grep -qE -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 expect_screen() {
   if wait_for "$2"; then pass; else fail "$1: /$2/ not shown"; show_screen; fi
-}
-# Waits until two captures a moment apart agree, so that a picture is not read half drawn.
-settle() {
-  local last now
-  last=$(screen_text)
-  for _ in $(seq 1 50); do
-    sleep 0.1
-    now=$(screen_text)
-    [ "$now" = "$last" ] && return 0
-    last=$now
-  done
 }
 keys() { tmux_ send-keys -t e2e "$@"; }
 # Esc and then a letter soon after is Alt with that letter: Esc waits out the Escape delay.

@@ -18,15 +18,8 @@ fi
 
 work=$(mktemp -d /tmp/torvel-terminal-e2e.XXXXXX)
 socket="torvel-screen-e2e-$$"
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tmux_ kill-server >/dev/null 2>&1
-  # A server that ended on its own can leave its socket behind.
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_pane.sh"
+own_tmux_server
 
 failures=0
 passes=0
@@ -40,7 +33,8 @@ pass() { passes=$((passes + 1)); }
 
 screen_text() { tmux_ capture-pane -p -t e2e; }
 
-# Waits until the pane shows the text (a fixed string), up to 15 s.
+# Unlike the shared wait_for: waits until the pane shows the text (a fixed string), up to
+# 15 s, and counts as a check.
 wait_for() {
   local text=$1 what=$2
   for _ in $(seq 1 150); do

@@ -12,14 +12,8 @@ if ! command -v strace >/dev/null; then
 fi
 work=$(mktemp -d /tmp/torvel-writes-e2e-XXXXXX)
 socket="torvel-writes-e2e-$$"
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tmux_ kill-server >/dev/null 2>&1
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_pane.sh"
+own_tmux_server
 
 failures=0
 fail() {
@@ -27,24 +21,6 @@ fail() {
   failures=$((failures + 1))
 }
 screen_text() { tmux_ capture-pane -p -t w; tmux_ display -p -t w 'cursor #{cursor_x},#{cursor_y}'; }
-settle() {
-  local last now
-  last=$(screen_text)
-  for _ in $(seq 1 50); do
-    sleep 0.1
-    now=$(screen_text)
-    [ "$now" = "$last" ] && return 0
-    last=$now
-  done
-  return 1
-}
-wait_for() {
-  for _ in $(seq 1 100); do
-    screen_text | grep -qE -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # The program's writes to the terminal (its standard output) so far.
 writes() { grep -c '^write(1,' "$work/trace" 2>/dev/null || true; }
 
