@@ -3,17 +3,8 @@
 # messages, long chains of phrases and their marks, and where a line is too long.
 # Called as: batch_lines_test.sh <torvel binary> <build dir> <source dir>
 set -u
-torvel=$1
-source_dir=$3
-text=$source_dir/data/kjv-gospels.txt
-
-unset NO_COLOR GREP_COLORS GREP_COLOR TORVEL_DATA_DIR
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+start_batch_test "$@"
 
 # count_of WORD: the number of verses of the text holding WORD (any case).
 count_of() {

@@ -3,17 +3,8 @@
 # and --words, each checked against data/kjv-gospels.txt (one verse a line, in order).
 # Called as: batch_reading_test.sh <torvel binary> <build dir> <source dir>
 set -u
-torvel=$1
-source_dir=$3
-text=$source_dir/data/kjv-gospels.txt
-
-unset NO_COLOR GREP_COLORS GREP_COLOR TORVEL_DATA_DIR
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+start_batch_test "$@"
 
 if ! command -v python3 >/dev/null; then
   echo "FAIL: python3 is needed to check the JSON output"

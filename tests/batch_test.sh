@@ -3,19 +3,8 @@
 # whole-word, case-insensitive match over data/kjv-gospels.txt finds.
 # Called as: batch_test.sh <torvel binary> <build dir> <source dir>
 set -u
-torvel=$1
-build_dir=$2
-source_dir=$3
-text=$source_dir/data/kjv-gospels.txt
-
-# The user's colour and data settings must not leak into the checks.
-unset NO_COLOR GREP_COLORS GREP_COLOR TORVEL_DATA_DIR
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+start_batch_test "$@"
 
 # expected_lines MODE WORD [FIRST LAST]: the lines of the text whose words (runs of
 # letters and apostrophes, any case) hold WORD (MODE exact) or a word beginning with

@@ -20,6 +20,19 @@ same() {
     diff "$2" "$3" | head -5
   fi
 }
+# start_batch_test TORVEL BUILD_DIR SOURCE_DIR: sets torvel, build_dir, source_dir and text
+# (data/kjv-gospels.txt), keeps the user's colour and data settings out of the checks, and
+# changes into a scratch folder, $work, that goes at exit.
+start_batch_test() {
+  torvel=$1
+  build_dir=$2
+  source_dir=$3
+  text=$source_dir/data/kjv-gospels.txt
+  unset NO_COLOR GREP_COLORS GREP_COLOR TORVEL_DATA_DIR
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cd "$work" || exit 1
+}
 # status_is NAME EXPECTED ACTUAL
 status_is() {
   if [ "$2" = "$3" ]; then pass; else fail "$1: exit status $3, expected $2"; fi
