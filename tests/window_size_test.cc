@@ -54,52 +54,38 @@ int attribute_at(const Seen& seen, int row, int column) {
   return seen.grid[(row - 1) * seen.size.columns + column - 1] >> 8;
 }
 
+// Gives the backend the keys of a script (test_support::script_keys), where {120x40} is the
+// terminal taking that size.
+void push_script(screen::HeadlessBackend& backend, const std::string& keys) {
+  for (std::size_t from = 0; from < keys.size();) {
+    std::size_t mark = from;
+    while (mark < keys.size() &&
+           !(keys[mark] == '{' && std::isdigit(static_cast<unsigned char>(keys[mark + 1])))) {
+      ++mark;
+    }
+    for (KeyCode k : test_support::script_keys(keys.substr(from, mark - from))) backend.push_key(k);
+    if (mark == keys.size()) return;
+    int columns = 0;
+    int rows = 0;
+    std::sscanf(keys.c_str() + mark, "{%dx%d}", &columns, &rows);
+    backend.push_resize({rows, columns});
+    from = keys.find('}', mark) + 1;
+  }
+}
+
 // A key script: letters as typed, {Enter}, {Esc}, {Down}, {Up}, {PgDn}, {PgUp}, {Alt-B},
 // {Alt-F}, {Alt-R}, {Alt-D}, {Alt-H}, and {120x40} for the terminal taking that size. The program
 // starts in a terminal of size start and is given the keys of script, then those of
 // leave (which bring it back to the query line), then Alt-E. What is returned is the
 // screen the user saw when the first key after script was taken.
 Seen run(GridSize start, const std::string& script, const std::string& leave = "") {
-  struct Named { const char* name; KeyCode key; };
-  static const Named named[] = {
-      {"{Enter}", screen::kKeyEnter},
-      {"{Esc}", screen::kKeyEscape},
-      {"{Down}", screen::extended_key(screen::kScanDown)},
-      {"{Up}", screen::extended_key(screen::kScanUp)},
-      {"{PgDn}", screen::extended_key(screen::kScanPageDown)},
-      {"{PgUp}", screen::extended_key(screen::kScanPageUp)},
-      {"{Alt-B}", 0x3000}, {"{Alt-F}", 0x2100}, {"{Alt-R}", 0x1300}, {"{Alt-D}", 0x2000},
-      {"{Alt-H}", 0x2300},
-  };
   test_support::ScratchDir scratch;
   test_support::start_fresh();
   screen::HeadlessBackend backend;
   backend.set_terminal_size(start);
-  const std::string keys = script + leave;
-  for (std::size_t i = 0; i < keys.size();) {
-    if (i == script.size()) backend.snapshot_before_key(backend.keys_left());
-    if (keys[i] == '{' && std::isdigit(static_cast<unsigned char>(keys[i + 1]))) {
-      int columns = 0;
-      int rows = 0;
-      std::sscanf(keys.c_str() + i, "{%dx%d}", &columns, &rows);
-      backend.push_resize({rows, columns});
-      i = keys.find('}', i) + 1;
-      continue;
-    }
-    bool found = false;
-    for (const Named& n : named) {
-      if (keys.compare(i, std::strlen(n.name), n.name) == 0) {
-        backend.push_key(n.key);
-        i += std::strlen(n.name);
-        found = true;
-        break;
-      }
-    }
-    if (found) continue;
-    const char one[2] = {keys[i], '\0'};
-    backend.push_text(one);
-    ++i;
-  }
+  push_script(backend, script);
+  if (!leave.empty()) backend.snapshot_before_key(backend.keys_left());
+  push_script(backend, leave);
   if (leave.empty()) backend.snapshot_before_key(backend.keys_left());
   backend.push_key(0x1200);   // Alt-E
   screen::set_backend(&backend);
