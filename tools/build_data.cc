@@ -220,19 +220,27 @@ void check_versification(const std::vector<Verse>& verses) {
     fail_verse(verses[n + 1], "lies past the last verse, JOH 21:25");
 }
 
-std::vector<Verse> read_verses(const char* path) {
+// Calls take(line, line_number) for every line of the text file at path that is not empty,
+// without its line end (LF, or CR LF).
+template <typename Take>
+void for_each_line(const char* path, Take take) {
   std::ifstream in(path, std::ios::binary);
   if (!in) fail(std::string("cannot read ") + path);
-  std::vector<Verse> verses(1);
   std::string line;
   int line_number = 0;
   while (std::getline(in, line)) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+    if (!line.empty()) take(line, line_number);
+  }
+}
+
+std::vector<Verse> read_verses(const char* path) {
+  std::vector<Verse> verses(1);
+  for_each_line(path, [&](const std::string& line, int line_number) {
     verses.push_back(parse_line(line, line_number));
     tokenise(verses.back());
-  }
+  });
   check_versification(verses);
   return verses;
 }
@@ -750,20 +758,15 @@ void read_tagged_verse(Verse& v, const std::string& tagged) {
 }
 
 void read_tagged_text(Data& d, const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(std::string("cannot read ") + path);
-  std::string line;
   std::size_t n = 0;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+  for_each_line(path, [&](const std::string& line, int) {
     if (++n >= d.verses.size()) fail("tagged text: a line past the last verse: " + line.substr(0, 20));
     Verse& v = d.verses[n];
     const auto tab = line.find('\t');
     if (tab == std::string::npos || line.compare(0, tab, v.reference) != 0)
       fail_verse(v, "tagged text: line " + std::to_string(n) + " is not this verse");
     read_tagged_verse(v, line.substr(tab + 1));
-  }
+  });
   if (n + 1 != d.verses.size()) fail("tagged text: ends before " + d.verses[n + 1].reference);
 }
 
@@ -782,14 +785,7 @@ std::vector<std::string> tab_fields(const std::string& line) {
 // definition, KJV renderings. The transliteration and the gloss go to the screen, which
 // shows code page 437: they must be plain ASCII.
 void read_lexicon(Data& d, const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(std::string("cannot read ") + path);
-  std::string line;
-  int line_number = 0;
-  while (std::getline(in, line)) {
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+  for_each_line(path, [&](const std::string& line, int line_number) {
     const std::string where = "lexicon line " + std::to_string(line_number) + ": ";
     const std::vector<std::string> fields = tab_fields(line);
     if (fields.size() != 8) fail(where + "not 8 fields");
@@ -808,7 +804,7 @@ void read_lexicon(Data& d, const char* path) {
         if (c < 32 || c > 126) fail(where + "the transliteration and the gloss must be plain ASCII");
     }
     d.lexicon.push_back(entry);
-  }
+  });
 }
 
 // Every number the text uses has its lexicon entry.
