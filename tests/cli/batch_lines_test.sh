@@ -3,7 +3,7 @@
 # messages, long chains of phrases and their marks, and where a line is too long.
 # Called as: batch_lines_test.sh <torvel binary> <build dir> <source dir>
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 start_batch_test "$@"
 
 # count_of WORD: the number of verses of the text holding WORD (any case).

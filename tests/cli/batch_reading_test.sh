@@ -3,7 +3,7 @@
 # and --words, each checked against data/kjv-gospels.txt (one verse a line, in order).
 # Called as: batch_reading_test.sh <torvel binary> <build dir> <source dir>
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 start_batch_test "$@"
 
 if ! command -v python3 >/dev/null; then

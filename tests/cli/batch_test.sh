@@ -3,7 +3,7 @@
 # whole-word, case-insensitive match over data/kjv-gospels.txt finds.
 # Called as: batch_test.sh <torvel binary> <build dir> <source dir>
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 start_batch_test "$@"
 
 # expected_lines MODE WORD [FIRST LAST]: the lines of the text whose words (runs of

@@ -7,7 +7,7 @@
 set -u
 torvel=$(realpath "$1")
 text=$(realpath "$3/data/kjv-gospels.txt")
-checks=$(realpath "$(dirname "${BASH_SOURCE[0]}")/checks.sh")
+checks=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../checks.sh")
 unset NO_COLOR GREP_COLORS GREP_COLOR TORVEL_DATA_DIR TORVEL_PAGER PAGER
 
 work=$(mktemp -d)

@@ -7,7 +7,7 @@
 # Called as: pager_test.sh <torvel binary> <build dir> <source dir>
 set -u
 torvel=$(realpath "$1")
-checks=$(realpath "$(dirname "${BASH_SOURCE[0]}")/checks.sh")
+checks=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../checks.sh")
 unset NO_COLOR GREP_COLORS GREP_COLOR TORVEL_DATA_DIR TORVEL_PAGER PAGER LESS LV
 
 work=$(mktemp -d)

@@ -9,7 +9,7 @@ unset TORVEL_DATA_DIR
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 mkdir "$work/empty"
 
 # Verses with the word love, from the verse text: words are runs of letters and apostrophes.

@@ -12,7 +12,7 @@ unset TORVEL_DATA_DIR
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 want=$(awk -F'\t' '{ n = split(tolower($2), w, /[^a-z'\'']+/)
          for (i = 1; i <= n; i++) if (w[i] == "love") { c++; break } } END { print c }' \

@@ -24,7 +24,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_pane.sh"   # wait_for and settle
+source "$(dirname "${BASH_SOURCE[0]}")/../tmux_pane.sh"   # wait_for and settle
 
 fail() {
   echo "FAIL: $*"

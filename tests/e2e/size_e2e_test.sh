@@ -9,7 +9,7 @@ set -u
 binary=$(realpath "$1")
 work=$(mktemp -d /tmp/torvel-size-e2e-XXXXXX)
 socket="torvel-size-e2e-$$"
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_pane.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tmux_pane.sh"
 own_tmux_server
 
 failures=0

@@ -16,10 +16,10 @@ fi
 
 work=$(mktemp -d /tmp/torvel-strongs-box-e2e-XXXXXX)
 socket="torvel-strongs-box-e2e-$$"
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_pane.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tmux_pane.sh"
 own_tmux_server
 
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 screen_text() { tmux_ capture-pane -p -t e2e 2>/dev/null; }
 show_screen() { echo "--- screen:"; screen_text | sed 's/^/| /'; }
 

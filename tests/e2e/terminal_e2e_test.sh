@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The terminal backend end to end: tests/screen_demo in a detached tmux pane of 80 x 25.
+# The terminal backend end to end: tests/e2e/screen_demo in a detached tmux pane of 80 x 25.
 # Checks the frame glyphs, echoed text, keys, a resize below 80 x 24, Ctrl-Z and fg, and that
 # the terminal modes are exactly as before after a normal exit, SIGINT, Ctrl-\, SIGTERM and SIGSEGV.
 # Usage: bash terminal_e2e_test.sh <torvel binary> <build dir> <source dir>
@@ -18,7 +18,7 @@ fi
 
 work=$(mktemp -d /tmp/torvel-terminal-e2e.XXXXXX)
 socket="torvel-screen-e2e-$$"
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_pane.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tmux_pane.sh"
 own_tmux_server
 
 failures=0

@@ -12,7 +12,7 @@ if ! command -v strace >/dev/null; then
 fi
 work=$(mktemp -d /tmp/torvel-writes-e2e-XXXXXX)
 socket="torvel-writes-e2e-$$"
-source "$(dirname "${BASH_SOURCE[0]}")/tmux_pane.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tmux_pane.sh"
 own_tmux_server
 
 failures=0

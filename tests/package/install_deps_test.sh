@@ -11,7 +11,7 @@ script=$3/tools/install_deps.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 # fake <uid> <with sudo: 0|1> <the release's clang version>: a folder of stand-ins that log
 # what they are asked to do; apt-cache answers as Debian's does for the clang package.

@@ -11,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 if ! cmake --install "$build_dir" --prefix "$prefix" --strip >"$work/install.log" 2>&1; then
   cat "$work/install.log"

@@ -10,7 +10,7 @@ source_dir=$3
 readme=$source_dir/README.md
 manual=$source_dir/docs/torvel.1
 
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 # The man page as a reader sees it, hyphens and all, in one long line per paragraph.
 rendered=$(LC_ALL=C MANWIDTH=1000 man -l "$manual" 2>/dev/null | sed 's/‐/-/g')
 in_manual() { grep -qF -- "$1" <<<"$rendered"; }
