@@ -42,8 +42,9 @@ constexpr const char* kVersion = "torvel 1.0.0";
 constexpr int kLongestLine = search::kQueryLineSize - 2;   // what the line editor takes
 
 constexpr const char* kUsage =
-    "Usage: torvel [ram|bios]                 the screen program, in a terminal of\n"
-    "                                         at least 80 x 24\n"
+    "Usage: torvel [ram|bios] [QUERY]         the screen program, in a terminal of\n"
+    "                                         at least 80 x 24; a QUERY runs at start\n"
+    "                                         as if typed (torvel love)\n"
     "       torvel [OPTION]... -q LINE [-q LINE]...\n"
     "       torvel [OPTION]... -r REF [-r REF]...\n"
     "       torvel [--format=json] [--count] --words PREFIX\n"

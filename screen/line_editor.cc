@@ -8,9 +8,6 @@ namespace screen {
 
 namespace {
 
-constexpr int kFirstAccepted = 32;
-constexpr int kLastAccepted = 122;   // 'z': the braces, bar, tilde, DEL and above are refused
-
 void clear_field(int row, int column, int maximum_length) {
   if (settings.use_bios != 0) {
     for (int i = 0; i < maximum_length; ++i) output_text(" ");
@@ -71,7 +68,7 @@ int edit_line(int row, int column, char* buffer, int maximum_length) {
       return 0;
     } else if (count >= maximum_length) {
       beep();
-    } else if (character >= kFirstAccepted && character <= kLastAccepted) {
+    } else if (is_query_character(character)) {
       const char echo[2] = {static_cast<char>(character), '\0'};
       output_text(echo);
       buffer[count++] = static_cast<char>(character);

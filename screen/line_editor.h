@@ -8,4 +8,8 @@ namespace screen {
 // for Enter; 2 with buffer 0,scan code for an extended key other than Left arrow.
 int edit_line(int row, int column, char* buffer, int maximum_length);
 
+// The characters the editor takes: space to 'z' (the braces, bar, tilde, DEL and every byte
+// above are refused).
+inline constexpr bool is_query_character(int character) { return character >= 32 && character <= 122; }
+
 }  // namespace screen

@@ -57,10 +57,33 @@ bool word_is(const char* word, const char* lower_case) {
 }
 
 // Only the first word counts; any other word, and every word after it, is ignored silently.
-void apply_output_mode_word(int argc, const char* const* argv) {
-  if (argc < 2 || argv[1] == nullptr) return;
+// True when the first word was one of the two.
+bool apply_output_mode_word(int argc, const char* const* argv) {
+  if (argc < 2 || argv[1] == nullptr) return false;
   if (word_is(argv[1], "ram")) settings.use_bios = 0;
   else if (word_is(argv[1], "bios")) settings.use_bios = 1;
+  else return false;
+  return true;
+}
+
+// The word after the output-mode word, or the first word when there is none: a query line
+// run at start as if typed and entered. The editor's rules hold for it: characters the query
+// line refuses are dropped, and it is cut at the field's length. Returns the editor's result
+// (0 when nothing of the word is left).
+int take_start_query(const char* word) {
+  int count = 0;
+  for (const char* at = word; *at != '\0' && count < kQueryFieldLength; ++at) {
+    if (screen::is_query_character(static_cast<unsigned char>(*at))) query_line[count++] = *at;
+  }
+  query_line[count] = 0;
+  return count;
+}
+
+void run_start_query(int argc, const char* const* argv, bool mode_word) {
+  const int at = mode_word ? 2 : 1;
+  if (argc <= at || argv[at] == nullptr) return;
+  const int result = take_start_query(argv[at]);
+  if (result > 0) handle_input(result);
 }
 
 void start_up(int argc, const char* const* argv) {
@@ -72,12 +95,14 @@ void start_up(int argc, const char* const* argv) {
   start_text_color = screen::get_text_color();
   screen::set_cursor_visible(true);
   load_settings();
-  apply_output_mode_word(argc, argv);
+  const bool mode_word = apply_output_mode_word(argc, argv);
   display::redraw_screen();
   if (data_fault != nullptr) {
     screen::show_message(data_fault);
     exit_requested = 1;
+    return;
   }
+  run_start_query(argc, argv, mode_word);
 }
 
 // A new terminal size while the query line waits: the page again from its first verse at

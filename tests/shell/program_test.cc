@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,54 @@ TEST_F(StartupTest, OutputFileOpenAtTheEndCountsAsAThirdFile) {
   const std::string written = test_support::read_file("hits.txt");
   const int first = first_verse_with("love");
   EXPECT_NE(written.find(test_support::verse_lines()[first].reference), std::string::npos);
+}
+
+// A word on the command line other than "ram" or "bios", or the word after one of them, is
+// a query line run at start as if typed and entered; then everything goes on as ever.
+TEST_F(StartupTest, AQueryWordOnTheCommandLineRunsAtStart) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> words;   // after the program name
+    const char* found;                // the word whose first verse heads the page, or nullptr
+    int use_bios;
+  };
+  const Case cases[] = {
+      {"a word alone", {"love"}, "love", 0},
+      {"after ram", {"ram", "love"}, "love", 0},
+      {"after bios in capitals", {"BIOS", "wept"}, "wept", 1},
+      {"a third word is ignored", {"ram", "wept", "love"}, "wept", 0},
+      {"a second word after a query is ignored", {"wept", "love"}, "wept", 0},
+      {"refused characters dropped as the editor drops them", {"we{p}t"}, "wept", 0},
+      {"ram alone runs nothing", {"ram"}, nullptr, 0},
+      {"an empty word runs nothing", {""}, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend_ = screen::HeadlessBackend();
+    screen::set_backend(&backend_);
+    shell::settings = shell::Settings{};
+    display::page_start = 0;
+    search::verse_set_clear(search::current_set);
+    backend_.snapshot_before_key(0);
+    keys({screen::extended_key(kAltE)});
+    std::vector<const char*> argv = {"torvel"};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    EXPECT_EQ(shell::run_screen_program(static_cast<int>(argv.size()), argv.data()), 2);
+    EXPECT_EQ(shell::settings.use_bios, c.use_bios);
+    if (c.found == nullptr) {
+      EXPECT_EQ(display::page_start, 0);
+      EXPECT_EQ(grid_text(backend_.snapshot(), 3, 1, 80), std::string(80, ' '));
+      continue;
+    }
+    const int first = first_verse_with(c.found);
+    ASSERT_NE(first, 0);
+    EXPECT_EQ(display::page_start, first);
+    char reference[16];
+    std::snprintf(reference, sizeof reference, "%-9s", test_support::verse_lines()[first].reference.c_str());
+    EXPECT_EQ(grid_text(backend_.snapshot(), 3, 1, 9), reference);
+    // The query line keeps nothing of it: the editor starts afresh, as after a typed line.
+    EXPECT_EQ(grid_text(backend_.snapshot(), 1, 1, 10), std::string(10, ' '));
+  }
 }
 
 }  // namespace
