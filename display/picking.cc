@@ -215,7 +215,7 @@ int show_reading_view(int verse) {
   for (;;) {
     const screen::KeyCode key = wait_for_key(reread_for_new_size);
     const int character = screen::key_character(key);
-    if (character == 27 || character == 13) break;
+    if (character == screen::kCharEscape || character == screen::kCharEnter) break;
     if (is_greek_key(character)) {
       // The number's query replaces the page, so the view ends without drawing it again.
       number = show_strongs_box(verse);
@@ -251,7 +251,7 @@ int pick_verse() {
       if (--picked_entry == 0) return 0;
     } else if ((character == 0 && scan_code == screen::kScanDown) || character == ' ') {
       if (++picked_entry > row_map.count) picked_entry = 1;
-    } else if (character == 13 || character == 'C' || character == 'c') {
+    } else if (character == screen::kCharEnter || character == 'C' || character == 'c') {
       const int verse = row_map.verse[picked_entry];
       const int number = show_reading_view(verse);
       if (number > 0) return number;
@@ -262,7 +262,7 @@ int pick_verse() {
     } else if (character == 'O' || character == 'o') {
       write_verse_to_file(row_map.verse[picked_entry]);
       flush_output_file();
-    } else if (character == 27) {
+    } else if (character == screen::kCharEscape) {
       return 0;
     }
   }

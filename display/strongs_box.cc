@@ -149,8 +149,8 @@ int show_strongs_box(int verse) {
     draw_box_rows(verse, place);
     const screen::KeyCode key = screen::read_key();
     const int character = screen::key_character(key);
-    if (character == 27) break;
-    if (character == 13) {
+    if (character == screen::kCharEscape) break;
+    if (character == screen::kCharEnter) {
       chosen = rows.ranges[static_cast<std::size_t>(place.selected)].number;
       break;
     }

@@ -263,10 +263,10 @@ void draw_references(bool keep_row_map) {
 }
 
 void draw_current_view(bool keep_row_map) {
-  switch (screen::settings.display_method) {
-    case 0: draw_full_text(keep_row_map); break;
-    case 2: draw_references(keep_row_map); break;
-    default: draw_brief_text(keep_row_map); break;
+  switch (screen::drawn_display_method(screen::settings.display_method)) {
+    case screen::kFullText: draw_full_text(keep_row_map); break;
+    case screen::kBriefText: draw_brief_text(keep_row_map); break;
+    case screen::kReferences: draw_references(keep_row_map); break;
   }
 }
 

@@ -66,8 +66,8 @@ KeyCode numbered_key(int number) {
       return extended_key(kScanF1 + (number - 11));
     case 17: case 18: case 19: case 20: case 21:
       return extended_key(kScanF1 + 5 + (number - 17));
-    case 23: return extended_key(0x85);   // F11
-    case 24: return extended_key(0x86);   // F12
+    case 23: return extended_key(kScanF11);
+    case 24: return extended_key(kScanF12);
     default: return 0;
   }
 }
@@ -92,7 +92,7 @@ KeyCode cursor_key(unsigned char final_byte) {
 KeyCode csi_key(unsigned char final_byte, int number) {
   switch (final_byte) {
     case '~': case '$': case '^': case '@': return numbered_key(number);
-    case 'Z': return extended_key(0x0F);   // Shift-Tab
+    case 'Z': return extended_key(kScanShiftTab);
     // xterm sends F1..F4 with modifiers as CSI 1 ; m P; any other number is a report.
     case 'P': case 'Q': case 'R': case 'S': return number <= 1 ? cursor_key(final_byte) : 0;
     default: return cursor_key(final_byte);

@@ -20,7 +20,13 @@ inline constexpr KeyCode kKeySpace = 0x3920;
 inline constexpr int kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
 inline constexpr int kScanPageUp = 0x49, kScanPageDown = 0x51, kScanHome = 0x47, kScanEnd = 0x4F;
 inline constexpr int kScanInsert = 0x52, kScanDelete = 0x53, kScanF1 = 0x3B;
-inline constexpr int kScanF2 = 0x3C, kScanF10 = 0x44, kScanAltE = 0x12;
+inline constexpr int kScanF2 = 0x3C, kScanF10 = 0x44, kScanF11 = 0x85, kScanF12 = 0x86;
+inline constexpr int kScanShiftTab = 0x0F;
+// The Alt-letter keys carry the scan code of their letter's key, and no character.
+inline constexpr int kScanAltE = 0x12, kScanAltR = 0x13, kScanAltT = 0x14;
+inline constexpr int kScanAltS = 0x1F, kScanAltD = 0x20, kScanAltF = 0x21;
+inline constexpr int kScanAltH = 0x23, kScanAltL = 0x26, kScanAltC = 0x2E;
+inline constexpr int kScanAltV = 0x2F, kScanAltB = 0x30, kScanAltM = 0x32;
 inline constexpr KeyCode extended_key(int scan_code) { return static_cast<KeyCode>(scan_code << 8); }
 inline constexpr int key_character(KeyCode key) { return key & 0xFF; }
 inline constexpr int key_scan_code(KeyCode key) { return key >> 8; }

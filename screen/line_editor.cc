@@ -37,7 +37,7 @@ KeyCode next_key() {
 
 }  // namespace
 
-int edit_line(int row, int column, char* buffer, int maximum_length) {
+EditResult edit_line(int row, int column, char* buffer, int maximum_length) {
   set_text_position(row, column);
   clear_field(row, column, maximum_length);
   int count = 0;
@@ -46,26 +46,27 @@ int edit_line(int row, int column, char* buffer, int maximum_length) {
     const KeyCode key = next_key();
     const int character = key_character(key);
     if (character == 0) {
-      if (key_scan_code(key) == kScanLeft) {
+      const int scan_code = key_scan_code(key);
+      if (scan_code == kScanLeft) {
         erase_last(row, column, count);
         continue;
       }
       buffer[0] = 0;
-      buffer[1] = static_cast<char>(key_scan_code(key));
-      return 2;
+      buffer[1] = static_cast<char>(scan_code);
+      return {EditEnd::kCommandKey, 0, scan_code};
     }
     if (character == kCharBackspace) {
       erase_last(row, column, count);
     } else if (character == kCharEnter) {
       if (count > 0) {
         buffer[count] = 0;
-        return count;
+        return {EditEnd::kLine, count, 0};
       }
       buffer[0] = kCharEnter;
       buffer[1] = 0;
-      return 1;
+      return {EditEnd::kEmptyLine, 1, 0};
     } else if (character == kCharEscape) {
-      return 0;
+      return {EditEnd::kEscape, 0, 0};
     } else if (count >= maximum_length) {
       beep();
     } else if (is_query_character(character)) {

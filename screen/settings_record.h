@@ -10,12 +10,18 @@
 
 namespace screen {
 
+// The display methods by the number the record keeps. A stored number outside them (a
+// damaged TORVEL.CFG) is kept as it is; the views draw it as Brief text and the menu marks
+// no item for it.
+enum DisplayMethod : std::int8_t { kFullText = 0, kBriefText = 1, kReferences = 2 };
+inline constexpr int kDisplayMethods = 3;
+
 struct Settings {
   std::int16_t text_color;
   std::int32_t background_color;
   std::int16_t reference_color;
   std::int16_t word_color;
-  std::int8_t display_method;   // 0 Full text, 1 Brief text, 2 References
+  std::int8_t display_method;   // a DisplayMethod
   std::uint8_t reserved;
   std::int16_t first_verse;
   std::int16_t last_verse;
@@ -29,6 +35,11 @@ extern Settings settings;
 
 SettingsBytes settings_to_bytes(const Settings& record);
 Settings settings_from_bytes(const SettingsBytes& bytes);
+
+// The method the views draw for the stored number.
+inline DisplayMethod drawn_display_method(int stored) {
+  return stored == kFullText || stored == kReferences ? static_cast<DisplayMethod>(stored) : kBriefText;
+}
 
 // The attribute of a foreground on the Settings background.
 inline std::uint8_t attribute_of(int foreground) {

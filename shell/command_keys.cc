@@ -15,7 +15,7 @@ namespace shell {
 
 namespace {
 
-void choose_method_and_redraw(int method) {
+void choose_method_and_redraw(screen::DisplayMethod method) {
   select_display_method(method);
   display::redraw_screen();
 }
@@ -38,7 +38,7 @@ void start_picking() {
   const int number = display::pick_verse();
   if (number <= 0) return;
   const int length = std::snprintf(query_line.data(), query_line.size(), "G%d", number);
-  if (length > 0) handle_input(length);
+  if (length > 0) handle_input({screen::EditEnd::kLine, length, 0});
 }
 
 void reload_settings() {
@@ -60,23 +60,23 @@ void change_colors() {
 
 void run_command_key(int scan_code) {
   switch (scan_code) {
-    case 0x12: exit_requested = 1; break;                 // Alt-E
-    case 0x13: choose_method_and_redraw(2); break;        // Alt-R
-    case 0x14: text_filename_dialog(); break;             // Alt-T
-    case 0x1F: save_settings_reporting(); break;          // Alt-S
-    case 0x20: display_method_menu(); break;              // Alt-D
-    case 0x21: choose_method_and_redraw(0); break;        // Alt-F
-    case 0x23: show_help(); break;                        // Alt-H
-    case 0x26: reload_settings(); break;                  // Alt-L
-    case 0x2E: change_colors(); break;                    // Alt-C
-    case 0x2F: change_verse_range(); break;               // Alt-V
-    case 0x30: choose_method_and_redraw(1); break;        // Alt-B
-    case 0x32: settings_menu(); break;                    // Alt-M
+    case screen::kScanAltE: exit_requested = 1; break;                            // Alt-E
+    case screen::kScanAltR: choose_method_and_redraw(screen::kReferences); break;   // Alt-R
+    case screen::kScanAltT: text_filename_dialog(); break;                        // Alt-T
+    case screen::kScanAltS: save_settings_reporting(); break;                     // Alt-S
+    case screen::kScanAltD: display_method_menu(); break;                         // Alt-D
+    case screen::kScanAltF: choose_method_and_redraw(screen::kFullText); break;     // Alt-F
+    case screen::kScanAltH: show_help(); break;                                   // Alt-H
+    case screen::kScanAltL: reload_settings(); break;                             // Alt-L
+    case screen::kScanAltC: change_colors(); break;                               // Alt-C
+    case screen::kScanAltV: change_verse_range(); break;                          // Alt-V
+    case screen::kScanAltB: choose_method_and_redraw(screen::kBriefText); break;    // Alt-B
+    case screen::kScanAltM: settings_menu(); break;                               // Alt-M
     // Where the terminal or its window takes Alt for itself, the function keys that
     // terminal programs use for the same: F1 help, F2 the menu, F10 leave.
-    case screen::kScanF1: show_help(); break;             // F1
-    case screen::kScanF2: settings_menu(); break;         // F2
-    case screen::kScanF10: exit_requested = 1; break;     // F10
+    case screen::kScanF1: show_help(); break;                                     // F1
+    case screen::kScanF2: settings_menu(); break;                                 // F2
+    case screen::kScanF10: exit_requested = 1; break;                             // F10
     case screen::kScanPageUp: page_to_first_hit(); break;
     case screen::kScanDown: start_picking(); break;
     case screen::kScanPageDown: page_down(); break;

@@ -118,8 +118,8 @@ constexpr int kReferenceTextBytes = 14;
 // The verse typed into a range field, or 0 when the field was left without one.
 int edited_verse(int row, int is_end) {
   std::array<char, kReferenceTextBytes> field{};
-  const int result = screen::edit_line(row, kRangeFieldColumn, field.data(), kRangeFieldLength);
-  if (result == 0 || field[0] == 0 || field[0] == screen::kCharEnter) return 0;
+  const screen::EditResult result = screen::edit_line(row, kRangeFieldColumn, field.data(), kRangeFieldLength);
+  if (result.end != screen::EditEnd::kLine) return 0;
   // edit_line leaves erased characters behind the terminator; parse only what was typed.
   std::array<char, kReferenceTextBytes> text{};
   for (int i = 0; i < kRangeFieldLength && field[i] != 0; ++i) text[i] = field[i];
@@ -247,7 +247,7 @@ void settings_menu() {
 }
 
 void display_method_menu() {
-  std::array<const char*, 3> items{};
+  std::array<const char*, screen::kDisplayMethods> items{};
   for (std::size_t i = 0; i < items.size(); ++i) items[i] = display_method_items[i].data();
   const int choice = screen::popup_menu(items.data(), kMethodMenuKeys,
                                         static_cast<int>(items.size()), kMethodMenuTop,
@@ -328,10 +328,10 @@ void text_filename_dialog() {
   write_label("filename:", kNameFieldRow, 5);
   for (;;) {
     std::array<char, display::kOutputNameSize> name{};
-    const int result = screen::edit_line(kNameFieldRow, kNameFieldColumn, name.data(), kNameLength);
-    if (result == 0) break;                      // Esc
-    if (result == 2 && name[0] == 0) break;      // an extended key: as Esc
-    if (result == 1 && name[0] == screen::kCharEnter) {  // Enter on an empty field: no output file
+    const screen::EditResult result = screen::edit_line(kNameFieldRow, kNameFieldColumn, name.data(), kNameLength);
+    if (result.end == screen::EditEnd::kEscape) break;
+    if (result.end == screen::EditEnd::kCommandKey) break;   // as Esc
+    if (result.end == screen::EditEnd::kEmptyLine) {           // no output file
       // Forgetting the name too keeps the next verse written from reopening (and so
       // emptying) the file that was just closed.
       display::close_output_file_reporting();

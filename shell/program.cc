@@ -68,8 +68,8 @@ bool apply_output_mode_word(int argc, const char* const* argv) {
 
 // The word after the output-mode word, or the first word when there is none: a query line
 // run at start as if typed and entered. The editor's rules hold for it: characters the query
-// line refuses are dropped, and it is cut at the field's length. Returns the editor's result
-// (0 when nothing of the word is left).
+// line refuses are dropped, and it is cut at the field's length. Returns the characters
+// taken (0 when nothing of the word is left).
 int take_start_query(const char* word) {
   int count = 0;
   for (const char* at = word; *at != '\0' && count < kQueryFieldLength; ++at) {
@@ -83,7 +83,7 @@ void run_start_query(int argc, const char* const* argv, bool mode_word) {
   const int at = mode_word ? 2 : 1;
   if (argc <= at || argv[at] == nullptr) return;
   const int result = take_start_query(argv[at]);
-  if (result > 0) handle_input(result);
+  if (result > 0) handle_input({screen::EditEnd::kLine, result, 0});
 }
 
 void start_up(int argc, const char* const* argv) {
@@ -121,9 +121,9 @@ void redraw_for_new_size() {
 void run_main_loop() {
   while (exit_requested == 0) {
     screen::set_resize_handler(redraw_for_new_size);
-    const int result = screen::edit_line(1, 1, query_line.data(), kQueryFieldLength);
+    const screen::EditResult result = screen::edit_line(1, 1, query_line.data(), kQueryFieldLength);
     screen::set_resize_handler(nullptr);
-    if (result != 0) handle_input(result);
+    handle_input(result);
   }
 }
 
@@ -161,9 +161,10 @@ int shut_down() {
 
 }  // namespace
 
-void handle_input(int editor_result) {
-  if (editor_result == 2 && query_line[0] == 0) {
-    run_command_key(static_cast<unsigned char>(query_line[1]));
+void handle_input(const screen::EditResult& edit) {
+  if (edit.end == screen::EditEnd::kEscape) return;
+  if (edit.end == screen::EditEnd::kCommandKey) {
+    run_command_key(edit.scan_code);
     return;
   }
   const int page_before = display::page_start;

@@ -17,7 +17,7 @@
 
 namespace shell {
 
-std::array<std::array<char, kMethodItemLength + 1>, 3> display_method_items{{
+std::array<std::array<char, kMethodItemLength + 1>, screen::kDisplayMethods> display_method_items{{
     {"  Full text   Alt-F "},
     {"  Brief text  Alt-B "},
     {"  References  Alt-R "},
@@ -105,7 +105,7 @@ void default_settings() {
     settings.reference_color = 0;
     settings.word_color = 1;
   }
-  settings.display_method = 0;
+  settings.display_method = screen::kFullText;
   settings.first_verse = 1;
   settings.last_verse = store::kVerseCount;
   settings.use_bios = 0;

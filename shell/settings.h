@@ -20,8 +20,9 @@ using screen::SettingsBytes;
 using screen::text_attribute;
 
 inline constexpr int kMethodItemLength = 20;
-extern std::array<std::array<char, kMethodItemLength + 1>, 3> display_method_items;
-void select_display_method(int method);   // 0, 1 or 2: moves the check mark too
+extern std::array<std::array<char, kMethodItemLength + 1>, screen::kDisplayMethods> display_method_items;
+// A screen::DisplayMethod, or nothing for another number; moves the check mark too.
+void select_display_method(int method);
 
 void load_settings();
 void default_settings();

@@ -59,18 +59,18 @@ int main(int argc, char** argv) {
   std::array<char, 32> line{};
   int typed_lines = 0;
   for (;;) {
-    const int result = screen::edit_line(5, 12, line.data(), 20);
-    if (result == 0) break;
+    const screen::EditResult result = screen::edit_line(5, 12, line.data(), 20);
+    if (result.end == screen::EditEnd::kEscape) break;
     std::array<char, 64> text{};
-    if (result == 2 && line[0] == 0) {
-      std::snprintf(text.data(), text.size(), "Extended key, scan code 0x%02X",
-                    static_cast<unsigned char>(line[1]));
+    if (result.end == screen::EditEnd::kCommandKey) {
+      std::snprintf(text.data(), text.size(), "Extended key, scan code 0x%02X", result.scan_code);
       report(11, text.data());
     } else if (std::strcmp(line.data(), "overflow") == 0) {
       run_off_the_stack(0);
     } else {
       ++typed_lines;
-      std::snprintf(text.data(), text.size(), "Typed: %s (%d)", line[0] == 13 ? "" : line.data(), result);
+      std::snprintf(text.data(), text.size(), "Typed: %s (%d)", result.end == screen::EditEnd::kEmptyLine ? "" : line.data(),
+                    result.length);
       report(12, text.data());
     }
   }

@@ -35,11 +35,17 @@ struct Step {
 Step typed(const char* text) { return {text, 0}; }
 Step key(KeyCode code) { return {nullptr, code}; }
 
+// The ends of an edit.
+constexpr screen::EditResult kEscaped{screen::EditEnd::kEscape, 0, 0};
+constexpr screen::EditResult kEmpty{screen::EditEnd::kEmptyLine, 1, 0};
+constexpr screen::EditResult line(int length) { return {screen::EditEnd::kLine, length, 0}; }
+constexpr screen::EditResult command(int scan_code) { return {screen::EditEnd::kCommandKey, 0, scan_code}; }
+
 struct EditCase {
   const char* name;
   std::vector<Step> script;
   int maximum_length;
-  int result;
+  screen::EditResult result;
   std::string buffer;   // the bytes that must be there, terminator included where one is due
   std::string field;    // characters shown in the field afterwards (trailing blanks trimmed)
   int bells;
@@ -47,32 +53,32 @@ struct EditCase {
 
 const std::vector<EditCase>& edit_cases() {
   static const std::vector<EditCase> cases = {
-      {"EmptyEnter", {key(kEnter)}, 54, 1, std::string("\r\0", 2), "", 0},
-      {"OneLetterEnter", {typed("a"), key(kEnter)}, 54, 1, std::string("a\0", 2), "a", 0},
-      {"TwoLettersEnter", {typed("ab"), key(kEnter)}, 54, 2, std::string("ab\0", 3), "ab", 0},
-      {"TwoLettersPageDown", {typed("ab"), key(kPageDown)}, 54, 2, std::string("\0\x51", 2), "ab", 0},
-      {"CommandKeyOnEmptyField", {key(kAltE)}, 54, 2, std::string("\0\x12", 2), "", 0},
-      {"RightArrowEndsTheEdit", {typed("jo"), key(kRight)}, 54, 2, std::string("\0\x4D", 2), "jo", 0},
-      {"QueryCharacters", {typed("[mat 5:3-7]+lo* >f.txt"), key(kEnter)}, 54, 22,
+      {"EmptyEnter", {key(kEnter)}, 54, kEmpty, std::string("\r\0", 2), "", 0},
+      {"OneLetterEnter", {typed("a"), key(kEnter)}, 54, line(1), std::string("a\0", 2), "a", 0},
+      {"TwoLettersEnter", {typed("ab"), key(kEnter)}, 54, line(2), std::string("ab\0", 3), "ab", 0},
+      {"TwoLettersPageDown", {typed("ab"), key(kPageDown)}, 54, command(0x51), std::string("\0\x51", 2), "ab", 0},
+      {"CommandKeyOnEmptyField", {key(kAltE)}, 54, command(0x12), std::string("\0\x12", 2), "", 0},
+      {"RightArrowEndsTheEdit", {typed("jo"), key(kRight)}, 54, command(0x4D), std::string("\0\x4D", 2), "jo", 0},
+      {"QueryCharacters", {typed("[mat 5:3-7]+lo* >f.txt"), key(kEnter)}, 54, line(22),
        std::string("[mat 5:3-7]+lo* >f.txt\0", 23), "[mat 5:3-7]+lo* >f.txt", 0},
-      {"SpaceAndZAccepted", {typed(" z"), key(kEnter)}, 54, 2, std::string(" z\0", 3), " z", 0},
+      {"SpaceAndZAccepted", {typed(" z"), key(kEnter)}, 54, line(2), std::string(" z\0", 3), " z", 0},
       {"RefusedCodes", {typed("a{|}~"), key(kDelete), key(0x00E9), key(kTab), typed("\x01"), typed("b"), key(kEnter)},
-       54, 2, std::string("ab\0", 3), "ab", 0},
-      {"FullFieldBeeps", {typed("abcd{"), key(kTab), key(0x00E9), key(kEnter)}, 3, 3,
+       54, line(2), std::string("ab\0", 3), "ab", 0},
+      {"FullFieldBeeps", {typed("abcd{"), key(kTab), key(0x00E9), key(kEnter)}, 3, line(3),
        std::string("abc\0", 4), "abc", 4},
-      {"FullFieldStillErases", {typed("abcd"), key(kBackspace), typed("x"), key(kEnter)}, 3, 3,
+      {"FullFieldStillErases", {typed("abcd"), key(kBackspace), typed("x"), key(kEnter)}, 3, line(3),
        std::string("abx\0", 4), "abx", 1},
-      {"FullFieldStillPassesKeys", {typed("abc"), key(kPageDown)}, 3, 2, std::string("\0\x51", 2), "abc", 0},
-      {"BackspaceAndLeftErase", {typed("abc"), key(kBackspace), key(kLeft), key(kEnter)}, 54, 1,
+      {"FullFieldStillPassesKeys", {typed("abc"), key(kPageDown)}, 3, command(0x51), std::string("\0\x51", 2), "abc", 0},
+      {"BackspaceAndLeftErase", {typed("abc"), key(kBackspace), key(kLeft), key(kEnter)}, 54, line(1),
        std::string("a\0", 2), "a", 0},
-      {"ErasingAnEmptyFieldDoesNothing", {key(kBackspace), key(kLeft), typed("x"), key(kEnter)}, 54, 1,
+      {"ErasingAnEmptyFieldDoesNothing", {key(kBackspace), key(kLeft), typed("x"), key(kEnter)}, 54, line(1),
        std::string("x\0", 2), "x", 0},
-      {"EraseAllThenEnterIsEmpty", {typed("ab"), key(kLeft), key(kLeft), key(kLeft), key(kEnter)}, 54, 1,
+      {"EraseAllThenEnterIsEmpty", {typed("ab"), key(kLeft), key(kLeft), key(kLeft), key(kEnter)}, 54, kEmpty,
        std::string("\r\0", 2), "", 0},
-      {"RetypeAfterErase", {typed("abc"), key(kBackspace), typed("z"), key(kEnter)}, 54, 3,
+      {"RetypeAfterErase", {typed("abc"), key(kBackspace), typed("z"), key(kEnter)}, 54, line(3),
        std::string("abz\0", 4), "abz", 0},
-      {"EscapeAfterText", {typed("love"), key(kEscape)}, 54, 0, "", "love", 0},
-      {"EscapeOnFullField", {typed("abcd"), key(kEscape)}, 3, 0, "", "abc", 1},
+      {"EscapeAfterText", {typed("love"), key(kEscape)}, 54, kEscaped, "", "love", 0},
+      {"EscapeOnFullField", {typed("abcd"), key(kEscape)}, 3, kEscaped, "", "abc", 1},
   };
   return cases;
 }
@@ -111,7 +117,7 @@ TEST_P(EditLineTest, ScriptGivesResultBufferAndField) {
   }
   std::array<char, 64> buffer;
   buffer.fill('?');
-  const int result = screen::edit_line(kRow, kColumn, buffer.data(), c.maximum_length);
+  const screen::EditResult result = screen::edit_line(kRow, kColumn, buffer.data(), c.maximum_length);
 
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(std::string(buffer.data(), c.buffer.size()), c.buffer);
@@ -127,7 +133,7 @@ TEST_P(EditLineTest, ScriptGivesResultBufferAndField) {
 
   // Typed text is echoed in the service's colours, whatever the Settings say.
   for (int i = 0; i < static_cast<int>(c.field.size()); ++i) EXPECT_EQ(attr_at(kRow, kColumn + i), 0x4F);
-  if (c.result != 0 && c.buffer[0] != 0) {
+  if (c.result.is_line()) {
     EXPECT_EQ(screen::text_row(), kRow);
     EXPECT_EQ(screen::text_column(), kColumn + static_cast<int>(c.field.size()));
   }
@@ -161,7 +167,7 @@ TEST(EditLineFieldTest, FieldIsClearedBeforeTheFirstKey) {
     script.push_key(screen::kKeyEscape);
     script.snapshot_before_key(0);
     std::array<char, 56> buffer{};
-    EXPECT_EQ(screen::edit_line(1, 1, buffer.data(), 54), 0);
+    EXPECT_EQ(screen::edit_line(1, 1, buffer.data(), 54), kEscaped);
     const screen::Grid& seen = script.snapshot();
     const screen::Cell blank = use_bios != 0 ? 0x4F20 : 0x1E20;
     for (int i = 0; i < 54; ++i) ASSERT_EQ(seen[i], blank) << "use_bios " << use_bios << " cell " << i;

@@ -66,7 +66,7 @@ class CommandKeysTest : public ::testing::Test {
 
   void query(const char* line) {
     std::strcpy(shell::query_line.data(), line);
-    shell::handle_input(static_cast<int>(std::strlen(line)));
+    shell::handle_input({screen::EditEnd::kLine, static_cast<int>(std::strlen(line)), 0});
   }
 
   void press(int scan_code, const std::vector<screen::KeyCode>& keys = {}) {

@@ -198,7 +198,7 @@ TEST_F(SettingsTest, DamagedDisplayMethodMarksNothingAndDrawsBriefText) {
     EXPECT_EQ(marked_items(), 0);
 
     std::strcpy(shell::query_line.data(), "love");
-    shell::handle_input(4);
+    shell::handle_input({screen::EditEnd::kLine, 4, 0});
     const screen::Grid damaged = screen::video_buffer;
     shell::settings.display_method = 1;
     display::redraw_screen();
@@ -223,9 +223,9 @@ TEST_F(SettingsTest, DamagedColoursAndRangeAreHarmless) {
     for (int method = 0; method < 3; ++method) {
       shell::settings.display_method = static_cast<std::int8_t>(method);
       std::strcpy(shell::query_line.data(), "love");
-      shell::handle_input(4);
+      shell::handle_input({screen::EditEnd::kLine, 4, 0});
       std::strcpy(shell::query_line.data(), "[MAT 1-JOH 21:25] love");
-      shell::handle_input(22);
+      shell::handle_input({screen::EditEnd::kLine, 22, 0});
     }
     // The status line is in the text colour on the background, low 8 bits.
     const screen::Cell status = screen::video_buffer[55];
