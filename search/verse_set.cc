@@ -26,7 +26,7 @@ VerseSet saved_set{};
 namespace {
 
 constexpr int kFirstVerse = 1;
-constexpr int kLastVerse = 3779;
+constexpr int kLastVerse = store::format::kVerseCount;
 constexpr int kLastSetNumber = kSetWords * 16;  // 3792: the last number a set word holds
 constexpr std::uint16_t kAllBits = 0xFFFF;
 

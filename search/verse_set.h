@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 
+#include "store/format.h"
+
 namespace search {
 
-inline constexpr int kSetWords = 237;
+inline constexpr int kSetWords = store::format::kBitmapUnits;   // the index's bitmap is a set
 
 struct VerseSet {
   std::array<std::uint16_t, kSetWords> words;

@@ -28,10 +28,11 @@ struct TextBytes {
 };
 TextBytes text_bytes;
 
-constexpr int kOpenParenthesis = 2;
-constexpr unsigned kUpperCaseBase = 59872;   // codes above 60000 name token_table entries
-constexpr unsigned kCapitalisedBase = 46000;
-constexpr unsigned kPlainBase = 32767;
+constexpr int kOpenParenthesis = format::kOpenParenthesis;
+constexpr unsigned kUpperCodes = format::kUpperCodes;   // codes above name token_table entries
+constexpr unsigned kUpperCaseBase = format::kUpperBase;
+constexpr unsigned kCapitalisedBase = format::kCapitalBase;
+constexpr unsigned kPlainBase = format::kPlainBase;
 
 // Every token takes at least one byte of the text, so a verse that fits holds no more.
 constexpr int kMaxTokens = kVerseTextSize;
@@ -56,14 +57,14 @@ unsigned table_word(unsigned entry) {
 // capitalised words, the rest words as stored.
 int word_of(unsigned code, std::uint8_t& style) {
   unsigned id = 0;
-  if (code > 60000) {
+  if (code > kUpperCodes) {
     id = table_word(code - kUpperCaseBase);
     style = kUpperCase;
-  } else if (code > 46000) {
+  } else if (code > kCapitalisedBase) {
     id = code - kCapitalisedBase;
     style = kCapitalised;
   } else {
-    id = code < 128 ? table_word(code) : code - kPlainBase;
+    id = code < format::kOneByteCodes ? table_word(code) : code - kPlainBase;
     style = kAsStored;
   }
   return (id >= 1 && id <= static_cast<unsigned>(kLastWordId)) ? static_cast<int>(id) : 0;

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "store/format.h"
+
 namespace store {
 
-inline constexpr int kVerseTextSize = 700;
+inline constexpr int kVerseTextSize = format::kVerseTextBytes;
 // The verse decoded last, terminated, at most kVerseTextSize bytes with its terminator; the
 // bytes after those let the decoder write it in whole blocks.
 inline constexpr int kVerseTextBlockRoom = 40;

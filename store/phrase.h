@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "store/format.h"
+
 namespace store {
 
 // A 54-character line holds at most 27 words of a letter and a blank each.
@@ -14,7 +16,7 @@ inline constexpr int kPhraseWords = 27;
 // line refuses the phrase that would go past them (a phrase repeated is kept once).
 inline constexpr int kStoredPhrases = 1024;
 // A verse cannot hold more tokens than its text has bytes.
-inline constexpr int kVerseTokens = 700;
+inline constexpr int kVerseTokens = format::kVerseTokens;
 
 // One word of a phrase: the WordIds first..last. A word is one id; a prefix is every
 // entry that begins with it, which stand side by side in the sorted Dictionary.

@@ -14,8 +14,8 @@ namespace store {
 
 // word_strongs: the number in the low bits, 0 for a word no number tags; kRunGoesOn when
 // the word continues the run of the word before it, which the same number tags with it.
-inline constexpr std::uint16_t kStrongsNumberBits = 0x1FFF;
-inline constexpr std::uint16_t kRunGoesOn = 0x8000;
+inline constexpr std::uint16_t kStrongsNumberBits = format::kStrongsNumberBits;
+inline constexpr std::uint16_t kRunGoesOn = format::kRunGoesOn;
 
 // A verse's words are the positions verse_first_word[v] .. verse_first_word[v + 1] - 1,
 // counted over the words (not the punctuation) of the verses in order.

@@ -6,15 +6,16 @@
 #include <array>
 #include <cstdint>
 
+#include "store/format.h"
 #include "store/tables/table_sizes.h"  // generated: kWordEntries, kLetterBytes, and the
                                        // size and checksum of each data file
 
 namespace store {
 
-inline constexpr int kVerseCount = 3779;      // VerseNumbers run 1..kVerseCount
+inline constexpr int kVerseCount = format::kVerseCount;   // VerseNumbers run 1..kVerseCount
 inline constexpr int kLastWordId = kWordEntries - 1;
-inline constexpr int kFirstWordId = 9;        // 1..8 are the punctuation marks
-inline constexpr int kTokenEntries = 141;
+inline constexpr int kFirstWordId = format::kFirstWordId;   // 1..8 are the punctuation marks
+inline constexpr int kTokenEntries = format::kTokenEntries;
 
 struct VerseRef {
   std::uint8_t book;     // 1 MAT, 2 MAR, 3 LUK, 4 JOH; 0 only in entry 0
@@ -32,10 +33,10 @@ struct WordSlot {
   char text[15];        // a blank first for words and "(", then the letters; not terminated
   std::uint8_t flags;   // the text's length, plus kSlotBlank when it starts with the blank
 };
-inline constexpr std::uint8_t kSlotLength = 15;
-inline constexpr std::uint8_t kSlotBlank = 16;
+inline constexpr std::uint8_t kSlotLength = format::kSlotText;
+inline constexpr std::uint8_t kSlotBlank = format::kSlotBlank;
 inline constexpr int kWordSlots = 2 * kWordEntries + 1;
-inline constexpr int kCodeSlots = 65536;   // by the two bytes at a code's start, the first high
+inline constexpr int kCodeSlots = format::kCodeSlots;   // by the two bytes at a code's start, the first high
 
 extern const std::array<VerseRef, kVerseCount + 1> reference_table;
 extern const std::array<std::uint16_t, kWordEntries> word_info;     // bits 0-4 length, 5-15 verse_count

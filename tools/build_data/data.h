@@ -1,0 +1,162 @@
+// What the parts of the data build share: the verses as read, the Data they build step by
+// step, and the helpers for reading text and writing the outputs. Each product has its own
+// file: verse_text.cc, dictionary.cc, text_stream.cc (gospels.dat), word_index.cc
+// (gospels.ndx), tables_source.cc (tables.cc and table_sizes.h) and strongs.cc; output.cc
+// writes files and C++ tables for all of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/format.h"
+
+namespace data_build {
+
+using namespace store::format;
+
+// The Strong's number of one word of a verse (0: none), and whether the word continues
+// the run of the word before it.
+struct WordNumber {
+  int number = 0;
+  bool continues = false;
+};
+
+struct LexiconEntry {
+  int number = 0;
+  std::array<std::string, 7> fields;   // Greek .. KJV renderings, as the lexicon file has them
+};
+
+struct Verse {
+  std::string reference;  // "MAT 1:1", for messages
+  int book = 0;
+  int chapter = 0;
+  int verse = 0;
+  std::string text;
+  std::vector<std::string> tokens;
+  std::vector<WordNumber> numbers;   // by word (tokens that are not marks), when tagged
+};
+
+struct Data {
+  std::vector<Verse> verses;                 // index 0 unused
+  std::vector<std::string> words;            // by WordId; 0 empty, 1..8 the marks
+  std::map<std::string, int> word_ids;
+  std::array<int, kTokenEntries> token_table{};
+  std::vector<std::uint8_t> text_stream;     // gospels.dat
+  std::vector<int> verse_start;              // by VerseNumber, from 1
+  std::vector<std::vector<int>> word_verses;  // by WordId, ascending VerseNumbers
+  std::vector<std::uint16_t> index_units;    // gospels.ndx
+  std::vector<int> index_start;              // by WordId, unit from 1
+  std::vector<int> verse_count;              // by WordId, as stored in word_info
+  std::string letters;                       // word_letters
+  std::vector<int> word_offset;              // by WordId
+  std::vector<LexiconEntry> lexicon;         // ascending numbers
+};
+
+
+[[noreturn]] void fail(const std::string& message);
+[[noreturn]] void fail_verse(const Verse& v, const std::string& message);
+
+inline bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool is_word_char(char c) { return is_letter(c) || c == '\''; }
+inline bool is_mark(char c) { return c != '\0' && std::string_view(kMarks).find(c) != std::string_view::npos; }
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string lower_word(const std::string& word);
+
+
+// Calls take(line, line_number) for every line of the text file at path that is not empty,
+// without its line end (LF, or CR LF).
+template <typename Take>
+void for_each_line(const char* path, Take take) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail(std::string("cannot read ") + path);
+  std::string line;
+  int line_number = 0;
+  while (std::getline(in, line)) {
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) take(line, line_number);
+  }
+}
+
+// --- verse_text.cc
+std::vector<Verse> read_verses(const char* path);
+
+// --- dictionary.cc: the Dictionary, the token table and word_letters
+void build_dictionary(Data& d);
+int word_id(const Data& d, const std::string& word);   // 0 when the word is not in it
+void build_token_table(Data& d);
+void build_letters(Data& d);
+
+// --- text_stream.cc: gospels.dat
+std::string code_word(const Data& d, int code);   // empty when the code names no word
+int code_word_id(const Data& d, int code);
+void build_text_stream(Data& d);
+
+// --- word_index.cc: gospels.ndx, and the same entry forms for the Strong's index
+std::vector<std::uint16_t> entry_units(const std::vector<int>& verses);
+// Places each entry at the first unit where its whole sequence already stands, else at
+// the end. Candidates come from the positions of the entry's first unit value.
+class IndexWriter {
+ public:
+  explicit IndexWriter(std::vector<std::uint16_t>& units) : units_(units), where_(65536) {}
+
+  int place(const std::vector<std::uint16_t>& entry) {
+    for (int at : where_[entry[0]]) {
+      if (at + entry.size() > units_.size()) break;
+      if (std::equal(entry.begin(), entry.end(), units_.begin() + at)) return at + 1;
+    }
+    const int at = static_cast<int>(units_.size());
+    for (std::uint16_t u : entry) {
+      where_[u].push_back(static_cast<int>(units_.size()));
+      units_.push_back(u);
+    }
+    return at + 1;
+  }
+
+ private:
+  std::vector<std::uint16_t>& units_;
+  std::vector<std::vector<int>> where_;  // by unit value, ascending positions
+};
+
+void build_index(Data& d);
+
+// --- tables_source.cc
+std::string tables_source(const Data& d);
+std::string sizes_header(const Data& d, const std::string& text_file, const std::string& index_file);
+
+// --- strongs.cc
+void read_tagged_text(Data& d, const char* path);
+void read_lexicon(Data& d, const char* path);
+void check_lexicon(const Data& d);
+void write_strongs_tables(const Data& d, const std::filesystem::path& table_dir);   // strongs_tables.cc, strongs_sizes.h
+
+// --- output.cc
+void write_atomically(const std::filesystem::path& path, const std::string& bytes);
+std::string units_bytes(const std::vector<std::uint16_t>& units);   // big-endian
+std::string position24(int value);   // a Position24 initialiser
+std::string byte_list(const std::string& bytes);
+std::string hex64(std::uint64_t value);
+// Emits "name = {a, b, ...};" with a handful of values per line.
+template <typename Format>
+void emit_table(std::ostringstream& out, const std::string& declaration, int count,
+                int per_line, Format format) {
+  out << declaration << " = {{\n";
+  for (int i = 0; i < count; ++i) {
+    out << (i % per_line == 0 ? "    " : " ") << format(i) << ',';
+    if (i % per_line == per_line - 1 || i == count - 1) out << '\n';
+  }
+  out << "}};\n\n";
+}
+
+}  // namespace data_build
