@@ -128,13 +128,17 @@ bool move_top(ReadingPlace& place, int top) {
 bool page_down(ReadingPlace& place, int rows) {
   const int next = screen_end(place, rows).first_not_whole;
   if (next > store::kVerseCount) return false;
+  // A verse taller than the screen is the one cut off on its own screen; the next screen
+  // begins after it, so that PgDn always reads on. At the end of the text it stops where
+  // End does, on the screen that ends with the last verse, rather than on a part-empty one.
+  const int top = std::min(std::max(next, place.top + 1),
+                           top_of_screen_ending_with(store::kVerseCount, rows));
+  if (top <= place.top) return false;
   if (place.pages_down < static_cast<int>(place.left_by_page_down.size())) {
     place.left_by_page_down[static_cast<std::size_t>(place.pages_down++)] =
         static_cast<std::uint16_t>(place.top);
   }
-  // A verse taller than the screen is the one cut off on its own screen; the next screen
-  // begins after it, so that PgDn always reads on.
-  place.top = std::max(next, place.top + 1);
+  place.top = top;
   return true;
 }
 
