@@ -44,8 +44,7 @@ void place_picking_cursor() {
   screen::set_text_position(row_map.row[picked_entry], row_map.column[picked_entry]);
 }
 
-// The entry of verse on the page; a page drawn smaller may end before it, and then its
-// last entry is the nearest.
+// The entry of verse on the page; the last entry should the page not show it.
 int entry_of(int verse) {
   for (int i = 1; i <= row_map.count; ++i) {
     if (row_map.verse[i] == verse) return i;
@@ -53,11 +52,35 @@ int entry_of(int verse) {
   return row_map.count;
 }
 
-// The page again from its first verse at the new size, the cursor on the same verse.
+bool is_on_page(int verse) {
+  for (int i = 1; i <= row_map.count; ++i) {
+    if (row_map.verse[i] == verse) return true;
+  }
+  return false;
+}
+
+// The page again at the present size, showing verse: from its first verse when that page
+// still shows it, else the first page after it that does, as PgDn would come to it, so
+// that what the user picked stays picked.
+void redraw_page_showing(int verse) {
+  redraw_screen();
+  while (page_start != 0 && !is_on_page(verse)) {
+    if (next_page_start <= page_start) {
+      // No page on holds it (a verse taller than the page, say): the page begins with it.
+      page_start = verse;
+      redraw_screen();
+      return;
+    }
+    page_start = next_page_start;
+    redraw_screen();
+  }
+}
+
+// The page again at the new size, the cursor on the same verse.
 void repick_for_new_size() {
   if (!screen::adopt_terminal_size()) return;
   const int verse = row_map.verse[picked_entry];
-  redraw_screen();
+  redraw_page_showing(verse);
   picked_entry = entry_of(verse);
   place_picking_cursor();
 }
@@ -234,7 +257,7 @@ int show_reading_view(int verse) {
   }
   // The RowMap holds the page of the size it was drawn at; on another size it is made anew.
   if (!(screen::grid_size() == page_size)) {
-    redraw_screen();
+    redraw_page_showing(verse);
     return 0;
   }
   screen::clear_screen();

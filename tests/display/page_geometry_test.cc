@@ -280,6 +280,21 @@ Page reading_page(GridSize size, const std::string& word, int verse) {
   return page;
 }
 
+using Layout = Page (*)(GridSize, const std::string&, int);
+
+// The page of size that holds verse, the first one on from the first hit as PgDn goes.
+Page page_showing(Layout layout, GridSize size, const std::string& word, int verse) {
+  Page page = layout(size, word, hits_of(word).front());
+  while (std::find(page.verses.begin(), page.verses.end(), verse) == page.verses.end() && page.next != 0) {
+    page = layout(size, word, page.next);
+  }
+  return page;
+}
+
+std::size_t entry_of(const Page& page, int verse) {
+  return static_cast<std::size_t>(std::find(page.verses.begin(), page.verses.end(), verse) - page.verses.begin());
+}
+
 void expect_rows(const Seen& seen, const Page& page, const std::string& about) {
   ASSERT_EQ(seen.size.rows, static_cast<int>(page.rows.size())) << about;
   const std::vector<std::string> rows = rows_of(seen);
@@ -485,16 +500,59 @@ TEST_F(WindowSizeTest, ResizeDuringPickingKeepsTheCursorOnItsVerse) {
   for (std::size_t i = 1; i + 1 < large.verses.size(); ++i) down += "{Down}";
   EXPECT_EQ(run(kSmall, "love{Enter}{Down}{Down}{120x40}" + down, "{Esc}").cursor_row, large.verse_rows.back());
 
-  // Shrunk with the cursor on a verse the smaller page no longer shows: on its last entry.
-  const Page small = full_text_page(kSmall, "love", hits_of("love").front());
+  // Shrunk with the cursor on a verse the smaller page no longer shows: the page that
+  // shows it, the cursor on it.
+  const int picked = large.verses[large.verses.size() - 2];
+  const Page small = page_showing(full_text_page, kSmall, "love", picked);
   const Seen shrunk = run(kLarge, "love{Enter}{Down}" + down + "{80x25}", "{Esc}");
   Page small_picking = small;
   put(small_picking, 1, 1, "Hit <ESC> to exit");
   expect_rows(shrunk, small_picking, "shrunk while picking");
-  EXPECT_EQ(shrunk.cursor_row, small.verse_rows.back());
+  EXPECT_EQ(shrunk.cursor_row, small.verse_rows[entry_of(small, picked)]);
   // Esc then PgDn: the smaller page's next page.
   expect_rows(run(kLarge, "love{Enter}{Down}" + down + "{80x25}{Esc}{PgDn}"), full_text_page(kSmall, "love", small.next),
               "PgDn after picking on the shrunk page");
+}
+
+// A smaller page may no longer hold the verse under the cursor: the page that does is
+// shown, the cursor stays on the verse, and Enter opens the reading view on it.
+TEST_F(WindowSizeTest, ResizeKeepsThePickedVersePicked) {
+  struct Case {
+    const char* about;
+    GridSize start;
+    const char* query;
+    const char* word;
+    Layout layout;
+    int entry;            // the entry picked, counted from 1 on the page at start
+    const char* resize;   // keys from the picked entry to the resize, the resize among them
+  };
+  const Case cases[] = {
+      {"Full text, 400 x 200 to 80 x 25", {200, 400}, "love{Enter}", "love", full_text_page, 40, "{80x25}"},
+      {"Brief text, 120 x 40 to 80 x 25", kLarge, "love{Enter}{Alt-B}", "love", brief_text_page, 30,
+       "{80x25}"},
+      {"References, 120 x 40 to 80 x 25", kLarge, "said{Enter}{Alt-R}", "said", references_page, 200,
+       "{80x25}"},
+      {"in the reading view, Full text", {200, 400}, "love{Enter}", "love", full_text_page, 40,
+       "{Enter}{80x25}{Esc}"},
+      {"in the reading view, References", kLarge, "said{Enter}{Alt-R}", "said", references_page, 200,
+       "{Enter}{100x30}{Esc}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.about);
+    const int picked = c.layout(c.start, c.word, hits_of(c.word).front()).verses[static_cast<std::size_t>(c.entry - 1)];
+    const std::string keys = std::string(c.query) + test_support::repeated("{Down}", c.entry) + c.resize;
+    const Seen seen = run(c.start, keys, "{Esc}");
+    const Page page = page_showing(c.layout, seen.size, c.word, picked);
+    const std::size_t at = entry_of(page, picked);
+    ASSERT_LT(at, page.verses.size());
+    Page picking = page;
+    put(picking, 1, 1, "Hit <ESC> to exit");
+    expect_rows(seen, picking, "the page that shows the picked verse");
+    EXPECT_EQ(seen.cursor_row, page.verse_rows[at]);
+    EXPECT_EQ(seen.cursor_column, page.verse_columns[at]);
+    expect_rows(run(c.start, keys + "{Enter}", "{Esc}{Esc}"), reading_page(seen.size, c.word, picked),
+                "Enter: the reading view of the picked verse");
+  }
 }
 
 TEST_F(WindowSizeTest, ResizeInTheReadingViewDrawsItAgainAndPickingGoesOnAtTheNewSize) {
