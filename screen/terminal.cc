@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -288,6 +289,55 @@ int escape_wait_from_environment() {
   return static_cast<int>(value);
 }
 
+// ncurses keeps several screens of the size the terminal reports; the grid never grows past
+// kMaxRows x kMaxColumns, so a larger report (a terminal of 4000 x 4000) would only cost
+// memory. While one lives, ncurses starting up finds at most that size in LINES and
+// COLUMNS, which it takes over the terminal's report; the user's values come back after.
+class SizeForLibrary {
+ public:
+  explicit SizeForLibrary(int output_fd) {
+    struct winsize size {};
+    if (ioctl(output_fd, TIOCGWINSZ, &size) != 0 || (size.ws_row <= kMaxRows && size.ws_col <= kMaxColumns)) return;
+    keep("LINES", lines_);
+    keep("COLUMNS", columns_);
+    tell("LINES", std::min<int>(size.ws_row, kMaxRows));
+    tell("COLUMNS", std::min<int>(size.ws_col, kMaxColumns));
+    told_ = true;
+  }
+  ~SizeForLibrary() {
+    if (!told_) return;
+    give_back("LINES", lines_);
+    give_back("COLUMNS", columns_);
+  }
+  SizeForLibrary(const SizeForLibrary&) = delete;
+  SizeForLibrary& operator=(const SizeForLibrary&) = delete;
+
+ private:
+  // Whether the user set a value, and the value.
+  using Kept = std::array<char, 64>;
+  static void keep(const char* name, Kept& kept) {
+    const char* value = std::getenv(name);
+    kept[0] = '\0';
+    kept[1] = value != nullptr ? 1 : 0;
+    if (value != nullptr) std::snprintf(kept.data() + 2, kept.size() - 2, "%s", value);
+  }
+  static void tell(const char* name, int value) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%d", value);
+    setenv(name, text.data(), 1);
+  }
+  static void give_back(const char* name, const Kept& kept) {
+    if (kept[1] != 0) {
+      setenv(name, kept.data() + 2, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  Kept lines_{};
+  Kept columns_{};
+  bool told_ = false;
+};
+
 bool large_enough() { return LINES >= kMinimumRows && COLS >= kColumns; }
 
 void (*leave_action)() = nullptr;
@@ -330,10 +380,14 @@ void paint_wanted() {
 }
 
 // The picture and the cursor colour that goes with it reach the terminal in one write.
+// Where that picture could not be held whole, it is drawn again straight to the terminal.
 void show_wanted() {
   frame_open();
   paint_wanted();
-  frame_close(terminal.output_fd);
+  if (frame_close(terminal.output_fd)) return;
+  paint_forget();
+  modes_cursor_colour_lost();
+  paint_wanted();
 }
 
 void repaint_all() {
@@ -344,7 +398,7 @@ void repaint_all() {
 void follow_resize() {
   struct winsize size {};
   if (ioctl(terminal.output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resize_term(size.ws_row, size.ws_col);
+    resize_term(std::min<int>(size.ws_row, kMaxRows), std::min<int>(size.ws_col, kMaxColumns));
   }
   terminal.size_changed = true;
   werase(stdscr);
@@ -563,9 +617,10 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   const char* curses_type = direct_colour_type(terminal_type, output_fd, direct_type) ? direct_type : terminal_type;
   terminal.input = fdopen(dup(input_fd), "r");
   terminal.output = fdopen(dup(output_fd), "w");
-  terminal.curses_screen = terminal.input != nullptr && terminal.output != nullptr
-                               ? newterm(curses_type, terminal.output, terminal.input)
-                               : nullptr;
+  if (terminal.input != nullptr && terminal.output != nullptr) {
+    const SizeForLibrary told(output_fd);
+    terminal.curses_screen = newterm(curses_type, terminal.output, terminal.input);
+  }
   if (terminal.curses_screen == nullptr) {
     if (terminal.input != nullptr) std::fclose(terminal.input);
     if (terminal.output != nullptr) std::fclose(terminal.output);

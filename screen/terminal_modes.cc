@@ -221,6 +221,8 @@ void modes_cursor_colour(int output_fd, int rgb) {
   modes.cursor_rgb = rgb;
 }
 
+void modes_cursor_colour_lost() { modes.cursor_rgb = -1; }
+
 bool modes_colour_cursor() { return modes.colour_cursor; }
 
 }  // namespace screen

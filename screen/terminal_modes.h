@@ -20,6 +20,8 @@ std::size_t modes_give_back_bytes(char* buffer, std::size_t room);
 // The cursor in this colour (0xRRGGBB), where the terminal can colour its cursor; a colour
 // already set is not sent again.
 void modes_cursor_colour(int output_fd, int rgb);
+// The cursor colour last sent did not reach the terminal: the next one is sent whatever it is.
+void modes_cursor_colour_lost();
 // The bytes that ask a terminal that can colour its cursor for its colour (and then for its
 // device attributes, which end the answers); nullptr for a terminal that cannot.
 const char* modes_cursor_colour_query();

@@ -1,0 +1,62 @@
+"""The picture on a pseudo-terminal under pressure. Under a file size limit (ulimit -f) every
+screen is what it is without one, cell for cell, colours included; and a terminal that
+reports a size far past the largest screen costs no more memory than one of that size.
+Usage: python3 picture_e2e_test.py <torvel binary>"""
+
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pty_terminal import Terminal  # noqa: E402
+
+binary = os.path.abspath(sys.argv[1])
+failures = []
+
+# Alt-R, a References query, Alt-F, a Full text query, a page on: each a whole new picture.
+STEPS = [("start", b""), ("Alt-R", b"\x1br"), ("the", b"the\r"), ("Alt-F", b"\x1bf"), ("a*", b"a*\r"),
+         ("PgDn", b"\x1b[6~"), ("Down", b"\x1b[B"), ("reading view", b"\r")]
+
+
+def run_steps(folder, rows, columns, blocks):
+    run = Terminal([binary], rows, columns, folder, file_size_blocks=blocks)
+    pictures = []
+    if not run.wait_for("MAT 1:1"):
+        failures.append(f"{columns} x {rows}, ulimit -f {blocks}: the program did not start")
+    for name, keys in STEPS:
+        run.send(keys)
+        run.settle()
+        pictures.append((name, run.cells()))
+    run.close()
+    return pictures
+
+
+with tempfile.TemporaryDirectory() as folder:
+    for rows, columns, blocks in [(24, 80, 1), (60, 200, 16), (200, 400, 16)]:
+        free = run_steps(folder, rows, columns, None)
+        limited = run_steps(folder, rows, columns, blocks)
+        for (name, want), (_, got) in zip(free, limited):
+            differ = [y + 1 for y in range(rows) if want[y] != got[y]]
+            if differ:
+                text = "".join(cell[0] for cell in got[differ[0] - 1]).rstrip()
+                failures.append(f"{columns} x {rows}, ulimit -f {blocks}, after {name}: rows {differ[:8]} "
+                                f"differ from the run without a limit; row {differ[0]}: {text!r}")
+
+    # Memory: as at the largest screen, whatever size the terminal reports.
+    peaks = {}
+    for rows, columns in [(200, 400), (4000, 4000)]:
+        run = Terminal([binary], rows, columns, folder)
+        if not run.wait_for("MAT 1:1", limit=30):
+            failures.append(f"{columns} x {rows}: the program did not start")
+        run.send(b"love\r")
+        run.settle()
+        peaks[(rows, columns)] = run.peak_memory_kb()
+        run.close()
+    small, large = peaks[(200, 400)], peaks[(4000, 4000)]
+    if large > small + 4096:
+        failures.append(f"peak memory at a reported 4000 x 4000 is {large} kB, at 400 x 200 {small} kB")
+
+for failure in failures:
+    print("FAIL:", failure)
+print(f"picture e2e: {len(failures)} failed")
+sys.exit(1 if failures else 0)
