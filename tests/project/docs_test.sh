@@ -132,8 +132,100 @@ for feature in phrase "leave out" JSON "word list"; do
   check "the package description tells of: $feature" grep -qiF -- "$feature" "$description"
 done
 
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
-check "man page renders without warnings ($warnings)" test -z "$warnings"
+# The man page renders without a warning: man's own set, and every warning groff has
+# (-ww), which under groff 1.22 takes in the ones groff 1.23 gives by default, such as
+# "cannot adjust line" for a word too long to share a line.
+man_warnings() {   # <man page> <columns>
+  LC_ALL=C.UTF-8 MANWIDTH=$2 man --warnings -E UTF-8 -l -Tutf8 -Z "$1" 2>&1 >/dev/null
+  LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 -rLL=$(($2 - 2))n -rLT=$(($2 - 2))n "$1" 2>&1
+}
+renders_clean() {   # <man page>: no warning at 80 columns or at a wider 120
+  local columns warnings
+  for columns in 80 120; do
+    warnings=$(man_warnings "$1" "$columns")
+    [ -z "$warnings" ] || { echo "$warnings" | head -3; return 1; }
+  done
+}
+check "man page renders without warnings" renders_clean "$manual"
+
+# Every example reads as it is typed in the page as rendered at 80 columns: each JSON
+# object parses (one broken across lines at a comma too; a hyphen or a line end inside a
+# word does not), each reference of the reference table reads with -r, and each command
+# of EXAMPLES runs.
+json_examples_parse() {   # <man page>
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$1" 2>/dev/null | python3 -c '
+import json, sys
+page, found, bad = sys.stdin.read(), 0, []
+start = page.find("{\"")
+while start >= 0:
+    depth, quoted, end = 0, False, start
+    for end in range(start, len(page)):
+        c = page[end]
+        if quoted:
+            quoted = c != "\""
+        elif c == "\"":
+            quoted = True
+        elif c in "{[":
+            depth += 1
+        elif c in "}]":
+            depth -= 1
+            if depth == 0:
+                break
+    text = page[start:end + 1]
+    found += 1
+    try:
+        json.loads(text)
+    except ValueError:
+        bad.append(text)
+    start = page.find("{\"", end + 1)
+for text in bad:
+    print("not JSON as shown:", text)
+sys.exit(0 if found and not bad else 1)'
+}
+check "every JSON example of the man page parses as shown" json_examples_parse "$manual"
+examples_run() {   # <torvel binary> <man page>
+  local rendered_page line command reference count=0 status=0
+  rendered_page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$2" 2>/dev/null)
+  while IFS= read -r reference; do
+    count=$((count + 1))
+    "$1" --count -r "$reference" >/dev/null 2>&1 || { echo "does not read: -r '$reference'"; status=1; }
+  done < <(sed -n '/^   Reading by reference/,/^   Context/p' <<<"$rendered_page" |
+    grep -E '^ {14}[^ ].*  ' | awk -F '   *' '{ for (i = 2; i < NF; i++) print $i }')
+  while IFS= read -r command; do
+    count=$((count + 1))
+    [[ $command == *"| jq "* ]] && ! command -v jq >/dev/null && continue
+    line=${command//torvel /\"\$torvel\" }
+    torvel=$1 bash -c "set -o pipefail; $line" >/dev/null 2>&1 || { echo "fails: $command"; status=1; }
+  done < <(sed -n '/^EXAMPLES/,/^SEE ALSO/p' <<<"$rendered_page" | sed -n 's/^ \{7\}\(\(torvel\|printf\) .*\)/\1/p')
+  [ "$count" -ge 10 ] || { echo "found only $count examples"; status=1; }
+  return "$status"
+}
+check "every reference and command example of the man page works as shown" examples_run "$1" "$manual"
+
+# The checks above catch what they are for: a word too long for any line (it warns under
+# -ww as under groff 1.23's defaults) and a JSON example that hyphenation breaks.
+fixtures=$(mktemp -d)
+trap 'rm -rf "$fixtures"' EXIT
+fails() { ! "$@" >/dev/null; }
+fixture_page() {   # <file> <body>
+  printf '.TH FIXTURE 1\n.SH NAME\nfixture \\- a page\n.SH DESCRIPTION\n%s\n' "$2" >"$1"
+}
+fixture_page "$fixtures/long_word.1" \
+  "Some text, then a word that cannot break and leaves its line no blank to widen:
+\\%$(printf 'x%.0s' {1..70})
+and more text after it."
+check "a 70-character word that cannot break makes the render check fail" \
+  fails renders_clean "$fixtures/long_word.1"
+fixture_page "$fixtures/hyphenated.1" \
+  "With
+.B \\-\\-format=json
+a number gives one object (number, greek, transliteration, pronunciation, gloss,
+derivation, definition, kjv: the lexicon's renderings, renderings: the Gospels' as
+text and count, verses) and a word one object a number
+.RB ( {\"number\":\"G25\",\"transliteration\":\"agapao\",\"gloss\":\"to\\ love\",\"count\":33} ,
+the last with number null)."
+check "a JSON example broken by hyphenation makes the example check fail" \
+  fails json_examples_parse "$fixtures/hyphenated.1"
 
 echo "docs: $passed passed, $failed failed"
 [ "$failed" = 0 ]
