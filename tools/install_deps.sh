@@ -3,18 +3,24 @@
 # (`cmake --workflow --preset test`) need, and nothing more. With --ci it adds what CI and
 # the other presets need: clang with its sanitizer and libFuzzer runtimes (the sanitize
 # preset, the fuzz targets), Google Benchmark (the bench preset) and the tools that make
-# and check the Debian package. Works as root and as a user with sudo, on a machine whose
-# package lists were never fetched.
+# and check the Debian package. With --package it adds only what making the Debian package
+# needs (`cpack -G DEB` of the app build). Works as root and as a user with sudo, on a
+# machine whose package lists were never fetched.
 set -euo pipefail
 
 usage() {
-  echo "usage: install_deps.sh [--ci]" >&2
+  echo "usage: install_deps.sh [--ci|--package]" >&2
   exit 2
 }
 ci=0
+package=0
 case $# in
   0) ;;
-  1) [ "$1" = --ci ] || usage; ci=1 ;;
+  1) case $1 in
+       --ci) ci=1 ;;
+       --package) package=1 ;;
+       *) usage ;;
+     esac ;;
   *) usage ;;
 esac
 
@@ -26,13 +32,18 @@ packages=(
   # input; man-db for the man page checks; strace to count the writes of one key's redraw
   libgtest-dev tmux ncurses-term procps python3 man-db strace
 )
+# chattr, for the test that saves the settings in a folder made immutable: minimal Debian
+# systems (debootstrap's minbase) come without e2fsprogs.
+command -v chattr >/dev/null || packages+=(e2fsprogs)
+# The Debian package: dpkg-shlibdeps and file compute its Depends.
+package_packages=(dpkg-dev file)
 ci_packages=(
   # the sanitize preset and the fuzz targets (and their runtimes, below)
   clang
   # the bench preset
   libbenchmark-dev
-  # the Debian package: cpack's computed Depends, and its check
-  dpkg-dev file lintian
+  # the Debian package, and its check
+  "${package_packages[@]}" lintian
 )
 
 as_root=()
@@ -45,6 +56,7 @@ if [ "$(id -u)" != 0 ]; then
 fi
 
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+[ "$package" = 1 ] && packages+=("${package_packages[@]}")
 if [ "$ci" = 1 ]; then
   packages+=("${ci_packages[@]}")
   # The sanitizer and libFuzzer runtimes are only recommended by clang, and they carry the

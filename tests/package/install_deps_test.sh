@@ -3,7 +3,9 @@
 # it runs apt-get itself, as another user through sudo, and without sudo it stops with a
 # message; the package lists are always fetched before anything is installed. By default
 # it installs what the build and the test preset need and none of CI's tools; --ci adds
-# those, with the clang runtimes of the release's own clang; any other argument is refused.
+# those, with the clang runtimes of the release's own clang, and --package what making the
+# Debian package needs; e2fsprogs comes where chattr is missing; any other argument is
+# refused.
 # Called as: install_deps_test.sh <torvel binary> <build dir> <source dir>
 set -u
 script=$3/tools/install_deps.sh
@@ -15,9 +17,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 # fake <uid> <with sudo: 0|1> <the release's clang version>: a folder of stand-ins that log
 # what they are asked to do; apt-cache answers as Debian's does for the clang package.
+# chattr is there when $with_chattr is 1.
+with_chattr=1
 fake() {
-  local bin=$work/bin-$1-$2-$3
+  local bin=$work/bin-$1-$2-$3-$with_chattr
   mkdir -p "$bin"
+  [ "$with_chattr" = 1 ] && printf '#!/bin/sh\n' >"$bin/chattr"
   printf '#!/bin/sh\n[ "$1" = -u ] && echo %s\n' "$1" >"$bin/id"
   printf '#!/bin/sh\necho "apt-get $*" >>"%s/log"\n' "$work" >"$bin/apt-get"
   printf '#!/bin/sh\n[ "$*" = "depends clang" ] || exit 100\n' >"$bin/apt-cache"
@@ -47,6 +52,8 @@ default_packages=(cmake g++ make pkg-config libncurses-dev libxxhash-dev libgtes
   ncurses-term procps python3 man-db strace)
 # What only CI and the other presets need (the clang runtimes are checked on their own).
 ci_packages=(clang libbenchmark-dev dpkg-dev file lintian)
+# What making the Debian package needs, with --package.
+package_packages=(dpkg-dev file)
 
 install_line() { grep '^apt-get install' "$work/log"; }
 # installs <package>...: the install line names each of them
@@ -102,17 +109,32 @@ check "as a user with sudo: the default list" installs "${default_packages[@]}"
 run 1000 1 14 --ci
 check "as a user with sudo, --ci: CI's tools through sudo" installs "${ci_packages[@]}"
 
+run 0 0 14 --package
+check "--package: succeeds" test "$(cat "$work/status")" = 0
+check "--package: what the build and the tests need" installs "${default_packages[@]}"
+check "--package: what the Debian package needs" installs "${package_packages[@]}"
+check "--package: none of CI's other tools" installs_none clang libbenchmark-dev lintian
+check "--package: no clang runtimes" no_clang_runtimes
+
+# chattr (the immutable-folder test) comes with e2fsprogs, which a minimal Debian lacks.
+for arguments in "" --ci --package; do
+  with_chattr=1 run 0 0 14 $arguments
+  check "'$arguments' where chattr is there: no e2fsprogs" installs_none e2fsprogs
+  with_chattr=0 run 0 0 14 $arguments
+  check "'$arguments' where chattr is missing: e2fsprogs" installs e2fsprogs
+done
+
 run 1000 0 14
 check "as a user without sudo: fails" test "$(cat "$work/status")" != 0
 check "as a user without sudo: runs no apt-get" test ! -s "$work/log"
 check "as a user without sudo: says why" grep -q "root" "$work/out"
 
-for arguments in "--cl" "ci" "--ci --ci" "--help"; do
+for arguments in "--cl" "ci" "--ci --ci" "--ci --package" "--pack" "--help"; do
   # shellcheck disable=SC2086 # each case is a list of arguments
   run 0 0 14 $arguments
   check "'$arguments': refused with status 2" test "$(cat "$work/status")" = 2
   check "'$arguments': runs no apt-get" test ! -s "$work/log"
-  check "'$arguments': says how to call it" grep -q "usage: install_deps.sh \[--ci\]" "$work/out"
+  check "'$arguments': says how to call it" grep -q "usage: install_deps.sh \[--ci|--package\]" "$work/out"
 done
 
 echo "install_deps: $passed passed, $failed failed"

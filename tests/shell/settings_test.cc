@@ -271,7 +271,11 @@ TEST_F(SettingsTest, SaveThatCannotWriteChangesNothing) {
 TEST_F(SettingsTest, SaveInAFolderThatTakesNoNewFileOverwritesTheFileInPlace) {
   write_config(std::string(40, 'x'));
   // An immutable folder refuses new files even to root, yet its files can be written.
-  if (std::system("chattr +i . 2>/dev/null") != 0) GTEST_SKIP() << "chattr +i needs root, and a file system with the flag";
+  if (std::system("command -v chattr >/dev/null") != 0)
+    GTEST_SKIP() << "chattr is not installed (Debian package e2fsprogs; tools/install_deps.sh installs it)";
+  if (::geteuid() != 0) GTEST_SKIP() << "chattr +i needs root";
+  if (std::system("chattr +i . 2>/dev/null") != 0)
+    GTEST_SKIP() << "chattr +i failed: the file system of " << std::filesystem::current_path() << " takes no immutable flag";
   shell::settings = shell::settings_from_bytes(record_bytes(12, 5, 3, 9, 2, 42, 3000, 1));
   const shell::SettingsBytes saved = shell::settings_to_bytes(shell::settings);
   const int result = shell::save_settings();
