@@ -50,10 +50,9 @@ void BM_QueryAndPage(benchmark::State& state) {
   shell::settings.display_method = static_cast<std::int8_t>(state.range(1));
   std::array<char, search::kQueryLineSize> name{};
   for (auto _ : state) {
-    display::page_start = 0;
-    display::next_page_start = 0;
+    display::clear_page();
     const int outcome = search::evaluate_query(line, 1, 3779, name);
-    display::page_start = outcome != search::kQueryNoResult ? 1 : 0;
+    display::page_from(outcome != search::kQueryNoResult ? 1 : 0);
     display::redraw_screen();
     benchmark::DoNotOptimize(display::next_page_start);
   }
@@ -68,9 +67,9 @@ void BM_QueryAndPageBios(benchmark::State& state) {
   shell::settings.display_method = static_cast<std::int8_t>(state.range(0));
   std::array<char, search::kQueryLineSize> name{};
   for (auto _ : state) {
-    display::page_start = 0;
+    display::clear_page();
     const int outcome = search::evaluate_query("love", 1, 3779, name);
-    display::page_start = outcome != search::kQueryNoResult ? 1 : 0;
+    display::page_from(outcome != search::kQueryNoResult ? 1 : 0);
     display::redraw_screen();
     benchmark::DoNotOptimize(display::next_page_start);
   }
@@ -96,8 +95,7 @@ const Chain kChains[] = {
 
 int run_line(const char* line) {
   std::array<char, search::kQueryLineSize> name{};
-  display::page_start = 0;
-  display::next_page_start = 0;
+  display::clear_page();
   return search::evaluate_query(line, 1, 3779, name);
 }
 
@@ -109,7 +107,7 @@ void BM_QueryLanguage(benchmark::State& state) {
   for (auto _ : state) {
     int outcome = run_line(chain.first);
     if (chain.then != nullptr) outcome = run_line(chain.then);
-    display::page_start = outcome != search::kQueryNoResult ? 1 : 0;
+    display::page_from(outcome != search::kQueryNoResult ? 1 : 0);
     display::redraw_screen();
     benchmark::DoNotOptimize(display::next_page_start);
   }
@@ -126,7 +124,7 @@ void BM_FullTextPage(benchmark::State& state) {
   shell::settings.display_method = 0;
   run_line("wept");
   for (auto _ : state) {
-    display::page_start = 1;
+    display::page_from(1);
     display::redraw_screen();
     benchmark::DoNotOptimize(display::next_page_start);
   }
@@ -186,7 +184,7 @@ void BM_PageAtSize(benchmark::State& state) {
   shell::settings.display_method = static_cast<std::int8_t>(state.range(1));
   run_line("a*");
   for (auto _ : state) {
-    display::page_start = 1;
+    display::page_from(1);
     display::redraw_screen();
     screen::show_screen();
     benchmark::DoNotOptimize(display::next_page_start);

@@ -67,11 +67,11 @@ void redraw_page_showing(int verse) {
   while (page_start != 0 && !is_on_page(verse)) {
     if (next_page_start <= page_start) {
       // No page on holds it (a verse taller than the page, say): the page begins with it.
-      page_start = verse;
+      page_from(verse);
       redraw_screen();
       return;
     }
-    page_start = next_page_start;
+    page_to_next();
     redraw_screen();
   }
 }

@@ -13,11 +13,15 @@
 
 namespace display {
 
-int page_start = 0;
-int next_page_start = 0;
-RowMap row_map{};
-
 namespace {
+
+// The page's one writer is this file.
+struct Page {
+  int start;      // page_start
+  int next;       // next_page_start
+  RowMap rows;    // row_map
+};
+Page shown{};
 
 constexpr int kTextColumn = 13;       // verse text of Full and Brief text
 constexpr int kPickColumn = 12;       // picking cursor of Full and Brief text
@@ -77,17 +81,17 @@ void put_row_reference(int row, int verse) {
 }
 
 void record_row(bool keep_row_map, int verse, int row, int column) {
-  if (keep_row_map || row_map.count >= kRowMapSlots - 1) return;
-  const int i = ++row_map.count;
-  row_map.verse[i] = static_cast<std::uint16_t>(verse);
-  row_map.row[i] = static_cast<std::uint8_t>(row);
-  row_map.column[i] = static_cast<std::uint16_t>(column);
+  if (keep_row_map || shown.rows.count >= kRowMapSlots - 1) return;
+  const int i = ++shown.rows.count;
+  shown.rows.verse[i] = static_cast<std::uint16_t>(verse);
+  shown.rows.row[i] = static_cast<std::uint8_t>(row);
+  shown.rows.column[i] = static_cast<std::uint16_t>(column);
 }
 
 // The first hit at or after page_start becomes page_start.
 int first_verse_of_page() {
-  page_start = page_start < 1 ? 0 : search::verse_set_next(page_start);
-  return page_start;
+  shown.start = shown.start < 1 ? 0 : search::verse_set_next(shown.start);
+  return shown.start;
 }
 
 int verse_text_length(int length) {
@@ -146,6 +150,37 @@ int rows_of_lines(int length) {
 }
 
 }  // namespace
+
+const int& page_start = shown.start;
+const int& next_page_start = shown.next;
+const RowMap& row_map = shown.rows;
+
+void clear_page() {
+  shown.start = 0;
+  shown.next = 0;
+}
+
+void reset_page() {
+  clear_page();
+  shown.rows.count = 0;
+}
+
+void page_from(int verse) {
+  shown.start = verse;
+  shown.next = 0;
+}
+
+bool page_to_first_hit() {
+  if (shown.start == 0) return false;
+  shown.start = 1;
+  return true;
+}
+
+bool page_to_next() {
+  if (shown.next == 0 || shown.start == 0) return false;
+  shown.start = shown.next;
+  return true;
+}
 
 void break_full_text_lines(char* text, int length) {
   length = verse_text_length(length);
@@ -213,18 +248,18 @@ void draw_full_text(bool keep_row_map) {
   int verse = first_verse_of_page();
   while (verse != 0) {
     record_row(keep_row_map, verse, row, kPickColumn);
-    next_page_start = verse;
+    shown.next = verse;
     if (!draw_full_text_verse(verse, row)) return;
     verse = search::verse_set_next(verse + 1);
   }
-  next_page_start = 0;
+  shown.next = 0;
 }
 
 void draw_brief_text(bool keep_row_map) {
   const int last_row = page_geometry().last_row;
   int row = kFirstResultRow;
   int verse = first_verse_of_page();
-  next_page_start = page_start;
+  shown.next = shown.start;
   while (verse != 0 && row <= last_row) {
     record_row(keep_row_map, verse, row, kPickColumn);
     const int length = verse_text_length(store::decode_verse(verse));
@@ -235,7 +270,7 @@ void draw_brief_text(bool keep_row_map) {
     draw_marked_text(store::verse_text.data(), start, end, row, last_row);
     ++row;
     verse = search::verse_set_next(verse + 1);
-    next_page_start = verse;
+    shown.next = verse;
   }
 }
 
@@ -245,14 +280,14 @@ void draw_references(bool keep_row_map) {
   int row = kFirstResultRow;
   int column = kFirstReferenceColumn;
   int verse = first_verse_of_page();
-  next_page_start = 0;
+  shown.next = 0;
   if (verse == 0) return;
   screen::set_text_color(screen::settings.reference_color);
   while (verse != 0) {
     record_row(keep_row_map, verse, row, column - 1);
     put_reference(row, column, verse);
     verse = search::verse_set_next(verse + 1);
-    next_page_start = verse;
+    shown.next = verse;
     if (++row > page.last_row) {
       row = kFirstResultRow;
       column += kReferenceColumnWidth;
@@ -273,8 +308,8 @@ void draw_current_view(bool keep_row_map) {
 void redraw_screen() {
   screen::clear_screen();
   draw_status_line();
-  row_map.count = 0;
-  if (page_start != 0) draw_current_view(false);
+  shown.rows.count = 0;
+  if (shown.start != 0) draw_current_view(false);
 }
 
 }  // namespace display

@@ -8,8 +8,11 @@
 
 namespace display {
 
-extern int page_start;        // first verse of the page on screen; 0: no result
-extern int next_page_start;   // first verse of the next page; 0: none
+// The page: where the result on screen starts and where its next page would. Only
+// display/views.cc changes it (the views as they draw, and the functions below that the
+// session and the command keys call); everyone else reads it here.
+extern const int& page_start;        // first verse of the page on screen; 0: no result
+extern const int& next_page_start;   // first verse of the next page; 0: none
 
 // Entry 0 is never used, and one slot more than the largest page keeps the bound check simple.
 inline constexpr int kRowMapSlots = kMostPageEntries + 2;
@@ -20,7 +23,19 @@ struct RowMap {
   std::array<std::uint16_t, kRowMapSlots> column;
 };
 static_assert(kLargestPage.last_row <= 255, "RowMap rows are bytes");
-extern RowMap row_map;
+extern const RowMap& row_map;   // the page drawn last; made by the views alone
+
+// No result on screen.
+void clear_page();
+// As at start: no result and an empty RowMap.
+void reset_page();
+// The page starts at the first hit at or after verse (1: a new result, from its first hit);
+// its next page is known once it is drawn.
+void page_from(int verse);
+// PgUp: back to the first hit of the result on screen; false when there is none.
+bool page_to_first_hit();
+// PgDn: on to the next page; false when there is no result or no next page.
+bool page_to_next();
 
 void draw_status_line();
 void draw_full_text(bool keep_row_map);

@@ -15,6 +15,13 @@ constexpr int kStarvedWaitLimit = 300;
 constexpr KeyCode kResizeMark = 0xFF00;
 }  // namespace
 
+// Made at its first use: its grids are large, and a batch run, which never draws, would
+// otherwise clear them at every start.
+Backend& fallback_backend() {
+  static HeadlessBackend fallback;
+  return fallback;
+}
+
 void HeadlessBackend::present(const Grid& cells, int row, int column, bool cursor_visible) {
   shown_.copy_from(cells);
   cursor_row_ = row;

@@ -77,5 +77,9 @@ class Backend {
 
 void set_backend(Backend* backend);   // not owned; must outlive its use
 Backend& backend();
+// What backend() gives until a program or test chooses one: a headless backend, so that
+// drawing goes to memory and a key wait fails loudly instead of dereferencing nothing
+// (screen/headless.cc, which stands above this seam).
+Backend& fallback_backend();
 
 }  // namespace screen

@@ -7,7 +7,6 @@
 #include "display/views.h"
 #include "screen/keyboard.h"
 #include "shell/dialogs.h"
-#include "shell/program.h"
 #include "shell/session.h"
 #include "shell/settings.h"
 
@@ -21,15 +20,11 @@ void choose_method_and_redraw(screen::DisplayMethod method) {
 }
 
 void page_to_first_hit() {
-  if (display::page_start == 0) return;
-  display::page_start = 1;
-  display::redraw_screen();
+  if (display::page_to_first_hit()) display::redraw_screen();
 }
 
 void page_down() {
-  if (display::next_page_start == 0 || display::page_start == 0) return;
-  display::page_start = display::next_page_start;
-  display::redraw_screen();
+  if (display::page_to_next()) display::redraw_screen();
 }
 
 // A number chosen in the box of a verse's Greek runs as if its query had been typed.
@@ -37,8 +32,8 @@ void start_picking() {
   if (display::row_map.count == 0) return;
   const int number = display::pick_verse();
   if (number <= 0) return;
-  const int length = std::snprintf(query_line.data(), query_line.size(), "G%d", number);
-  if (length > 0) handle_input({screen::EditEnd::kLine, length, 0});
+  std::array<char, search::kQueryLineSize> line{};
+  if (std::snprintf(line.data(), line.size(), "G%d", number) > 0) run_query_text(line.data());
 }
 
 void reload_settings() {
@@ -60,7 +55,7 @@ void change_colors() {
 
 void run_command_key(int scan_code) {
   switch (scan_code) {
-    case screen::kScanAltE: exit_requested = 1; break;                            // Alt-E
+    case screen::kScanAltE: request_exit(); break;                                // Alt-E
     case screen::kScanAltR: choose_method_and_redraw(screen::kReferences); break;   // Alt-R
     case screen::kScanAltT: text_filename_dialog(); break;                        // Alt-T
     case screen::kScanAltS: save_settings_reporting(); break;                     // Alt-S
@@ -76,7 +71,7 @@ void run_command_key(int scan_code) {
     // terminal programs use for the same: F1 help, F2 the menu, F10 leave.
     case screen::kScanF1: show_help(); break;                                     // F1
     case screen::kScanF2: settings_menu(); break;                                 // F2
-    case screen::kScanF10: exit_requested = 1; break;                             // F10
+    case screen::kScanF10: request_exit(); break;                                 // F10
     case screen::kScanPageUp: page_to_first_hit(); break;
     case screen::kScanDown: start_picking(); break;
     case screen::kScanPageDown: page_down(); break;

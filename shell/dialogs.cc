@@ -240,7 +240,7 @@ void settings_menu() {
         break;
       case kChoiceTextFilename: text_filename_dialog(); break;
       case kChoiceHelp: show_help(); break;
-      case kChoiceExit: exit_requested = 1; return;
+      case kChoiceExit: request_exit(); return;
       default: return;   // Esc
     }
   }

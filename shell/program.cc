@@ -26,8 +26,6 @@ namespace shell {
 
 namespace {
 
-constexpr int kQueryFieldLength = 54;
-
 // The data files stay open, though read whole at start-up, so that the exit status
 // counts them as it always has.
 int index_file = -1;   // gospels.ndx
@@ -67,23 +65,11 @@ bool apply_output_mode_word(int argc, const char* const* argv) {
 }
 
 // The word after the output-mode word, or the first word when there is none: a query line
-// run at start as if typed and entered. The editor's rules hold for it: characters the query
-// line refuses are dropped, and it is cut at the field's length. Returns the characters
-// taken (0 when nothing of the word is left).
-int take_start_query(const char* word) {
-  int count = 0;
-  for (const char* at = word; *at != '\0' && count < kQueryFieldLength; ++at) {
-    if (screen::is_query_character(static_cast<unsigned char>(*at))) query_line[count++] = *at;
-  }
-  query_line[count] = 0;
-  return count;
-}
-
+// run at start as if typed and entered.
 void run_start_query(int argc, const char* const* argv, bool mode_word) {
   const int at = mode_word ? 2 : 1;
   if (argc <= at || argv[at] == nullptr) return;
-  const int result = take_start_query(argv[at]);
-  if (result > 0) handle_input({screen::EditEnd::kLine, result, 0});
+  run_query_text(argv[at]);
 }
 
 void start_up(int argc, const char* const* argv) {
@@ -99,7 +85,7 @@ void start_up(int argc, const char* const* argv) {
   display::redraw_screen();
   if (data_fault != nullptr) {
     screen::show_message(data_fault);
-    exit_requested = 1;
+    request_exit();
     return;
   }
   run_start_query(argc, argv, mode_word);
@@ -121,7 +107,7 @@ void redraw_for_new_size() {
 void run_main_loop() {
   while (exit_requested == 0) {
     screen::set_resize_handler(redraw_for_new_size);
-    const screen::EditResult result = screen::edit_line(1, 1, query_line.data(), kQueryFieldLength);
+    const screen::EditResult result = edit_query_line();
     screen::set_resize_handler(nullptr);
     handle_input(result);
   }
@@ -162,36 +148,12 @@ int shut_down() {
 }  // namespace
 
 void handle_input(const screen::EditResult& edit) {
-  if (edit.end == screen::EditEnd::kEscape) return;
-  if (edit.end == screen::EditEnd::kCommandKey) {
-    run_command_key(edit.scan_code);
-    return;
-  }
-  const int page_before = display::page_start;
-  const int next_page_before = display::next_page_start;
-  display::page_start = 0;
-  display::next_page_start = 0;
-  std::array<char, search::kQueryLineSize> output_name{};
-  const int outcome = search::evaluate_query(query_line.data(), settings.first_verse,
-                                             settings.last_verse, output_name);
-  if (outcome == search::kQueryTooManyPhrases) {
-    // The line changed nothing: the page on screen stays, and so does the place in it.
-    display::page_start = page_before;
-    display::next_page_start = next_page_before;
-    screen::show_message("Too many phrases");
-    return;
-  }
-  if (outcome == search::kQueryNoResult) {
-    display::redraw_screen();
-    return;
-  }
-  display::page_start = 1;
-  if (outcome == search::kQueryOutput) display::output_hits_to_file(output_name.data());
-  else display::redraw_screen();
+  if (edit.end == screen::EditEnd::kCommandKey) run_command_key(edit.scan_code);
+  else if (edit.is_line()) run_query_line();
 }
 
 int run_screen_program(int argc, const char* const* argv) {
-  exit_requested = 0;
+  reset_session();
   screen::set_leave_action(leave_from_anywhere);
   start_up(argc, argv);
   run_main_loop();

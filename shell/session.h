@@ -1,14 +1,35 @@
-// What the screen program's keys and dialogs change for the main loop: the query line and
-// the request to leave.
+// The screen program's session: the query line the main loop edits, the running of a query
+// line and the request to leave. Only shell/session.cc changes query_line and
+// exit_requested; the rest of the program reads them here and asks for a change through
+// these functions (the command keys and the menu's Exit ask to leave, the main loop and the
+// Strong's box run lines).
 #pragma once
 
 #include <array>
 
+#include "screen/line_editor.h"
 #include "search/query.h"
 
 namespace shell {
 
-extern int exit_requested;
-extern std::array<char, search::kQueryLineSize> query_line;
+inline constexpr int kQueryFieldLength = 54;   // characters of the query line on row 1
+
+extern const int& exit_requested;   // 1 once Alt-E, F10, the menu's Exit or a data fault asked
+extern const std::array<char, search::kQueryLineSize>& query_line;
+
+// A session as at start: no request to leave, an empty query line.
+void reset_session();
+void request_exit();
+
+// The line editor on row 1 into query_line.
+screen::EditResult edit_query_line();
+// Evaluates query_line (the editor's result of a line) and shows its result from its first
+// hit, or writes it to the file its '>' names; a line that finds nothing clears the page,
+// and one the query language refuses says why and leaves the page as it was.
+void run_query_line();
+// Runs text as if typed on the query line and entered: characters the editor refuses are
+// dropped and the text is cut at the field's length; nothing runs when nothing is left.
+// Returns the characters taken.
+int run_query_text(const char* text);
 
 }  // namespace shell

@@ -250,9 +250,7 @@ std::string repeated(const std::string& keys, int times) {
 void start_fresh() {
   screen::reset_text_service();
   screen::reset_keyboard();
-  display::page_start = 0;
-  display::next_page_start = 0;
-  display::row_map.count = 0;
+  display::reset_page();
   search::verse_set_clear(search::current_set);
   search::verse_set_clear(search::saved_set);
   store::clear_highlights();

@@ -77,8 +77,7 @@ class OutputFileTest : public ::testing::Test {
     shell::settings.use_bios = 0;
     store::clear_highlights();
     search::verse_set_clear(search::current_set);
-    display::page_start = 0;
-    display::next_page_start = 0;
+    display::clear_page();
     display::close_output_file();
     display::output_file_name.fill(0);
   }
@@ -94,7 +93,7 @@ class OutputFileTest : public ::testing::Test {
   static void set_result(std::initializer_list<int> verses) {
     search::verse_set_clear(search::current_set);
     for (int v : verses) search::verse_set_add(v);
-    display::page_start = 1;
+    display::page_from(1);
   }
   // Runs action with one key scripted for each message it is expected to show; returns
   // the text of the first message box as the user saw it.
@@ -261,7 +260,7 @@ TEST_F(OutputFileTest, FailedWriteOfTheOutputFileIsReportedOnceAndEndsIt) {
   set_name("cur.txt");
   search::verse_set_clear(search::current_set);
   for (int v : hits) search::verse_set_add(v);
-  display::page_start = 1;
+  display::page_from(1);
   {
     FileSizeLimit limit(kLimit);
     EXPECT_EQ(with_messages(1, [] { display::output_hits_to_file(""); }), message("File error"));
@@ -294,7 +293,7 @@ TEST_F(OutputFileTest, FailedWriteOfANewFileLeavesTheOutputFileAsItWas) {
   const std::vector<int> hits = verses_with("the");
   search::verse_set_clear(search::current_set);
   for (int v : hits) search::verse_set_add(v);
-  display::page_start = 1;
+  display::page_from(1);
   {
     FileSizeLimit limit(12000);
     EXPECT_EQ(with_messages(1, [] { display::output_hits_to_file("new.txt"); }),

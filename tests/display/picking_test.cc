@@ -105,7 +105,7 @@ class PickingTest : public ::testing::Test {
   void show_result(const char* line) {
     std::array<char, search::kQueryLineSize> output_name{};
     search::evaluate_query(line, 1, store::kVerseCount, output_name);
-    display::page_start = 1;
+    display::page_from(1);
     display::redraw_screen();
     page_ = screen::video_buffer;
   }
@@ -180,7 +180,7 @@ TEST_F(PickingTest, UpOnTheFirstEntryLeaves) {
 TEST_F(PickingTest, SingleEntryStaysPutUntilUp) {
   search::verse_set_clear(search::current_set);
   search::verse_set_add(verse_of("JOH 11:35"));
-  display::page_start = 1;
+  display::page_from(1);
   display::redraw_screen();
   ASSERT_EQ(display::row_map.count, 1);
   push({kDown, screen::kKeySpace, kDown, kUp, screen::kKeyEscape});

@@ -130,8 +130,7 @@ void check_marks_agree(int verse, int angle_length) {
 }
 
 void show_page_from(int verse) {
-  display::page_start = verse;
-  display::next_page_start = 0;
+  display::page_from(verse);
   for (int method = 0; method < 3; ++method) {
     shell::select_display_method(method);
     display::redraw_screen();

@@ -56,11 +56,8 @@ void reset_program_state() {
   screen::reset_text_service();
   screen::reset_keyboard();
   shell::settings = shell::Settings{};
-  shell::query_line.fill(0);
-  shell::exit_requested = 0;
-  display::page_start = 0;
-  display::next_page_start = 0;
-  display::row_map.count = 0;
+  shell::reset_session();
+  display::reset_page();
   display::close_output_file();
   display::output_file_name.fill(0);
   search::verse_set_clear(search::current_set);

@@ -108,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The page as the main loop shows it; output is left out, the file layout has its own tests.
-  display::page_start = outcome == search::kQueryNoResult ? 0 : 1;
-  display::next_page_start = 0;
+  display::page_from(outcome == search::kQueryNoResult ? 0 : 1);
   display::redraw_screen();
   for (int i = 0; i < 3; ++i) shell::run_command_key(screen::kScanPageDown);
   shell::run_command_key(screen::kScanPageUp);

@@ -57,16 +57,14 @@ class CommandKeysTest : public ::testing::Test {
     screen::detect_display();
     shell::settings = shell::Settings{};
     shell::load_settings();
-    shell::exit_requested = 0;
+    shell::reset_session();
     test_support::open_data_files();
-    display::page_start = 0;
-    display::next_page_start = 0;
+    display::clear_page();
     display::redraw_screen();
   }
 
   void query(const char* line) {
-    std::strcpy(shell::query_line.data(), line);
-    shell::handle_input({screen::EditEnd::kLine, static_cast<int>(std::strlen(line)), 0});
+    shell::run_query_text(line);
   }
 
   void press(int scan_code, const std::vector<screen::KeyCode>& keys = {}) {
@@ -133,7 +131,7 @@ TEST_F(CommandKeysTest, EveryKeyOfTheTable) {
     SCOPED_TRACE(c.name);
     for (auto& item : shell::display_method_items) item[0] = ' ';
     shell::select_display_method(0);
-    shell::exit_requested = 0;
+    shell::reset_session();
     query("love");   // more than one page of Full text
     const int first_page = display::page_start;
     const int next_page = display::next_page_start;

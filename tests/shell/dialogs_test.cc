@@ -149,12 +149,10 @@ void reset_program_state() {
   screen::reset_text_service();
   screen::reset_keyboard();
   shell::settings = shell::Settings{};
-  display::page_start = 0;
-  display::next_page_start = 0;
-  display::row_map.count = 0;
+  display::reset_page();
   display::close_output_file();
   display::output_file_name.fill(0);
-  shell::exit_requested = 0;
+  shell::reset_session();
 }
 
 ProgramRun run_program(const Script& script, std::size_t snapshot_at = kNoSnapshot,
@@ -770,7 +768,7 @@ TEST_F(DialogsTest, RefusedNameThenEscKeepsTheOpenFileAndItsName) {
     display::write_verse_to_file(wept_);   // as "o" does
     search::verse_set_clear(search::current_set);
     search::verse_set_add(wept_);
-    display::page_start = 1;
+    display::page_from(1);
     const int bells = backend_.bells();
     display::output_hits_to_file("");      // as "wept> " does
     EXPECT_EQ(backend_.bells(), bells) << "a message instead of the output";

@@ -60,8 +60,7 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     screen::set_backend(&backend_);
     shell::settings = shell::Settings{};
-    display::page_start = 0;
-    display::next_page_start = 0;
+    display::clear_page();
     // The colours that the program finds at start and must leave behind.
     screen::set_background_color(2);
     screen::set_text_color(3);
@@ -270,7 +269,7 @@ TEST_F(StartupTest, AQueryWordOnTheCommandLineRunsAtStart) {
     backend_ = screen::HeadlessBackend();
     screen::set_backend(&backend_);
     shell::settings = shell::Settings{};
-    display::page_start = 0;
+    display::clear_page();
     search::verse_set_clear(search::current_set);
     backend_.snapshot_before_key(0);
     keys({screen::extended_key(kAltE)});

@@ -197,8 +197,7 @@ TEST_F(SettingsTest, DamagedDisplayMethodMarksNothingAndDrawsBriefText) {
     EXPECT_EQ(shell::settings.display_method, method);
     EXPECT_EQ(marked_items(), 0);
 
-    std::strcpy(shell::query_line.data(), "love");
-    shell::handle_input({screen::EditEnd::kLine, 4, 0});
+    shell::run_query_text("love");
     const screen::Grid damaged = screen::video_buffer;
     shell::settings.display_method = 1;
     display::redraw_screen();
@@ -222,10 +221,8 @@ TEST_F(SettingsTest, DamagedColoursAndRangeAreHarmless) {
     shell::load_settings();
     for (int method = 0; method < 3; ++method) {
       shell::settings.display_method = static_cast<std::int8_t>(method);
-      std::strcpy(shell::query_line.data(), "love");
-      shell::handle_input({screen::EditEnd::kLine, 4, 0});
-      std::strcpy(shell::query_line.data(), "[MAT 1-JOH 21:25] love");
-      shell::handle_input({screen::EditEnd::kLine, 22, 0});
+      shell::run_query_text("love");
+      shell::run_query_text("[MAT 1-JOH 21:25] love");
     }
     // The status line is in the text colour on the background, low 8 bits.
     const screen::Cell status = screen::video_buffer[55];
