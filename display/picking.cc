@@ -76,13 +76,16 @@ void redraw_page_showing(int verse) {
   }
 }
 
-// The page again at the new size, the cursor on the same verse.
-void repick_for_new_size() {
-  if (!screen::adopt_terminal_size()) return;
+// The page at the present size, the cursor on the same verse.
+void draw_picking_page() {
   const int verse = row_map.verse[picked_entry];
   redraw_page_showing(verse);
   picked_entry = entry_of(verse);
   place_picking_cursor();
+}
+
+void repick_for_new_size() {
+  if (screen::adopt_terminal_size()) draw_picking_page();
 }
 
 void draw_reading_screen(ReadingPlace& place) {
@@ -90,10 +93,11 @@ void draw_reading_screen(ReadingPlace& place) {
   show_prompt(kReadingPrompt);
 }
 
-// The same top verse at the new size; the screen ends where the new size lets it.
+// The same top verse at the present size; the screen ends where that size lets it.
+void draw_reading_place() { draw_reading_screen(reading_place); }
+
 void reread_for_new_size() {
-  if (!screen::adopt_terminal_size()) return;
-  draw_reading_screen(reading_place);
+  if (screen::adopt_terminal_size()) draw_reading_place();
 }
 
 // How a screen from top ends; draw_reading_view walks the verses in the same way.
@@ -245,7 +249,7 @@ int show_reading_view(int verse) {
     if (character == screen::kCharEscape || character == screen::kCharEnter) break;
     if (is_greek_key(character)) {
       // The number's query replaces the page, so the view ends without drawing it again.
-      number = show_strongs_box(verse);
+      number = show_strongs_box(verse, draw_reading_place);
       if (number > 0) return number;
       show_prompt(kReadingPrompt);
       continue;
@@ -284,7 +288,7 @@ int pick_verse() {
       if (number > 0) return number;
       picked_entry = entry_of(verse);
     } else if (is_greek_key(character)) {
-      const int number = show_strongs_box(row_map.verse[picked_entry]);
+      const int number = show_strongs_box(row_map.verse[picked_entry], draw_picking_page);
       if (number > 0) return number;
     } else if (character == 'O' || character == 'o') {
       write_verse_to_file(row_map.verse[picked_entry]);

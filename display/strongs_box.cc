@@ -123,6 +123,45 @@ void move_selection(BoxPlace& place, int step) {
   if (place.selected >= place.top + place.shown) place.top = place.selected - place.shown + 1;
 }
 
+// The box open now, kept here so that a new terminal size met in its key wait can lay it
+// out again.
+struct OpenBox {
+  int verse;
+  BoxPlace place;
+  int saved_last_row;             // the last row of the picture saved under the box
+  screen::ResizeHandler draw_beneath;
+};
+OpenBox open_box{};
+
+void save_beneath(int last_row) {
+  screen::save_area(1, last_row + 1, kLeft, kRight + 1, saved_cells);
+  open_box.saved_last_row = last_row;
+}
+
+void restore_beneath(int last_row) { screen::restore_area(1, last_row + 1, kLeft, kRight + 1, saved_cells); }
+
+// The box from row 1 down to the last row of the result area of the present size, with the
+// picture under it saved; the chosen row stays where it was among the runs and in view, and
+// a taller box shows more of the runs above it.
+void lay_out_box(BoxPlace& place) {
+  const int last_row = page_geometry().last_row;
+  save_beneath(last_row);
+  place.bottom = last_row;
+  place.shown = last_row - 2;
+  place.top = std::clamp(place.top, 0, std::max(rows.count - place.shown, 0));
+  if (place.selected < place.top) place.top = place.selected;
+  if (place.selected >= place.top + place.shown) place.top = place.selected - place.shown + 1;
+}
+
+// A new terminal size while the box is up: the picture under it drawn again at that size by
+// the one who opened the box, and the box laid out anew over it.
+void lay_out_for_new_size() {
+  if (!screen::adopt_terminal_size()) return;
+  if (open_box.draw_beneath != nullptr) open_box.draw_beneath();
+  lay_out_box(open_box.place);
+  draw_box_rows(open_box.verse, open_box.place);
+}
+
 void show_no_numbers() {
   screen::save_area(3, 6, kLeft, kRight + 1, saved_cells);
   screen::draw_box(3, 20, 5, 61);
@@ -133,7 +172,7 @@ void show_no_numbers() {
 
 }  // namespace
 
-int show_strongs_box(int verse) {
+int show_strongs_box(int verse, screen::ResizeHandler draw_beneath) {
   rows.length = store::decode_verse_into(verse, store::kNoMarks, rows.text.data(), static_cast<int>(rows.text.size()));
   rows.count = store::tagged_text_ranges(verse, rows.text.data(), rows.length, rows.ranges.data(),
                                          static_cast<int>(rows.ranges.size()));
@@ -141,13 +180,15 @@ int show_strongs_box(int verse) {
     show_no_numbers();
     return 0;
   }
-  const int last_row = page_geometry().last_row;
-  BoxPlace place{last_row, last_row - 2, 0, 0};
-  screen::save_area(1, last_row + 1, kLeft, kRight + 1, saved_cells);
+  open_box = {verse, {}, 0, draw_beneath};
+  lay_out_box(open_box.place);
   int chosen = 0;
   for (;;) {
-    draw_box_rows(verse, place);
+    draw_box_rows(verse, open_box.place);
+    screen::set_resize_handler(lay_out_for_new_size);
     const screen::KeyCode key = screen::read_key();
+    screen::set_resize_handler(nullptr);
+    BoxPlace& place = open_box.place;
     const int character = screen::key_character(key);
     if (character == screen::kCharEscape) break;
     if (character == screen::kCharEnter) {
@@ -165,7 +206,7 @@ int show_strongs_box(int verse) {
       default: break;
     }
   }
-  screen::restore_area(1, last_row + 1, kLeft, kRight + 1, saved_cells);
+  restore_beneath(open_box.saved_last_row);
   return chosen;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -186,7 +187,7 @@ void open_data_files() {
 std::string grid_text(const screen::Grid& grid, int row, int column, int length) {
   std::string text;
   for (int i = 0; i < length; ++i) {
-    text += static_cast<char>(grid[(row - 1) * screen::kColumns + column - 1 + i] & 0xFF);
+    text += static_cast<char>(grid[(row - 1) * grid.size.columns + column - 1 + i] & 0xFF);
   }
   return text;
 }
@@ -194,7 +195,7 @@ std::string grid_text(const screen::Grid& grid, int row, int column, int length)
 std::string row_text(const screen::Grid& grid, int row) { return grid_text(grid, row, 1, screen::kColumns); }
 
 int attribute_at(const screen::Grid& grid, int row, int column) {
-  return grid[static_cast<std::size_t>((row - 1) * screen::kColumns + column - 1)] >> 8;
+  return grid[(row - 1) * grid.size.columns + column - 1] >> 8;
 }
 
 std::vector<screen::KeyCode> script_keys(const std::string& script) {
@@ -245,6 +246,23 @@ std::string repeated(const std::string& keys, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += keys;
   return out;
+}
+
+void push_script(screen::HeadlessBackend& backend, const std::string& script) {
+  for (std::size_t from = 0; from < script.size();) {
+    std::size_t mark = from;
+    while (mark < script.size() &&
+           !(script[mark] == '{' && std::isdigit(static_cast<unsigned char>(script[mark + 1])))) {
+      ++mark;
+    }
+    for (screen::KeyCode k : script_keys(script.substr(from, mark - from))) backend.push_key(k);
+    if (mark == script.size()) return;
+    int columns = 0;
+    int rows = 0;
+    std::sscanf(script.c_str() + mark, "{%dx%d}", &columns, &rows);
+    backend.push_resize({rows, columns});
+    from = script.find('}', mark) + 1;
+  }
 }
 
 void start_fresh() {

@@ -75,9 +75,10 @@ std::string source_file(const char* name);  // path of a file in the source fold
 // Reads gospels.dat and gospels.ndx of the build folder and hands their bytes to the readers.
 void open_data_files();
 
-// The characters of length Cells of a row from column (both 1-based), as bytes.
+// The characters of length Cells of a row from column (both 1-based), as bytes, on a grid
+// of any width.
 std::string grid_text(const screen::Grid& grid, int row, int column, int length);
-// The whole of an 80-column row (1-based), as bytes.
+// The first 80 columns of a row (1-based), as bytes.
 std::string row_text(const screen::Grid& grid, int row);
 // The colour byte of a Cell (row and column 1-based): background * 16 + foreground.
 int attribute_at(const screen::Grid& grid, int row, int column);
@@ -88,6 +89,9 @@ int attribute_at(const screen::Grid& grid, int row, int column);
 std::vector<screen::KeyCode> script_keys(const std::string& script);
 // keys written times over.
 std::string repeated(const std::string& keys, int times);
+// Gives backend the keys of a script as script_keys reads it, where {120x40} is the terminal
+// taking that size (columns x rows) between two keys.
+void push_script(screen::HeadlessBackend& backend, const std::string& script);
 
 // The state of a freshly started program, which run_screen_program takes as given: the
 // text service, the keyboard, the page, the verse sets and the word marks.

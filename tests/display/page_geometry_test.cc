@@ -54,25 +54,6 @@ int attribute_at(const Seen& seen, int row, int column) {
   return seen.grid[(row - 1) * seen.size.columns + column - 1] >> 8;
 }
 
-// Gives the backend the keys of a script (test_support::script_keys), where {120x40} is the
-// terminal taking that size.
-void push_script(screen::HeadlessBackend& backend, const std::string& keys) {
-  for (std::size_t from = 0; from < keys.size();) {
-    std::size_t mark = from;
-    while (mark < keys.size() &&
-           !(keys[mark] == '{' && std::isdigit(static_cast<unsigned char>(keys[mark + 1])))) {
-      ++mark;
-    }
-    for (KeyCode k : test_support::script_keys(keys.substr(from, mark - from))) backend.push_key(k);
-    if (mark == keys.size()) return;
-    int columns = 0;
-    int rows = 0;
-    std::sscanf(keys.c_str() + mark, "{%dx%d}", &columns, &rows);
-    backend.push_resize({rows, columns});
-    from = keys.find('}', mark) + 1;
-  }
-}
-
 // A key script: letters as typed, {Enter}, {Esc}, {Down}, {Up}, {PgDn}, {PgUp}, {Alt-B},
 // {Alt-F}, {Alt-R}, {Alt-D}, {Alt-H}, and {120x40} for the terminal taking that size. The program
 // starts in a terminal of size start and is given the keys of script, then those of
@@ -83,9 +64,9 @@ Seen run(GridSize start, const std::string& script, const std::string& leave = "
   test_support::start_fresh();
   screen::HeadlessBackend backend;
   backend.set_terminal_size(start);
-  push_script(backend, script);
+  test_support::push_script(backend, script);
   if (!leave.empty()) backend.snapshot_before_key(backend.keys_left());
-  push_script(backend, leave);
+  test_support::push_script(backend, leave);
   if (leave.empty()) backend.snapshot_before_key(backend.keys_left());
   backend.push_key(0x1200);   // Alt-E
   screen::set_backend(&backend);

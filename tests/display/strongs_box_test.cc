@@ -33,8 +33,8 @@ using test_support::verse_of;
 
 // Runs the screen program on script, then Esc three times (the box, the reading view or
 // picking, the query line) and Alt-E, in "ram" or "bios" output, on a terminal of the size
-// given (25 x 80 unless set); returns the screen as it was when the key after the script
-// was awaited.
+// given (25 x 80 unless set), {120x60} in the script being the terminal taking that size;
+// returns the screen as it was when the key after the script was awaited.
 screen::Grid run_program(const std::string& script, const char* mode = "ram", screen::GridSize terminal = {}) {
   test_support::ScratchDir scratch;
   test_support::write_coloured_config();
@@ -44,7 +44,7 @@ screen::Grid run_program(const std::string& script, const char* mode = "ram", sc
 
   screen::HeadlessBackend backend;
   backend.set_terminal_size(terminal);
-  for (screen::KeyCode k : script_keys(script)) backend.push_key(k);
+  test_support::push_script(backend, script);
   backend.snapshot_before_key(backend.keys_left());
   for (screen::KeyCode k : script_keys("{Esc}{Esc}{Esc}{Alt-E}")) backend.push_key(k);
   screen::set_backend(&backend);
@@ -259,6 +259,50 @@ TEST(StrongsBox, ATallerTerminalShowsMoreRows) {
   EXPECT_EQ(row_text(grid, 49)[0], static_cast<char>(212));   // the frame's corner
   EXPECT_EQ(row_text(grid, 49).find(" of 39 "), std::string::npos);
   EXPECT_TRUE(grid == run_program(pick("JOH 8:44") + "G{End}", "bios", tall));
+}
+
+// A new terminal size while the box is up lays it out again over the picture beneath, drawn
+// anew at that size: the screen is the one the box opened at the new size would give, with
+// the same run chosen and in view; Esc then leaves the picture of the new size.
+TEST(StrongsBox, ANewTerminalSizeLaysTheBoxOutAgain) {
+  const std::string joh8 = pick("JOH 8:44") + "G";
+  const std::string reading = pick("JOH 8:44") + "{Enter}G";
+  struct Case {
+    const char* about;
+    std::string before;   // up to the resize
+    std::string after;    // after it
+    screen::GridSize from;
+    const char* to;
+    screen::GridSize to_size;
+  };
+  const Case cases[] = {
+      {"shrunk, then End", joh8 + "{Down}", "{End}", {60, 120}, "{80x24}", {25, 80}},
+      {"shrunk with the last run chosen", joh8 + "{End}", "", {60, 120}, "{80x25}", {25, 80}},
+      {"shrunk to a box shorter than the chosen run's place", joh8 + repeated("{Down}", 35), "{Up}",
+       {60, 120}, "{80x25}", {25, 80}},
+      {"grown from 80 x 24 to 400 x 200", joh8 + repeated("{Down}", 30), "", {24, 80}, "{400x200}", {200, 400}},
+      {"grown, then End", joh8, "{End}", {25, 80}, "{100x45}", {45, 100}},
+      {"in the reading view, shrunk", reading + "{End}", "", {60, 120}, "{80x24}", {25, 80}},
+      {"in the reading view, grown", reading + "{Down}{Down}", "{Up}", {25, 80}, "{120x60}", {60, 120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.about);
+    // The same keys with the box opened at the new size.
+    std::string keys = c.before + c.after;
+    const screen::Grid opened_there = run_program(keys, "ram", c.to_size);
+    const screen::Grid resized = run_program(c.before + c.to + c.after, "ram", c.from);
+    ASSERT_EQ(resized.size, c.to_size);
+    EXPECT_TRUE(resized == opened_there) << "not the box the new size opens";
+    // Its lower frame with the keys stands on the last row of the result area.
+    EXPECT_NE(row_text(resized, c.to_size.rows - 1).find(" Up, Down  Enter: its verses  Esc: close "),
+              std::string::npos)
+        << row_text(resized, c.to_size.rows - 1);
+    EXPECT_NE(chosen_row(resized, c.to_size.rows - 2), 0) << "no row chosen in view";
+    EXPECT_TRUE(run_program(c.before + c.to + c.after + "{Esc}", "ram", c.from) ==
+                run_program(c.before.substr(0, c.before.rfind('G')), "ram", c.to_size))
+        << "Esc: not the picture of the new size";
+    EXPECT_TRUE(run_program(c.before + c.to + c.after, "bios", c.from) == resized) << "\"bios\" drew another grid";
+  }
 }
 
 }  // namespace
