@@ -276,10 +276,15 @@ bool is_valid_second_byte(unsigned char lead, unsigned char byte) {
   }
 }
 
+// A letter with the eighth bit set: Latin-1's A-acute..Z-like and a-acute..z-like, which is
+// where Alt with a letter lands when a terminal sets the eighth bit for Alt.
+bool is_meta_letter(char32_t code) { return (code >= 0xC1 && code <= 0xDA) || (code >= 0xE1 && code <= 0xFA); }
+
 // One UTF-8 character: the code page 437 byte that shows it, which the line editor refuses
 // like every byte above 127; a character without one, and every broken or cut-short
-// sequence, is dropped whole. Never an Alt key: that would turn a pasted letter into a command.
-DecodedKey decode_utf8(const unsigned char* bytes, int count, bool more_may_follow) {
+// sequence, is dropped whole. Outside a text field a letter of the eighth bit is Alt with
+// that letter: the query line could never hold it, and a pasted one is a command there.
+DecodedKey decode_utf8(const unsigned char* bytes, int count, bool more_may_follow, const DecoderState& state) {
   const int length = utf8_length(bytes[0]);
   if (length == 0) return skip(1);   // a continuation byte alone, or one UTF-8 never uses
   char32_t code_point = bytes[0] & (0x7F >> length);
@@ -289,12 +294,19 @@ DecodedKey decode_utf8(const unsigned char* bytes, int count, bool more_may_foll
     if (!valid) return skip(i);
     code_point = code_point << 6 | (bytes[i] & 0x3F);
   }
+  if (!state.text_entry && is_meta_letter(code_point)) {
+    return key_result(alt_key_for(static_cast<unsigned char>(code_point & 0x7F)), length);
+  }
   const int code = cp437_from_unicode(code_point);
   return key_result(code >= 0 ? static_cast<KeyCode>(code) : 0, length);
 }
 
-// A byte with the meta bit set in an 8-bit locale: Alt with the key of its low seven bits.
-DecodedKey decode_meta(unsigned char byte) { return key_result(alt_key_for(byte & 0x7F), 1); }
+// A byte with the meta bit set in an 8-bit locale: Alt with the key of its low seven bits,
+// but in a text field a letter stays the character typed (which the editor refuses).
+DecodedKey decode_meta(unsigned char byte, const DecoderState& state) {
+  if (state.text_entry && is_meta_letter(byte)) return key_result(byte, 1);
+  return key_result(alt_key_for(byte & 0x7F), 1);
+}
 
 }  // namespace
 
@@ -334,7 +346,7 @@ DecodedKey decode_key(const unsigned char* bytes, int count, bool more_may_follo
   }
   const unsigned char first = bytes[0];
   if (first == kEsc) return decode_escape(bytes, count, more_may_follow, state);
-  if (first >= 0x80) return state.utf8 ? decode_utf8(bytes, count, more_may_follow) : decode_meta(first);
+  if (first >= 0x80) return state.utf8 ? decode_utf8(bytes, count, more_may_follow, state) : decode_meta(first, state);
   return key_result(key_for_character(first), 1);
 }
 

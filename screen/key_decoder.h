@@ -33,6 +33,11 @@ struct DecoderState {
   // Bytes of 0x80 and up are UTF-8. Without it the eighth bit is Meta: Alt with the key
   // of the low seven bits, as terminals in an 8-bit locale send it.
   bool utf8 = true;
+  // A dialog's text field is waiting: a letter with the eighth bit set (UTF-8 U+00C1..U+00DA
+  // and U+00E1..U+00FA, or such a byte in an 8-bit locale) is the character typed. Elsewhere
+  // it is Alt with that letter, as xterm's eightBitInput sends it (Alt-R as U+00F2), which a
+  // terminal multiplexer passes on as UTF-8.
+  bool text_entry = false;
   // The bytes that follow still belong to a sequence whose start has been skipped: a control
   // string (up to its terminator) or the parameters of an over-long one (up to its final byte).
   enum class Inside { kNothing, kString, kParameters };

@@ -9,6 +9,7 @@ KeyCode pending_key = 0;       // seen by key_ready, not yet taken by read_key
 int pending_scan_code = -1;    // second half of an extended key read as console characters
 bool resize_pending = false;   // the terminal's size changed and nobody has drawn for it yet
 ResizeHandler current_resize_handler = nullptr;
+bool in_text_entry = false;
 
 // Waits in the backend (in the kernel, for a terminal) until a key comes.
 KeyCode wait_for_key() {
@@ -56,7 +57,11 @@ void reset_keyboard() {
   pending_scan_code = -1;
   resize_pending = false;
   current_resize_handler = nullptr;
+  in_text_entry = false;
 }
+
+void set_text_entry(bool on) { in_text_entry = on; }
+bool text_entry() { return in_text_entry; }
 
 void set_resize_handler(ResizeHandler handler) { current_resize_handler = handler; }
 

@@ -47,6 +47,11 @@ void reset_keyboard();
 // that can be drawn again at any size (the query line, picking, the reading view) sets it
 // for that wait and clears it after; a resize that comes while none is set (a menu, a
 // dialog, help) leaves the picture as it is and is handled at the next wait that has one.
+// Set while a dialog's text field waits for keys: there a letter with the eighth bit set
+// is the character typed, elsewhere Alt with that letter (the key decoder's text_entry).
+void set_text_entry(bool on);
+bool text_entry();
+
 using ResizeHandler = void (*)();
 void set_resize_handler(ResizeHandler handler);
 

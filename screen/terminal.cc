@@ -519,6 +519,7 @@ void consume_pending(int length) {
 // may be cut short. 0 when the bytes held no key.
 KeyCode take_key() {
   DecoderState& decoder = terminal.decoder;
+  decoder.text_entry = text_entry();
   DecodedKey decoded = decode_key(terminal.pending.data(), terminal.pending_count, true, decoder);
   while (decoded.status == DecodeStatus::kNeedMore) {
     if (!wait_for_input(terminal.escape_wait_ms)) {

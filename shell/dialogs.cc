@@ -108,6 +108,15 @@ int wrap_color_row(int row) {
   return row;
 }
 
+// A dialog's field takes the letters typed as they are, though those with the eighth bit
+// are refused like every byte above 'z'; only the query line takes them for Alt keys.
+screen::EditResult edit_text_field(int row, int column, char* buffer, int maximum_length) {
+  screen::set_text_entry(true);
+  const screen::EditResult result = screen::edit_line(row, column, buffer, maximum_length);
+  screen::set_text_entry(false);
+  return result;
+}
+
 // --- verse range ---------------------------------------------------------------------
 
 constexpr int kRangeFieldColumn = 22, kRangeFieldLength = 11;
@@ -118,7 +127,7 @@ constexpr int kReferenceTextBytes = 14;
 // The verse typed into a range field, or 0 when the field was left without one.
 int edited_verse(int row, int is_end) {
   std::array<char, kReferenceTextBytes> field{};
-  const screen::EditResult result = screen::edit_line(row, kRangeFieldColumn, field.data(), kRangeFieldLength);
+  const screen::EditResult result = edit_text_field(row, kRangeFieldColumn, field.data(), kRangeFieldLength);
   if (result.end != screen::EditEnd::kLine) return 0;
   // edit_line leaves erased characters behind the terminator; parse only what was typed.
   std::array<char, kReferenceTextBytes> text{};
@@ -328,7 +337,7 @@ void text_filename_dialog() {
   write_label("filename:", kNameFieldRow, 5);
   for (;;) {
     std::array<char, display::kOutputNameSize> name{};
-    const screen::EditResult result = screen::edit_line(kNameFieldRow, kNameFieldColumn, name.data(), kNameLength);
+    const screen::EditResult result = edit_text_field(kNameFieldRow, kNameFieldColumn, name.data(), kNameLength);
     if (result.end == screen::EditEnd::kEscape) break;
     if (result.end == screen::EditEnd::kCommandKey) break;   // as Esc
     if (result.end == screen::EditEnd::kEmptyLine) {           // no output file

@@ -27,9 +27,10 @@ screen::DecodedKey decode(const std::string& bytes, bool more_may_follow, bool u
 
 // Every key the bytes give, read as the terminal reads them: with nothing after them, each
 // cut-short sequence is taken as it stands.
-std::vector<KeyCode> keys_of(const std::string& bytes, bool utf8 = true) {
+std::vector<KeyCode> keys_of(const std::string& bytes, bool utf8 = true, bool text_entry = false) {
   screen::DecoderState state{};
   state.utf8 = utf8;
+  state.text_entry = text_entry;
   std::vector<KeyCode> keys;
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -129,7 +130,7 @@ TEST(KeyDecoderTest, CompleteSequencesGiveTheirKey) {
       {"tilde", "~", 0x297E, 1},
       {"ctrl-a", "\x01", 0x1E01, 1},
       {"ctrl-z", "\x1a", 0x2C1A, 1},
-      {"e acute in UTF-8", "\xc3\xa9", 0x0082, 2},
+      {"e acute in UTF-8, xterm's Alt-i", "\xc3\xa9", ext(0x17), 2},
       {"check mark in UTF-8", "\xe2\x88\x9a", 0x00FB, 3},
       {"only the first key", "ab", 0x1E61, 1},
       {"arrow then letter", "\x1b[Ax", ext(0x48), 3},
@@ -399,7 +400,8 @@ TEST(KeyDecoderTest, APauseEndsAnOpenControlString) {
   EXPECT_EQ(decode_in("ab", true, state).key, 0x1E61);
 }
 
-TEST(KeyDecoderTest, Utf8CharactersAreNeverAltKeys) {
+// In a dialog's text field: what a UTF-8 character shows in code page 437, or nothing.
+TEST(KeyDecoderTest, Utf8CharactersInATextFieldAreNeverAltKeys) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -410,6 +412,8 @@ TEST(KeyDecoderTest, Utf8CharactersAreNeverAltKeys) {
       {"pasted 0xC3 then a letter", "\xc3x", {0x2D78}},
       {"a-ring", "\xc3\xa5", {0x0086}},
       {"a-circumflex, xterm's Alt-b", "\xc3\xa2", {0x0083}},
+      {"o-grave, xterm's Alt-r", "\xc3\xb2", {0x0095}},
+      {"e-acute", "\xc3\xa9", {0x0082}},
       {"CJK character", "\xe6\x84\x9b", {}},
       {"emoji", "\xf0\x9f\x98\x80", {}},
       {"two stray continuation bytes", "\x80\xbf", {}},
@@ -422,6 +426,35 @@ TEST(KeyDecoderTest, Utf8CharactersAreNeverAltKeys) {
       {"pair broken by Esc e", "\xc3\x1b" "e", {ext(0x12)}},
       {"lead bytes of every command letter with the meta bit",
        "\xc5\xd2\xd4\xd3\xc4\xc6\xc8\xcc\xc3\xd6\xc2\xcd", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(keys_of(c.bytes, true, true), c.keys) << c.name;
+}
+
+// Outside a text field a letter with the eighth bit set, as xterm's eightBitInput sends Alt
+// with a letter and tmux or screen pass it on in UTF-8, is that Alt key; every other
+// character is what it is in a text field.
+TEST(KeyDecoderTest, Utf8LettersOfTheEighthBitAreAltKeysOutsideATextField) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyCode> keys;
+  };
+  const Case cases[] = {
+      {"o-grave is Alt-r", "\xc3\xb2", {ext(0x13)}},
+      {"a-acute, the first small letter, is Alt-a", "\xc3\xa1", {ext(0x1E)}},
+      {"u-acute, the last small letter, is Alt-z", "\xc3\xba", {ext(0x2C)}},
+      {"A-acute, the first capital, is Alt-a", "\xc3\x81", {ext(0x1E)}},
+      {"U-acute, the last capital, is Alt-z", "\xc3\x9a", {ext(0x2C)}},
+      {"a-umlaut is Alt-d, the trade the README names", "\xc3\xa4", {ext(0x20)}},
+      {"every command letter", "\xc3\xa5\xc3\xb2\xc3\xb4\xc3\xb3\xc3\xa4\xc3\xa6\xc3\xa8\xc3\xac\xc3\xa3\xc3\xb6\xc3\xa2\xc3\xad",
+       {ext(0x12), ext(0x13), ext(0x14), ext(0x1F), ext(0x20), ext(0x21), ext(0x23), ext(0x26), ext(0x2E),
+        ext(0x2F), ext(0x30), ext(0x32)}},
+      {"A-grave, below the capitals, is dropped as ever", "\xc3\x80", {}},
+      {"a-grave, below the small letters, stays a character", "\xc3\xa0", {0x0085}},
+      {"y-acute, past the small letters, is dropped", "\xc3\xbd", {}},
+      {"y-umlaut, past them, stays a character", "\xc3\xbf", {0x0098}},
+      {"e-acute, Alt-i, then a letter", "\xc3\xa9x", {ext(0x17), 0x2D78}},
+      {"a-ring cut short is dropped", "\xc3", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(keys_of(c.bytes), c.keys) << c.name;
 }
@@ -441,6 +474,27 @@ TEST(KeyDecoderTest, EightBitMetaOnlyOutsideUtf8) {
     EXPECT_EQ(keys_of(c.bytes, false), std::vector<KeyCode>{c.key}) << c.name;
     EXPECT_TRUE(keys_of(c.bytes, true).empty()) << c.name;
   }
+}
+
+// In a text field of an 8-bit locale a letter byte is the character typed (the editor
+// refuses it like every byte above 'z'); the other meta bytes are Alt keys as ever.
+TEST(KeyDecoderTest, EightBitMetaLettersInATextFieldAreCharacters) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    KeyCode key;
+  } cases[] = {
+      {"0xF2, Alt-r elsewhere", "\xf2", 0x00F2},
+      {"0xC1, Alt-Shift-a elsewhere", "\xc1", 0x00C1},
+      {"0xFA, Alt-z elsewhere", "\xfa", 0x00FA},
+      {"meta 1 is still Alt-1", "\xb1", ext(0x78)},
+      {"meta backquote-like 0xE0 is no letter", "\xe0", 0},
+  };
+  for (const auto& c : cases) {
+    const std::vector<KeyCode> expected = c.key != 0 ? std::vector<KeyCode>{c.key} : std::vector<KeyCode>{};
+    EXPECT_EQ(keys_of(c.bytes, false, true), expected) << c.name;
+  }
+  EXPECT_EQ(keys_of("\xf2", false), std::vector<KeyCode>{ext(0x13)}) << "0xF2 outside a text field is Alt-r";
 }
 
 // Where the window system takes Alt, Esc and then the letter is the way to every command.

@@ -447,7 +447,8 @@ TEST_F(TerminalBackendTest, KeysArriveAsPcKeyCodes) {
       {"\x1b" "e", {screen::extended_key(0x12)}},
       {"ab\r", {0x1E61, 0x3062, screen::kKeyEnter}},
       {"\x7f\x08", {screen::kKeyBackspace, screen::kKeyBackspace}},
-      {"\xc3\xa9", {0x0082}},
+      {"\xc3\xa9", {screen::extended_key(0x17)}},   // xterm's Alt-i, passed on by tmux
+      {"\xc3\xa0", {0x0085}},
       {"\x1b", {screen::kKeyEscape}},   // alone: Esc after the short wait
       {"\x13q", {0x1F13, 0x1071}},      // Ctrl-S is a key, not a stop of the output
   };
@@ -460,6 +461,20 @@ TEST_F(TerminalBackendTest, KeysArriveAsPcKeyCodes) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(terminal.wait_key(60), 0);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(55));
+}
+
+// xterm's eightBitInput Alt-R, passed on as UTF-8 by tmux: Alt-R on the query line, the
+// character typed while a dialog's text field waits.
+TEST_F(TerminalBackendTest, EighthBitLettersFollowTheTextField) {
+  screen::Backend& terminal = screen::backend();
+  type("\xc3\xb2");
+  EXPECT_EQ(terminal.wait_key(2000), screen::extended_key(0x13));
+  screen::set_text_entry(true);
+  type("\xc3\xb2");
+  EXPECT_EQ(terminal.wait_key(2000), 0x0095);
+  screen::set_text_entry(false);
+  type("\xc3\xb2");
+  EXPECT_EQ(terminal.wait_key(2000), screen::extended_key(0x13));
 }
 
 // Bytes written from another thread while the backend waits, with a pause between the pieces.

@@ -293,4 +293,35 @@ TEST_F(StartupTest, AQueryWordOnTheCommandLineRunsAtStart) {
   }
 }
 
+// Which waits take the letters of the eighth bit as typed: those of a dialog's text field,
+// not the query line's, a menu's or the "Range OK?" question's.
+class TextEntryRecorder : public screen::HeadlessBackend {
+ public:
+  screen::KeyCode wait_key(int timeout_ms) override {
+    const std::size_t before = keys_taken();
+    const screen::KeyCode key = HeadlessBackend::wait_key(timeout_ms);
+    if (keys_taken() > before) in_text_field.push_back(screen::text_entry());
+    return key;
+  }
+  std::vector<bool> in_text_field;   // for each key taken
+};
+
+TEST_F(StartupTest, OnlyTheDialogsTextFieldsTakeEighthBitLettersAsTyped) {
+  TextEntryRecorder recorder;
+  screen::set_backend(&recorder);
+  const screen::KeyCode keys[] = {
+      screen::extended_key(0x14),   // Alt-T: the file name field
+      0x1E61, screen::kKeyEscape,   // a, Esc in it
+      screen::extended_key(0x2F),   // Alt-V: the two verse fields, then the question
+      screen::kKeyEscape, screen::kKeyEscape, screen::kKeyEnter,
+      screen::extended_key(0x32),   // Alt-M: the menu
+      screen::kKeyEscape, screen::extended_key(kAltE)};
+  for (screen::KeyCode key : keys) recorder.push_key(key);
+  const char* argv[] = {"torvel"};
+  EXPECT_EQ(shell::run_screen_program(1, argv), 2);
+  const std::vector<bool> expected = {false, true, true, false, true, true, false, false, false, false};
+  EXPECT_EQ(recorder.in_text_field, expected);
+  EXPECT_FALSE(screen::text_entry());
+}
+
 }  // namespace
