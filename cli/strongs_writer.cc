@@ -21,11 +21,15 @@ void write_strongs_text_verse(int verse, const VerseFormat&, bool) {
   store::format_reference(verse, reference.data());
   line.add_text(reference.data());
   line.add('\t');
+  // Each run in brackets, its number right after them ("love [salutations]<G783>"), so
+  // that an untagged word beside a run never reads as part of it.
   int at = 0;
   for (int r = 0; r < tagged.count; ++r) {
     const store::TextRange& range = tagged.ranges[static_cast<std::size_t>(r)];
-    line.add(tagged.text.data() + at, static_cast<std::size_t>(range.end - at));
-    line.add_text(" <G");
+    line.add(tagged.text.data() + at, static_cast<std::size_t>(range.start - at));
+    line.add('[');
+    line.add(tagged.text.data() + range.start, static_cast<std::size_t>(range.end - range.start));
+    line.add_text("]<G");
     line.add_number(range.number);
     line.add('>');
     at = range.end;

@@ -176,21 +176,42 @@ TEST(StrongsBatch, JsonGivesTheSameAsObjects) {
 }
 
 // The whole text with its numbers: each run of the tagged file, "[the world]G2889", is
-// printed "the world <G2889>".
-TEST(StrongsBatch, MethodStrongsPrintsEveryRunFollowedByItsNumber) {
+// printed in its brackets with its number after them, "[the world]<G2889>".
+TEST(StrongsBatch, MethodStrongsPrintsEveryRunInBracketsFollowedByItsNumber) {
   const Ran got = run({"--method=strongs", "-r", "Matthew", "-r", "Mark", "-r", "Luke", "-r", "John"});
   ASSERT_EQ(got.status, 0);
   const std::vector<std::string> lines = lines_of(got.out);
   ASSERT_EQ(lines.size(), tagged_verses().size() - 1);
-  const std::regex run_pattern(R"(\[([^\]]*)\]G(\d+))");
+  const std::regex run_pattern(R"(\]G(\d+))");
   for (std::size_t v = 1; v < tagged_verses().size(); ++v) {
     const std::string expected =
-        tagged_verses()[v].reference + "\t" + std::regex_replace(tagged_verses()[v].line, run_pattern, "$1 <G$2>");
+        tagged_verses()[v].reference + "\t" + std::regex_replace(tagged_verses()[v].line, run_pattern, "]<G$1>");
     ASSERT_EQ(lines[v - 1], expected);
   }
-  const std::string john_3_16 = run({"--method=strongs", "-r", "John 3:16"}).out;
-  EXPECT_EQ(john_3_16.rfind("JOH 3:16\tFor <G1063> God <G2316> so <G3779> loved <G25> the world <G2889>, ", 0), 0U)
-      << john_3_16;
+}
+
+// Two verses byte for byte: in MAR 12:38 the second "love" has no number, and stands
+// outside the brackets of the run after it.
+TEST(StrongsBatch, MethodStrongsOfTwoVersesByteForByte) {
+  const struct {
+    const char* range;
+    const char* expected;
+  } cases[] = {
+      {"Mark 12:38",
+       "MAR 12:38\t[And]<G2532> he [said]<G3004> unto [them]<G846> [in]<G1722> [his]<G846> [doctrine]<G1322>, "
+       "[Beware]<G991> [of]<G575> [the scribes]<G1122>, [which]<G3588> [love]<G2309> [to go]<G4043> [in]<G1722> "
+       "[long clothing]<G4749>, [and]<G2532> love [salutations]<G783> [in]<G1722> [the marketplaces]<G58>,\n"},
+      {"John 3:16",
+       "JOH 3:16\t[For]<G1063> [God]<G2316> [so]<G3779> [loved]<G25> [the world]<G2889>, [that]<G5620> "
+       "[he gave]<G1325> [his]<G846> [only begotten]<G3439> [Son]<G5207>, [that]<G2443> [whosoever]<G3956> "
+       "[believeth]<G4100> [in]<G1519> [him]<G846> [should]<G622> [not]<G3361> [perish]<G622>, [but]<G235> "
+       "[have]<G2192> [everlasting]<G166> [life]<G2222>.\n"},
+  };
+  for (const auto& c : cases) {
+    const Ran got = run({"--method=strongs", "-r", c.range});
+    EXPECT_EQ(got.status, 0) << c.range;
+    EXPECT_EQ(got.out, c.expected) << c.range;
+  }
 }
 
 TEST(StrongsBatch, MethodStrongsInJsonGivesTheRunsAsRangesOfTheText) {
