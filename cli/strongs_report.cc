@@ -65,7 +65,7 @@ void read_verse_words(int verse, VerseWords& words) {
   const int count = store::verse_word_ids(verse, tokens.data(), static_cast<int>(tokens.size()));
   words.count = 0;
   for (int i = 0; i < count; ++i) {
-    if (tokens[static_cast<std::size_t>(i)] >= store::kFirstWordId) words.ids[static_cast<std::size_t>(words.count++)] = tokens[static_cast<std::size_t>(i)];
+    if (tokens[static_cast<std::size_t>(i)] >= store::first_word_id()) words.ids[static_cast<std::size_t>(words.count++)] = tokens[static_cast<std::size_t>(i)];
   }
 }
 
@@ -223,9 +223,9 @@ bool word_range(const char* term, int& first, int& last) {
     first = last = store::find_word(word.data(), 0);
     return first != 0;
   }
-  first = std::max(store::find_word(word.data(), 1), store::kFirstWordId);
+  first = std::max(store::find_word(word.data(), 1), store::first_word_id());
   last = first - 1;
-  while (last < store::kLastWordId && store::word_length(last + 1) >= static_cast<int>(length) &&
+  while (last < store::last_word_id() && store::word_length(last + 1) >= static_cast<int>(length) &&
          std::memcmp(store::word_text(last + 1), word.data(), length) == 0) {
     ++last;
   }

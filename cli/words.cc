@@ -112,8 +112,8 @@ int write_words(const char* prefix, Format format, bool count) {
     if (fits) lowered[static_cast<std::size_t>(length)] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   }
   int found = 0;
-  for (int id = fits ? store::find_word(lowered.data(), 1) : store::kLastWordId + 1;
-       id <= store::kLastWordId && begins_with(id, lowered.data(), length); ++id) {
+  for (int id = fits ? store::find_word(lowered.data(), 1) : store::last_word_id() + 1;
+       id <= store::last_word_id() && begins_with(id, lowered.data(), length); ++id) {
     if (!count) write_word(id, format);
     ++found;
   }

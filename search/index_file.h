@@ -6,7 +6,8 @@
 
 namespace search {
 
-// Reads the first good copy of gospels.ndx in the look-up order whole and hands it to
+// Reads the first good copy of the current text's index (gospels.ndx for the King James
+// text) in the look-up order whole and hands it to
 // add_word_verses; with no good copy the reader gets no bytes. notice may be nullptr.
 store::DataLoad load_index_data(store::DamagedCopyNotice notice);
 

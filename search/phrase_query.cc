@@ -28,10 +28,10 @@ bool look_up(char* word, std::size_t length, store::PhraseWord& found) {
   if (length > 0 && word[length - 1] == '*') {
     word[--length] = '\0';
     int id = store::find_word(word, 1);
-    if (id < store::kFirstWordId) id = store::kFirstWordId;
-    if (id > store::kLastWordId || !entry_begins_with(id, word, length)) return false;
+    if (id < store::first_word_id()) id = store::first_word_id();
+    if (id > store::last_word_id() || !entry_begins_with(id, word, length)) return false;
     found.first = static_cast<std::uint16_t>(id);
-    while (id < store::kLastWordId && entry_begins_with(id + 1, word, length)) ++id;
+    while (id < store::last_word_id() && entry_begins_with(id + 1, word, length)) ++id;
     found.last = static_cast<std::uint16_t>(id);
     return true;
   }
@@ -42,7 +42,7 @@ bool look_up(char* word, std::size_t length, store::PhraseWord& found) {
 }
 
 bool is_every_word(const store::PhraseWord& word) {
-  return word.first == store::kFirstWordId && word.last == store::kLastWordId;
+  return word.first == store::first_word_id() && word.last == store::last_word_id();
 }
 
 // current_set := the verses that hold every word of the phrase (for a prefix, any of its

@@ -66,9 +66,9 @@ bool entry_begins_with(int id, const char* prefix, int length) {
 int add_prefix_words(const char* prefix, bool marking) {
   const int length = static_cast<int>(std::strlen(prefix));
   int id = store::find_word(prefix, 1);
-  if (id < store::kFirstWordId) id = store::kFirstWordId;
+  if (id < store::first_word_id()) id = store::first_word_id();
   int added = 0;
-  for (; id <= store::kLastWordId && entry_begins_with(id, prefix, length); ++id) {
+  for (; id <= store::last_word_id() && entry_begins_with(id, prefix, length); ++id) {
     if (marking) store::add_highlight(id);
     add_word_verses(id);
     ++added;

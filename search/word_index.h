@@ -1,4 +1,4 @@
-// Reads a word's entry of gospels.ndx into current_set.
+// Reads a word's entry of the current text's index (gospels.ndx) into current_set.
 #pragma once
 
 #include <cstddef>
@@ -6,8 +6,8 @@
 
 namespace search {
 
-// The bytes of gospels.ndx, read whole at start-up; size 0 (or nullptr) when none. Not
-// owned: they must stay in place while words are looked up.
+// The bytes of the current text's index, read whole at start-up; size 0 (or nullptr) when
+// none. Not owned: they must stay in place while words are looked up.
 void set_index_bytes(const std::uint8_t* bytes, std::size_t size);
 
 // Adds every verse of word_id (9..last WordId) to current_set. Stops at a short read,

@@ -13,6 +13,7 @@
 
 #include "store/decoder.h"
 #include "store/tables/tables.h"
+#include "store/text.h"
 #include "store/whole_file.h"
 
 namespace store {
@@ -27,9 +28,6 @@ constexpr const char* kInstalledDataFolder = "../share/torvel";
 // The folder an installed binary lies in (<prefix>/bin). A binary anywhere else, as in a
 // build tree, has its data beside it.
 constexpr const char* kInstalledBinaryFolder = "bin";
-
-// gospels.dat as read at start-up; the verse decoder works on these bytes alone.
-std::array<std::uint8_t, store::kTextFileBytes> text_image{};
 
 // Joins folder and name into path; false when the result would not fit.
 bool join_path(PathBuffer& path, const char* folder, const char* name) {
@@ -137,9 +135,9 @@ std::FILE* open_data_file(const char* name) {
 }
 
 DataLoad load_text_data(DamagedCopyNotice notice) {
-  const DataLoad load = load_data_file("gospels.dat", text_image.data(), text_image.size(),
-                                       store::kTextFileChecksum, notice);
-  if (load.state == kDataGood) store::set_text_bytes(text_image.data(), text_image.size());
+  const DataFile& file = text().text_file;
+  const DataLoad load = load_data_file(file.name, file.image, file.size, file.checksum, notice);
+  if (load.state == kDataGood) store::set_text_bytes(file.image, file.size);
   else store::set_text_bytes(nullptr, 0);
   return load;
 }

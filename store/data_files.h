@@ -38,8 +38,9 @@ using DamagedCopyNotice = void (*)(const char* path);
 DataLoad load_data_file(const char* name, std::uint8_t* image, std::size_t size,
                         std::uint64_t checksum, DamagedCopyNotice notice);
 
-// Reads gospels.dat as load_data_file does and hands it to the verse decoder; with no good
-// copy the decoder gets no bytes.
+// Reads the current text's token streams (gospels.dat for the King James text) as
+// load_data_file does and hands them to the verse decoder; with no good copy the decoder
+// gets no bytes.
 DataLoad load_text_data(DamagedCopyNotice notice);
 
 }  // namespace store

@@ -14,6 +14,7 @@
 #include "store/phrase.h"
 #include "store/strongs.h"
 #include "store/tables/tables.h"
+#include "store/text.h"
 
 namespace store {
 
@@ -21,14 +22,6 @@ std::array<char, kVerseTextSize + kVerseTextBlockRoom> verse_text{};
 
 namespace {
 
-// gospels.dat as read at start-up.
-struct TextBytes {
-  const std::uint8_t* data = nullptr;
-  std::size_t size = 0;
-};
-TextBytes text_bytes;
-
-constexpr int kOpenParenthesis = format::kOpenParenthesis;
 constexpr unsigned kUpperCodes = format::kUpperCodes;   // codes above name token_table entries
 constexpr unsigned kUpperCaseBase = format::kUpperBase;
 constexpr unsigned kCapitalisedBase = format::kCapitalBase;
@@ -48,26 +41,26 @@ struct VerseTokens {
   int count = 0;
 };
 
-unsigned table_word(unsigned entry) {
-  return entry < static_cast<unsigned>(kTokenEntries) ? token_table[entry] : 0;
+unsigned table_word(const Text& t, unsigned entry) {
+  return entry < static_cast<unsigned>(kTokenEntries) ? t.token_table[entry] : 0;
 }
 
 // The WordId that a code names and its style; 0 when it names no word. Codes above 60000
 // and below 128 name token_table entries (upper case and as stored), codes above 46000
 // capitalised words, the rest words as stored.
-int word_of(unsigned code, std::uint8_t& style) {
+int word_of(const Text& t, unsigned code, std::uint8_t& style) {
   unsigned id = 0;
   if (code > kUpperCodes) {
-    id = table_word(code - kUpperCaseBase);
+    id = table_word(t, code - kUpperCaseBase);
     style = kUpperCase;
   } else if (code > kCapitalisedBase) {
     id = code - kCapitalisedBase;
     style = kCapitalised;
   } else {
-    id = code < format::kOneByteCodes ? table_word(code) : code - kPlainBase;
+    id = code < format::kOneByteCodes ? table_word(t, code) : code - kPlainBase;
     style = kAsStored;
   }
-  return (id >= 1 && id <= static_cast<unsigned>(kLastWordId)) ? static_cast<int>(id) : 0;
+  return (id >= 1 && id < static_cast<unsigned>(t.word_entries)) ? static_cast<int>(id) : 0;
 }
 
 // Hands take(index, id, style) each token of the verse, at most capacity of them, up to
@@ -77,10 +70,11 @@ int word_of(unsigned code, std::uint8_t& style) {
 template <typename Take>
 int read_tokens(int verse, int capacity, Take take) {
   if (verse < 1 || verse > kVerseCount) return 0;
-  const std::uint32_t start = position24(verse_start[static_cast<std::size_t>(verse)]);
+  const Text& t = text();
+  const std::uint32_t start = position24(t.verse_start[static_cast<std::size_t>(verse)]);
   if (start == 0) return 0;
-  const unsigned char* bytes = text_bytes.data;
-  const std::size_t size = text_bytes.size;
+  const unsigned char* bytes = t.text_file.bytes;
+  const std::size_t size = t.text_file.held;
   std::size_t at = start - 1;
   int count = 0;
   while (at < size && count < capacity) {
@@ -91,7 +85,7 @@ int read_tokens(int verse, int capacity, Take take) {
     }
     if (code == 0) break;
     std::uint8_t style = kAsStored;
-    const int id = word_of(code, style);
+    const int id = word_of(t, code, style);
     if (id == 0 || !take(count, id, style)) break;
     ++count;
   }
@@ -115,38 +109,20 @@ char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a
 // overwritten by the next token or lie beyond the text.
 constexpr int kWordBlock = 32;
 
-// What writing a word needs, in one load: where its letters are, how many, whether a
-// space goes before it, and whether a block read from its letters stays in the table.
-struct WordEntry {
-  std::uint16_t offset;
-  std::uint8_t length;
-  std::uint8_t flags;
-};
-constexpr std::uint8_t kSpaceBefore = 1;
-constexpr std::uint8_t kOpensParenthesis = 2;
-constexpr std::uint8_t kBlockReadable = 4;
-static_assert(kLetterBytes <= 65535, "word offsets fit in 16 bits");
-
-std::array<WordEntry, kWordEntries> word_entries{};
-
-void fill_word_entries() {
-  for (int id = 1; id <= kLastWordId; ++id) {
-    const auto at = static_cast<std::size_t>(id);
-    std::uint8_t flags = 0;
-    if (id >= kFirstWordId || id == kOpenParenthesis) flags |= kSpaceBefore;
-    if (id == kOpenParenthesis) flags |= kOpensParenthesis;
-    if (word_offset[at] + kWordBlock <= kLetterBytes) flags |= kBlockReadable;
-    word_entries[at] = {word_offset[at], static_cast<std::uint8_t>(word_length(id)), flags};
-  }
-}
+// The flags of a text's WordEntry (store/text.h), which the data build fills in.
+constexpr std::uint8_t kSpaceBefore = format::kEntrySpaceBefore;
+constexpr std::uint8_t kNoSpaceAfter = format::kEntryNoSpaceAfter;
+constexpr std::uint8_t kBlockReadable = format::kEntryBlockReadable;
+static_assert(kWordBlock == format::kWordBlock);
 
 void write_upper_case(char* text, const char* letters, int length) {
   for (int c = 0; c < length; ++c) text[c] = to_upper(letters[c]);
 }
 
 // Inlined into each kind of marks' loop: as a call per token it costs a fifth of the time.
-[[gnu::always_inline]] inline char* write_word(char* text, const WordEntry& word, std::uint8_t style, bool as_block) {
-  const char* letters = &word_letters[word.offset];
+[[gnu::always_inline]] inline char* write_word(const Text& t, char* text, const WordEntry& word, std::uint8_t style,
+                                               bool as_block) {
+  const char* letters = &t.word_letters[word.offset];
   if (as_block && (word.flags & kBlockReadable) != 0) {
     std::memcpy(text, letters, kWordBlock);
   } else {
@@ -230,10 +206,10 @@ struct WrittenText {
 // token does not fit, which ends the verse. Without kRoomChecked the caller has made sure
 // that out holds any verse whole, with room for blocks past its end.
 template <typename Marks, bool kRoomChecked>
-[[gnu::always_inline]] inline bool add_token(WrittenText& state, const Marks& marks, int mark_bytes, const char* end,
-                                             int id, std::uint8_t style, bool marked) {
+[[gnu::always_inline]] inline bool add_token(const Text& t, WrittenText& state, const Marks& marks, int mark_bytes,
+                                             const char* end, int id, std::uint8_t style, bool marked) {
   constexpr int kBlockRoom = 1 + 2 * Marks::kWidest + kWordBlock;
-  const WordEntry word = word_entries[static_cast<std::size_t>(id)];
+  const WordEntry word = t.entries[static_cast<std::size_t>(id)];
   const bool space = state.budget > 0 && (word.flags & kSpaceBefore) != 0 && !state.after_parenthesis;
   const int needed = (space ? 1 : 0) + (marked ? 2 : 0) + word.length;
   if (state.budget + needed + 1 > kVerseTextSize) return false;
@@ -244,12 +220,12 @@ template <typename Marks, bool kRoomChecked>
     as_block = room >= kBlockRoom + (marked ? mark_bytes : 0);
   }
   state.budget += needed;
-  state.after_parenthesis = (word.flags & kOpensParenthesis) != 0;
+  state.after_parenthesis = (word.flags & kNoSpaceAfter) != 0;
   char* text = state.text;
   *text = ' ';
   text += space ? 1 : 0;
   text = marks.start(text, marked);
-  text = write_word(text, word, style, as_block);
+  text = write_word(t, text, word, style, as_block);
   state.text = marks.end(text, marked);
   return true;
 }
@@ -303,15 +279,17 @@ constexpr int kFastFailed = -1;
 // verse whose text plus two bytes for each byte of its codes stays under the limit cannot
 // have been cut by its marks.
 template <typename Marks>
-int write_verse_fast(int verse, const Marks& marks, char* out) {
+int write_verse_fast(const Text& t, int verse, const Marks& marks, char* out) {
   constexpr bool kMarked = !std::is_same_v<Marks, NoMarks>;
   if (verse < 1 || verse > kVerseCount) return 0;
-  const std::uint32_t start = position24(verse_start[static_cast<std::size_t>(verse)]);
+  const std::uint32_t start = position24(t.verse_start[static_cast<std::size_t>(verse)]);
   if (start == 0) return 0;
   // Every chunk of 64 bytes is read whole, with the byte after it.
-  const unsigned char* const end = text_bytes.data + text_bytes.size;
-  const unsigned char* const begin = text_bytes.data + (start - 1);
-  if (text_bytes.data == nullptr || start - 1 >= text_bytes.size || end - begin <= 64) return kFastFailed;
+  const unsigned char* const data = t.text_file.bytes;
+  const std::size_t size = t.text_file.held;
+  const unsigned char* const end = data + size;
+  const unsigned char* const begin = data + (start - 1);
+  if (data == nullptr || start - 1 >= size || end - begin <= 64) return kFastFailed;
   const unsigned char* chunk = begin;
   const char* const limit = out + (kVerseTextSize - 1);
   std::uint64_t carry = 0;
@@ -335,7 +313,9 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
     return kMarked ? budget : static_cast<int>(text - out) + 2 * static_cast<int>(at - begin);
   };
   // A code's slot, from the two bytes at its start.
-  const auto slot_at = [](const unsigned char* at) -> unsigned { return code_slots[at[0] << 8 | at[1]]; };
+  const std::uint16_t* const code_slots = t.code_slots;
+  const WordSlot* const word_slots = t.word_slots;
+  const auto slot_at = [code_slots](const unsigned char* at) -> unsigned { return code_slots[at[0] << 8 | at[1]]; };
   bool no_blank = true;   // at the verse's start and after "("
   const unsigned char* at = next_code();
   if (at == nullptr) return kFastFailed;
@@ -348,7 +328,7 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
       const unsigned first = at[0];
       const unsigned code = first > 0x7F ? (first << 8 | at[1]) : first;
       std::uint8_t style = kAsStored;
-      const int id = code == 0 ? 0 : word_of(code, style);
+      const int id = code == 0 ? 0 : word_of(t, code, style);
       if (id == 0) {
         // The verse's end, or a code naming no word, which ends it as the careful way does.
         const int written = static_cast<int>(text - out);
@@ -357,7 +337,7 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
       }
       // At the verse's start the count is 0, which alone keeps the blank off.
       WrittenText state{text, most_counted(at), no_blank};
-      if (!add_token<Marks, false>(state, marks, 0, nullptr, id, style, kMarked && is_highlighted(id))) {
+      if (!add_token<Marks, false>(t, state, marks, 0, nullptr, id, style, kMarked && is_highlighted(id))) {
         return kFastFailed;
       }
       text = state.text;
@@ -372,7 +352,7 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
       const WordSlot& word = word_slots[slot];
       const unsigned length = word.flags & kSlotLength;
       if constexpr (kMarked) {
-        const bool marked = is_highlighted(slot_words[slot]);
+        const bool marked = is_highlighted(t.slot_words[slot]);
         budget += static_cast<int>(length) + (marked ? 2 : 0);
         if (budget + 1 > kVerseTextSize) return kFastFailed;
         const unsigned blank = (word.flags / kSlotBlank) & 1;
@@ -399,14 +379,15 @@ int write_verse_fast(int verse, const Marks& marks, char* out) {
 template <typename Marks, bool kRoomChecked>
 int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int capacity) {
   const char* const end = out + capacity;
+  const Text& t = text();
   WrittenText state{out, 0, false};
   if (stored_phrase_count() == 0 && !strongs_marks_stored()) {
     if constexpr (!kRoomChecked) {
-      const int length = write_verse_fast(verse, marks, out);
+      const int length = write_verse_fast(t, verse, marks, out);
       if (length != kFastFailed) return length;
     }
     read_tokens(verse, kMaxTokens, [&](int, int id, std::uint8_t style) {
-      return add_token<Marks, kRoomChecked>(state, marks, mark_bytes, end, id, style, is_highlighted(id));
+      return add_token<Marks, kRoomChecked>(t, state, marks, mark_bytes, end, id, style, is_highlighted(id));
     });
     return static_cast<int>(state.text - out);
   }
@@ -416,7 +397,7 @@ int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int ca
   mark_strongs_tokens(verse, tokens.ids.data(), tokens.count, tokens.marked.data());
   for (int i = 0; i < tokens.count; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    if (!add_token<Marks, kRoomChecked>(state, marks, mark_bytes, end, tokens.ids[at], tokens.styles[at],
+    if (!add_token<Marks, kRoomChecked>(t, state, marks, mark_bytes, end, tokens.ids[at], tokens.styles[at],
                                         tokens.marked[at] != 0)) {
       break;
     }
@@ -443,14 +424,7 @@ int write_verse(int verse, const Marks& marks, const MarkText& text, char* out, 
 
 }  // namespace
 
-void set_text_bytes(const std::uint8_t* bytes, std::size_t size) {
-  static const bool entries_filled = [] {
-    fill_word_entries();
-    return true;
-  }();
-  (void)entries_filled;
-  text_bytes = bytes == nullptr ? TextBytes{} : TextBytes{bytes, size};
-}
+void set_text_bytes(const std::uint8_t* bytes, std::size_t size) { hold_text_bytes(bytes, size); }
 
 int decode_verse_into(int verse, const MarkText& marks, char* out, int capacity) {
   if (marks.start_length == 0 && marks.end_length == 0) return write_verse(verse, NoMarks{}, marks, out, capacity);

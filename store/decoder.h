@@ -16,8 +16,8 @@ inline constexpr int kVerseTextSize = format::kVerseTextBytes;
 inline constexpr int kVerseTextBlockRoom = 40;
 extern std::array<char, kVerseTextSize + kVerseTextBlockRoom> verse_text;
 
-// The bytes of gospels.dat, read whole at start-up; size 0 (or nullptr) when none. Not
-// owned: they must stay in place while verses are decoded.
+// The bytes of the current text's token streams (gospels.dat), read whole at start-up;
+// size 0 (or nullptr) when none. Not owned: they must stay in place while verses are decoded.
 void set_text_bytes(const std::uint8_t* bytes, std::size_t size);
 
 // Fills verse_text with verse (1..kVerseCount), marks around highlighted words;

@@ -21,8 +21,8 @@ int compare_with_entry(const char* word, std::size_t length, int id) {
 
 int find_word(const char* word, int prefix) {
   const std::size_t length = std::strlen(word);
-  int low = kFirstWordId - 1;  // the middle is always above low, so marks are never compared
-  int high = kLastWordId;
+  int low = first_word_id() - 1;  // the middle is always above low, so marks are never compared
+  int high = last_word_id();
   while (low < high) {
     const int middle = (low + high + 1) / 2;
     const int order = compare_with_entry(word, length, middle);

@@ -18,6 +18,25 @@ inline constexpr int kMarkCount = 8;
 inline constexpr char kMarks[kMarkCount + 1] = "!(),.:;?";   // WordIds 1..8
 inline constexpr int kFirstWordId = kMarkCount + 1;
 inline constexpr int kOpenParenthesis = 2;   // the mark after which no blank goes
+
+// A text that quotes (the WEB) has six marks more after those eight, so its words start
+// at WordId 15: quotation marks that open and close, single and double, the hyphen inside
+// a word and the dash between words. Each is known in the data build by its key and
+// written as its text; a blank goes before a word, and before a mark that has
+// blank_before, unless the token before it has no blank_after (or it starts the verse).
+struct MarkForm {
+  const char* key;
+  const char* text;
+  bool blank_before;
+  bool blank_after;
+};
+inline constexpr int kQuotingMarkCount = 14;
+inline constexpr MarkForm kMarkForms[kQuotingMarkCount] = {
+    {"!", "!", false, true},   {"(", "(", true, false},   {")", ")", false, true},
+    {",", ",", false, true},   {".", ".", false, true},   {":", ":", false, true},
+    {";", ";", false, true},   {"?", "?", false, true},   {"\"<", "\"", true, false},
+    {"\">", "\"", false, true}, {"'<", "'", true, false},  {"'>", "'", false, true},
+    {"-", "-", false, false},  {"--", "--", false, false}};
 inline constexpr int kMaxWordLength = 15;    // letters of the longest word stored
 
 // --- token codes in gospels.dat: one byte below 0x80 (a token_table entry), else two
@@ -36,6 +55,13 @@ inline constexpr int kMostWordIds = kCapitalBase - kPlainBase;   // a plain code
 inline constexpr int kBitmapUnits = 237;
 inline constexpr int kMostPosition24 = 0xFFFFFF;   // file positions are 24-bit
 inline constexpr int kMostLetterBytes = 0x10000;   // word offsets are 16-bit
+
+// --- the decoder's word entries: where a word's letters lie, how many, and these flags
+inline constexpr int kEntrySpaceBefore = 1;   // a blank goes before it
+inline constexpr int kEntryNoSpaceAfter = 2;  // no blank goes after it ("(", an opening quote)
+inline constexpr int kEntryBlockReadable = 4; // a block of kWordBlock bytes from its letters stays in the table
+inline constexpr int kWordBlock = 32;
+inline constexpr int kMostWordEntries = kCapitalBase - kPlainBase + 1;   // WordIds 0..13233 in any text
 
 // --- the decoder's word slots (one word in one style, in one 16-byte load)
 inline constexpr int kSlotText = 15;

@@ -13,7 +13,7 @@ bool limited_marks = true;
 // The bit of the id as the list stores it; ids no token carries have none.
 void set_highlight_bit(int word_id) {
   const unsigned id = static_cast<std::uint16_t>(word_id);
-  if (id < 1 || id > static_cast<unsigned>(kLastWordId)) return;
+  if (id < 1 || id >= static_cast<unsigned>(format::kMostWordEntries)) return;
   highlight_bits[id / 64] |= std::uint64_t{1} << (id % 64);
 }
 

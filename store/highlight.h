@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "store/format.h"
 #include "store/tables/tables.h"
 
 namespace store {
@@ -14,7 +15,7 @@ extern int highlight_count;
 
 // One bit per WordId, set for every word the list marks, so that asking costs the same
 // however many words a prefix added.
-inline constexpr int kHighlightBitWords = (kWordEntries + 63) / 64;
+inline constexpr int kHighlightBitWords = (format::kMostWordEntries + 63) / 64;   // any text's WordIds
 extern std::array<std::uint64_t, kHighlightBitWords> highlight_bits;
 
 void clear_highlights();
@@ -25,7 +26,7 @@ void add_highlight(int word_id);   // stores in slot highlight_count; counts up 
 void set_highlight_limit(bool limited);
 
 inline bool is_highlighted(int word_id) {
-  if (word_id < 0 || word_id >= kWordEntries) return false;
+  if (word_id < 0 || word_id >= format::kMostWordEntries) return false;
   const auto id = static_cast<unsigned>(word_id);
   return ((highlight_bits[id / 64] >> (id % 64)) & 1U) != 0;
 }

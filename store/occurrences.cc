@@ -7,6 +7,7 @@
 #include "store/highlight.h"
 #include "store/strongs.h"
 #include "store/tables/tables.h"
+#include "store/text.h"
 
 namespace store {
 namespace {
@@ -33,7 +34,7 @@ void join_strongs_runs(int verse, const std::uint16_t* ids, int count, std::uint
   const int runs = verse_strongs_runs(verse, strongs_runs.data(), kVerseRuns);
   int words = 0;
   for (int i = 0; i < count; ++i) {
-    if (ids[i] >= kFirstWordId) word_tokens[static_cast<std::size_t>(words++)] = static_cast<std::uint16_t>(i);
+    if (ids[i] >= first_word_id()) word_tokens[static_cast<std::size_t>(words++)] = static_cast<std::uint16_t>(i);
   }
   for (int r = 0; r < runs; ++r) {
     const StrongsRun& run = strongs_runs[static_cast<std::size_t>(r)];

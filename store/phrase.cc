@@ -1,6 +1,7 @@
 #include "store/phrase.h"
 
 #include "store/tables/tables.h"
+#include "store/text.h"
 
 namespace store {
 
@@ -11,15 +12,16 @@ int stored_count = 0;
 
 // A bit for every WordId that can begin a kept phrase, so that marking a verse looks for
 // occurrences only where one can start, however many phrases are kept.
-constexpr int kStartBitWords = (kWordEntries + 63) / 64;
+constexpr int kStartIds = format::kMostWordEntries;   // any text's WordIds
+constexpr int kStartBitWords = (kStartIds + 63) / 64;
 std::array<std::uint64_t, kStartBitWords> start_bits{};
 
 bool may_start_phrase(std::uint16_t id) {
-  return id < kWordEntries && ((start_bits[id / 64] >> (id % 64)) & 1U) != 0;
+  return id < kStartIds && ((start_bits[id / 64] >> (id % 64)) & 1U) != 0;
 }
 
 void note_first_word(const PhraseWord& word) {
-  for (unsigned id = word.first; id <= word.last && id < static_cast<unsigned>(kWordEntries); ++id) {
+  for (unsigned id = word.first; id <= word.last && id < static_cast<unsigned>(kStartIds); ++id) {
     start_bits[id / 64] |= std::uint64_t{1} << (id % 64);
   }
 }
@@ -41,7 +43,7 @@ bool already_kept(const Phrase& phrase) {
   return false;
 }
 
-bool is_punctuation(std::uint16_t id) { return id != 0 && id < kFirstWordId; }
+bool is_punctuation(std::uint16_t id) { return id != 0 && id < first_word_id(); }
 
 bool word_holds(const PhraseWord& word, std::uint16_t id) { return id >= word.first && id <= word.last; }
 

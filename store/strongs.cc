@@ -3,7 +3,11 @@
 #include <array>
 #include <cstddef>
 
+#include "store/text.h"
+
 namespace store {
+
+const StrongsLayer kjv_strongs{verse_first_word.data(), word_strongs.data()};
 
 namespace {
 
@@ -13,19 +17,22 @@ bool any_marked = false;
 
 bool in_range(int number) { return number >= 1 && number < kStrongsNumbers; }
 
-bool is_word_token(std::uint16_t id) { return id >= kFirstWordId; }
+bool is_word_token(std::uint16_t id) { return id >= first_word_id(); }
 
 bool is_word_byte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; }
 
-// The verse's word positions, empty for a verse that is none.
+// The verse's word positions in the current text's layer, empty for a verse that is none
+// and in a text that has no Strong's numbers.
 struct WordSpan {
   std::uint32_t first;
   std::uint32_t end;
+  const std::uint16_t* numbers;
 };
 WordSpan verse_words(int verse) {
-  if (verse < 1 || verse > kVerseCount) return {0, 0};
+  const StrongsLayer* layer = text().strongs;
+  if (verse < 1 || verse > kVerseCount || layer == nullptr) return {0, 0, nullptr};
   const auto v = static_cast<std::size_t>(verse);
-  return {verse_first_word[v], verse_first_word[v + 1]};
+  return {layer->verse_first_word[v], layer->verse_first_word[v + 1], layer->word_strongs};
 }
 
 }  // namespace
@@ -70,7 +77,7 @@ void mark_strongs_tokens(int verse, const std::uint16_t* ids, int count, std::ui
   std::uint32_t position = words.first;
   for (int i = 0; i < count && position < words.end; ++i) {
     if (!is_word_token(ids[i])) continue;
-    if (is_strongs_marked(word_strongs[position] & kStrongsNumberBits)) marked[i] = 1;
+    if (is_strongs_marked(words.numbers[position] & kStrongsNumberBits)) marked[i] = 1;
     ++position;
   }
 }
@@ -79,7 +86,7 @@ int verse_strongs_runs(int verse, StrongsRun* runs, int capacity) {
   const WordSpan words = verse_words(verse);
   int count = 0;
   for (std::uint32_t p = words.first; p < words.end; ++p) {
-    const std::uint16_t tag = word_strongs[p];
+    const std::uint16_t tag = words.numbers[p];
     const int number = tag & kStrongsNumberBits;
     const int word = static_cast<int>(p - words.first);
     if (number == 0) continue;

@@ -13,44 +13,78 @@
 // byte-identical files. Any verse the formats cannot hold stops the build with a message
 // naming it, and every verse is decoded again here and compared with its text, so that
 // the program is never handed data that would read back differently.
+//
+//   build_data --name=NAME [--quoting] [--some-verses] <verse text> <output folder> <tables folder>
+//
+// builds another text the same way: NAME-gospels.dat, NAME-gospels.ndx and NAME_tables.cc,
+// which holds its tables and defines store::NAME_text. Its verses may be empty; with
+// --quoting its quotation marks, hyphens and dashes are marks of their own; with
+// --some-verses (a test's fixture) the verses it leaves out are empty.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "tools/build_data/data.h"
 
 using namespace data_build;
 
+namespace {
+
+// Takes the options before the file names off the front of the arguments.
+int read_options(int argc, char** argv, TextOptions& options) {
+  int at = 1;
+  for (; at < argc && std::string_view(argv[at]).starts_with("--"); ++at) {
+    const std::string_view option(argv[at]);
+    if (option.starts_with("--name=")) options.name = option.substr(7);
+    else if (option == "--quoting") options.quoting = true;
+    else if (option == "--some-verses") options.some_verses = true;
+    else fail("unknown option " + std::string(option));
+  }
+  for (char c : options.name)
+    if (!(c >= 'a' && c <= 'z') || options.name == "kjv") fail("a text's name is lower-case letters, not kjv");
+  if ((options.quoting || options.some_verses) && !options.named()) fail("--quoting and --some-verses are for a named text");
+  return at;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 6) {
-    std::fprintf(stderr, "usage: build_data <verse text> <output folder> <tables folder> "
-                         "[<Strong's tagged text> <Greek lexicon>]\n");
+  TextOptions options;
+  const int first = read_options(argc, argv, options);
+  const int files = argc - first;
+  if ((files != 3 && files != 5) || (options.named() && files != 3)) {
+    std::fprintf(stderr, "usage: build_data [--name=NAME [--quoting] [--some-verses]] <verse text> <output folder> "
+                         "<tables folder> [<Strong's tagged text> <Greek lexicon>]\n");
     return 2;
   }
+  char** file = argv + first;
   Data d;
-  d.verses = read_verses(argv[1]);
+  d.options = options;
+  d.verses = read_verses(file[0], options);
   build_dictionary(d);
   build_token_table(d);
   build_text_stream(d);
   build_index(d);
   build_letters(d);
-  const bool strongs = argc == 6;
+  const bool strongs = files == 5;
   if (strongs) {
-    read_tagged_text(d, argv[4]);
-    read_lexicon(d, argv[5]);
+    read_tagged_text(d, file[3]);
+    read_lexicon(d, file[4]);
     check_lexicon(d);
   }
 
-  const std::filesystem::path out_dir = argv[2];
-  const std::filesystem::path table_dir = argv[3];
+  const std::filesystem::path out_dir = file[1];
+  const std::filesystem::path table_dir = file[2];
   std::error_code error;
   std::filesystem::create_directories(table_dir, error);
   const std::string text_file(d.text_stream.begin(), d.text_stream.end());
   const std::string index_file = units_bytes(d.index_units);
-  write_atomically(out_dir / "gospels.dat", text_file);
-  write_atomically(out_dir / "gospels.ndx", index_file);
-  write_atomically(table_dir / "table_sizes.h", sizes_header(d, text_file, index_file));
-  write_atomically(table_dir / "tables.cc", tables_source(d));
+  write_atomically(out_dir / options.file("dat"), text_file);
+  write_atomically(out_dir / options.file("ndx"), index_file);
+  if (!options.named()) write_atomically(table_dir / "table_sizes.h", sizes_header(d, text_file, index_file));
+  write_atomically(table_dir / (options.named() ? options.name + "_tables.cc" : std::string("tables.cc")),
+                   tables_source(d, text_file, index_file, strongs));
   if (strongs) write_strongs_tables(d, table_dir);
   return 0;
 }

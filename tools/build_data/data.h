@@ -45,9 +45,26 @@ struct Verse {
   std::vector<WordNumber> numbers;   // by word (tokens that are not marks), when tagged
 };
 
+// Which text is built. The King James text has no name: its files are gospels.dat and
+// gospels.ndx and its tables live in namespace store, as the program has always had them.
+// A named text (the WEB, a test's fixture) gets NAME-gospels.dat, NAME-gospels.ndx and
+// NAME_tables.cc, which holds its tables and its Text whole.
+struct TextOptions {
+  std::string name;          // empty for the King James text
+  bool quoting = false;      // quotation marks, hyphens and dashes as marks
+  bool some_verses = false;  // verses may be missing (a fixture): they are empty
+  bool named() const { return !name.empty(); }
+  int mark_count() const { return quoting ? kQuotingMarkCount : kMarkCount; }
+  int first_word_id() const { return mark_count() + 1; }
+  std::string file(const char* extension) const {
+    return named() ? name + "-gospels." + extension : std::string("gospels.") + extension;
+  }
+};
+
 struct Data {
+  TextOptions options;
   std::vector<Verse> verses;                 // index 0 unused
-  std::vector<std::string> words;            // by WordId; 0 empty, 1..8 the marks
+  std::vector<std::string> words;            // by WordId; 0 empty, then the marks as written
   std::map<std::string, int> word_ids;
   std::array<int, kTokenEntries> token_table{};
   std::vector<std::uint8_t> text_stream;     // gospels.dat
@@ -67,7 +84,7 @@ struct Data {
 
 inline bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool is_word_char(char c) { return is_letter(c) || c == '\''; }
-inline bool is_mark(char c) { return c != '\0' && std::string_view(kMarks).find(c) != std::string_view::npos; }
+inline bool is_mark(char c) { return c != '\0' && std::string_view("!(),.:;?\"'-").find(c) != std::string_view::npos; }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 inline char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -90,7 +107,7 @@ void for_each_line(const char* path, Take take) {
 }
 
 // --- verse_text.cc
-std::vector<Verse> read_verses(const char* path);
+std::vector<Verse> read_verses(const char* path, const TextOptions& options);
 
 // --- dictionary.cc: the Dictionary, the token table and word_letters
 void build_dictionary(Data& d);
@@ -101,6 +118,9 @@ void build_letters(Data& d);
 // --- text_stream.cc: gospels.dat
 std::string code_word(const Data& d, int code);   // empty when the code names no word
 int code_word_id(const Data& d, int code);
+// Whether a blank goes before the token of id, and after it (before the next, if that takes one).
+bool blank_before(const Data& d, int id);
+bool blank_after(const Data& d, int id);
 void build_text_stream(Data& d);
 
 // --- word_index.cc: gospels.ndx, and the same entry forms for the Strong's index
@@ -130,9 +150,13 @@ class IndexWriter {
 };
 
 void build_index(Data& d);
+// Whether the id names a word, not a mark, in this text.
+inline bool is_word_id(const Data& d, int id) { return id >= d.options.first_word_id(); }
 
 // --- tables_source.cc
-std::string tables_source(const Data& d);
+// The tables source of the text, which defines its Text (and, for the King James text, the
+// tables that store/tables/tables.h declares); strongs: the Text has the Strong's layer.
+std::string tables_source(const Data& d, const std::string& text_file, const std::string& index_file, bool strongs);
 std::string sizes_header(const Data& d, const std::string& text_file, const std::string& index_file);
 
 // --- strongs.cc

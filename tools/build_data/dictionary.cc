@@ -3,6 +3,7 @@
 #include "tools/build_data/data.h"
 
 #include <algorithm>
+#include <set>
 
 namespace data_build {
 
@@ -37,6 +38,37 @@ bool dictionary_less(const std::string& a, const std::string& b) {
   return a.size() < b.size();
 }
 
+// A named text's one-byte words: its most used ones (the earlier WordId first among equals),
+// in Dictionary order. A text of fewer words leaves the other entries 0, which no code names.
+std::vector<int> most_used_words(const Data& d, int count) {
+  std::vector<long> uses(d.words.size(), 0);
+  for (std::size_t n = 1; n < d.verses.size(); ++n)
+    for (const std::string& token : d.verses[n].tokens)
+      if (!is_mark(token[0])) ++uses[static_cast<std::size_t>(word_id(d, lower_word(token)))];
+  std::vector<int> order;
+  for (int id = d.options.first_word_id(); id < static_cast<int>(d.words.size()); ++id) order.push_back(id);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return uses[static_cast<std::size_t>(a)] > uses[static_cast<std::size_t>(b)]; });
+  if (static_cast<int>(order.size()) > count) order.resize(static_cast<std::size_t>(count));
+  std::sort(order.begin(), order.end());
+  return order;
+}
+
+// A named text's words that stand in capitals ("KING"), in Dictionary order.
+std::vector<int> upper_case_words(const Data& d, int count) {
+  std::set<int> ids;
+  for (std::size_t n = 1; n < d.verses.size(); ++n) {
+    for (const std::string& token : d.verses[n].tokens) {
+      if (is_mark(token[0]) || token.size() < 2 || lower_word(token) == token) continue;
+      bool upper_case = true;
+      for (char c : token) upper_case = upper_case && !(c >= 'a' && c <= 'z');
+      if (upper_case) ids.insert(word_id(d, lower_word(token)));
+    }
+  }
+  if (static_cast<int>(ids.size()) > count)
+    fail(std::to_string(ids.size()) + " words in capitals, more than the " + std::to_string(count) + " upper-case codes");
+  return std::vector<int>(ids.begin(), ids.end());
+}
+
 }  // namespace
 
 void build_dictionary(Data& d) {
@@ -53,13 +85,15 @@ void build_dictionary(Data& d) {
   std::sort(distinct.begin(), distinct.end(), dictionary_less);
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
   d.words.assign(1, std::string());
-  for (const char* m = kMarks; *m != '\0'; ++m) d.words.emplace_back(1, *m);
+  for (int m = 0; m < d.options.mark_count(); ++m) d.words.emplace_back(kMarkForms[m].text);
   d.words.insert(d.words.end(), distinct.begin(), distinct.end());
   // A plain code must stay below the capitalised range (and so a capitalised one below
   // the upper-case range).
   if (static_cast<int>(d.words.size()) - 1 > kCapitalBase - kPlainBase)
     fail("too many distinct words for the token codes: " + std::to_string(distinct.size()));
-  for (int id = 0; id < static_cast<int>(d.words.size()); ++id) d.word_ids[d.words[id]] = id;
+  // Marks are known by their keys: two of them may be written alike.
+  for (int id = 0; id < static_cast<int>(d.words.size()); ++id)
+    d.word_ids[id >= 1 && id <= d.options.mark_count() ? std::string(kMarkForms[id - 1].key) : d.words[id]] = id;
 }
 
 int word_id(const Data& d, const std::string& word) {
@@ -77,8 +111,14 @@ void build_token_table(Data& d) {
   };
   int index = 1;
   for (const char* m = kOneByteMarks; *m != '\0'; ++m) entry(index++, std::string(1, *m));
+  if (d.options.named()) {
+    for (const int id : most_used_words(d, static_cast<int>(kOneByteWords.size()))) d.token_table[index++] = id;
+    index = kFirstUpperEntry;
+    for (const int id : upper_case_words(d, static_cast<int>(kUpperWords.size()))) d.token_table[index++] = id;
+    return;
+  }
   for (const char* w : kOneByteWords) entry(index++, w);
-  index = 129;
+  index = kFirstUpperEntry;
   for (const char* w : kUpperWords) entry(index++, w);
 }
 // --- word_letters
@@ -88,7 +128,7 @@ void build_letters(Data& d) {
   d.word_offset.assign(entries, 0);
   d.letters = " ";
   std::vector<int> order;
-  for (int id = kFirstWordId; id < entries; ++id) order.push_back(id);
+  for (int id = d.options.first_word_id(); id < entries; ++id) order.push_back(id);
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return d.words[a].size() > d.words[b].size(); });
   for (int id : order) {
@@ -101,7 +141,7 @@ void build_letters(Data& d) {
       d.letters += word;
     }
   }
-  for (int mark = kMarkCount; mark >= 1; --mark) {
+  for (int mark = d.options.mark_count(); mark >= 1; --mark) {
     d.word_offset[mark] = static_cast<int>(d.letters.size());
     d.letters += d.words[mark];
   }

@@ -27,6 +27,9 @@ std::string code_word(const Data& d, int code) {
   return word;
 }
 
+bool blank_before(const Data& d, int id) { return is_word_id(d, id) || (id >= 1 && kMarkForms[id - 1].blank_before); }
+bool blank_after(const Data& d, int id) { return is_word_id(d, id) || id < 1 || kMarkForms[id - 1].blank_after; }
+
 int code_word_id(const Data& d, int code) {
   if (code > 60000) return d.token_table[code - kUpperBase];
   if (code > kCapitalBase) return code - kCapitalBase;
@@ -34,13 +37,14 @@ int code_word_id(const Data& d, int code) {
   return code - kPlainBase;
 }
 
-// The shortest code that decodes to the token; among two-byte codes plain, then
-
 namespace {
 
+// The shortest code that decodes to the token; among two-byte codes plain, then
 // capitalised, then upper case, so that a one-letter capital such as I is capitalised.
-int encode_token(const Data& d, const Verse& v, const std::string& token) {
-  const int id = word_id(d, lower_word(token));
+// A mark's token is its key; the code must give its text.
+int encode_token(const Data& d, const Verse& v, const std::string& key) {
+  const int id = word_id(d, lower_word(key));
+  const std::string token = id != 0 && !is_word_id(d, id) ? d.words[static_cast<std::size_t>(id)] : key;
   if (id != 0) {
     for (int entry = 1; entry < 128; ++entry)
       if (d.token_table[entry] == id && code_word(d, entry) == token) return entry;
@@ -74,8 +78,8 @@ std::string decode_stream(const Data& d, const std::vector<std::uint8_t>& stream
     if (code > 0x7F) code = code * 256 + stream.at(at++);
     if (code == 0) return text;
     const int id = code_word_id(d, code);
-    if (!text.empty() && (id >= kFirstWordId || id == 2) && !after_open) text += ' ';
-    after_open = id == 2;
+    if (!text.empty() && blank_before(d, id) && !after_open) text += ' ';
+    after_open = !blank_after(d, id);
     text += code_word(d, code);
   }
 }
@@ -86,6 +90,7 @@ void build_text_stream(Data& d) {
   d.verse_start.assign(d.verses.size(), 0);
   for (std::size_t n = 1; n < d.verses.size(); ++n) {
     const Verse& v = d.verses[n];
+    if (v.tokens.empty()) continue;   // an empty verse has no stream: its start is 0
     d.verse_start[n] = static_cast<int>(d.text_stream.size()) + 1;
     for (const std::string& token : v.tokens) put_code(d.text_stream, encode_token(d, v, token));
     d.text_stream.push_back(0);

@@ -72,6 +72,54 @@ Verse parse_line(const std::string& line, int line_number) {
   return v;
 }
 
+[[noreturn]] void fail_character(const Verse& v, std::size_t at) {
+  char shown[8];
+  std::snprintf(shown, sizeof shown, "0x%02X", static_cast<unsigned char>(v.text[at]));
+  fail_verse(v, std::string("character ") + shown + " at column " + std::to_string(at + 1) +
+                    " cannot be stored");
+}
+
+// A text that quotes: a word is letters with apostrophes inside, and a quotation mark
+// opens when a letter (or another opening mark) follows it and no letter stands before
+// it. An apostrophe after a word's last letter closes a single quotation that is open,
+// else it belongs to the word ("disciples' feet"); a single quotation may stay open from
+// one verse into the next of its chapter, so open_single is carried between them.
+void tokenise_quoting(Verse& v, int& open_single) {
+  const std::string& t = v.text;
+  const auto letter_at = [&t](std::size_t i) { return i < t.size() && is_letter(t[i]); };
+  for (std::size_t i = 0; i < t.size();) {
+    const char c = t[i];
+    const bool after_letter = i > 0 && is_letter(t[i - 1]);
+    const bool opens = !after_letter && (letter_at(i + 1) || (i + 1 < t.size() && (t[i + 1] == '\'' || t[i + 1] == '(')));
+    if (c == ' ') {
+      ++i;
+    } else if (c == '"') {
+      v.tokens.emplace_back(opens ? "\"<" : "\">");
+      ++i;
+    } else if (c == '\'') {
+      if (opens) ++open_single;
+      else if (open_single > 0) --open_single;
+      v.tokens.emplace_back(opens ? "'<" : "'>");
+      ++i;
+    } else if (c == '-') {
+      const bool dash = i + 1 < t.size() && t[i + 1] == '-';
+      v.tokens.emplace_back(dash ? "--" : "-");
+      i += dash ? 2 : 1;
+    } else if (is_mark(c)) {
+      v.tokens.emplace_back(1, c);
+      ++i;
+    } else if (is_letter(c)) {
+      std::size_t end = i;
+      while (end < t.size() && (is_letter(t[end]) || (t[end] == '\'' && letter_at(end + 1)))) ++end;
+      if (end < t.size() && t[end] == '\'' && !letter_at(end + 1) && open_single == 0) ++end;
+      v.tokens.push_back(t.substr(i, end - i));
+      i = end;
+    } else {
+      fail_character(v, i);
+    }
+  }
+}
+
 void tokenise(Verse& v) {
   const std::string& t = v.text;
   if (t.empty()) fail_verse(v, "empty verse text");
@@ -88,12 +136,36 @@ void tokenise(Verse& v) {
       v.tokens.push_back(t.substr(i, end - i));
       i = end;
     } else {
-      char shown[8];
-      std::snprintf(shown, sizeof shown, "0x%02X", static_cast<unsigned char>(c));
-      fail_verse(v, std::string("character ") + shown + " at column " + std::to_string(i + 1) +
-                        " cannot be stored");
+      fail_character(v, i);
     }
   }
+}
+
+// Every verse of the versification in canonical order; the ones a text of some verses
+// leaves out are added, empty.
+std::vector<Verse> fill_versification(const std::vector<Verse>& verses) {
+  std::vector<Verse> full(1);
+  std::size_t next = 1;
+  for (int b = 0; b < static_cast<int>(kBooks.size()); ++b) {
+    const auto& chapters = kBooks[b].chapter_verses;
+    for (int c = 0; c < static_cast<int>(chapters.size()); ++c) {
+      for (int vs = 1; vs <= chapters[c]; ++vs) {
+        if (next < verses.size() && verses[next].book == b + 1 && verses[next].chapter == c + 1 &&
+            verses[next].verse == vs) {
+          full.push_back(verses[next++]);
+          continue;
+        }
+        Verse empty;
+        empty.reference = std::string(kBooks[b].name) + " " + std::to_string(c + 1) + ":" + std::to_string(vs);
+        empty.book = b + 1;
+        empty.chapter = c + 1;
+        empty.verse = vs;
+        full.push_back(empty);
+      }
+    }
+  }
+  if (next < verses.size()) fail_verse(verses[next], "out of order, or past the last verse");
+  return full;
 }
 
 // Every verse of the versification, in canonical order, exactly once.
@@ -121,12 +193,19 @@ void check_versification(const std::vector<Verse>& verses) {
 
 }  // namespace
 
-std::vector<Verse> read_verses(const char* path) {
+std::vector<Verse> read_verses(const char* path, const TextOptions& options) {
   std::vector<Verse> verses(1);
+  int open_single = 0;
   for_each_line(path, [&](const std::string& line, int line_number) {
     verses.push_back(parse_line(line, line_number));
-    tokenise(verses.back());
+    Verse& v = verses.back();
+    if (verses.size() > 2 && verses[verses.size() - 2].chapter != v.chapter) open_single = 0;
+    // A named text may leave a verse empty (the WEB's LUK 17:36): it gets no tokens.
+    if (v.text.empty() && options.named()) return;
+    if (options.quoting) tokenise_quoting(v, open_single);
+    else tokenise(v);
   });
+  if (options.some_verses) verses = fill_versification(verses);
   check_versification(verses);
   return verses;
 }

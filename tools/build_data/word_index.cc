@@ -13,7 +13,7 @@ void collect_word_verses(Data& d) {
   for (std::size_t n = 1; n < d.verses.size(); ++n) {
     for (const std::string& token : d.verses[n].tokens) {
       const int id = word_id(d, lower_word(token));
-      if (id < kFirstWordId) continue;
+      if (!is_word_id(d, id)) continue;
       auto& list = d.word_verses[id];
       if (list.empty() || list.back() != static_cast<int>(n)) list.push_back(static_cast<int>(n));
     }
@@ -41,7 +41,7 @@ void build_index(Data& d) {
   d.verse_count.assign(entries, 0);
   std::vector<int> bitmaps;
   std::vector<int> lists;
-  for (int id = kFirstWordId; id < entries; ++id) {
+  for (int id = d.options.first_word_id(); id < entries; ++id) {
     const int n = static_cast<int>(d.word_verses[id].size());
     d.verse_count[id] = std::min(n, kBitmapUnits);
     (n >= kBitmapUnits ? bitmaps : lists).push_back(id);
