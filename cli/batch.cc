@@ -59,6 +59,8 @@ constexpr const char* kUsage =
     "                       G25 (or g25, G0025): the words that render the Greek\n"
     "                       word of Strong's number 25; a number stands wherever\n"
     "                       a word may: '- G5368'   '[JOH 21] G25'\n"
+    "                       J: before the range or the operator limits the line\n"
+    "                       to the words of Jesus: 'J: love'   'J: [JOH 14] love'\n"
     "                       Several -q run in order, so '+' narrows the line\n"
     "                       before, '-' leaves its word's verses out and '/' adds\n"
     "                       them; only the result of the last -q LINE is printed.\n"
@@ -72,6 +74,7 @@ constexpr const char* kUsage =
     "                       may have an en or em dash; several -r print in\n"
     "                       turn. A reference that names no verse of the Gospels\n"
     "                       is refused with status 2. Not together with -q.\n"
+    "                       --r and --re are --ref, cut short as before.\n"
     "  -A N, -B N, -C N     with -q: also print N verses after, before, or around\n"
     "                       each verse found, as grep does (no marks; '--' between\n"
     "                       groups apart), over chapter and book ends\n"
@@ -86,6 +89,15 @@ constexpr const char* kUsage =
     "                       chapter, or word (each word form, most frequent first)\n"
     "      --width N        kwic lines N columns wide (40 to 1000), in columns\n"
     "  -c, --count          print only the number of verses found\n"
+    "      --jesus          limit every query line to the words of Jesus, as if it\n"
+    "                       began with J: (a verse is found where its word, phrase\n"
+    "                       or number stands in his words, and only those are\n"
+    "                       marked and counted); with -r, the verses where he\n"
+    "                       speaks\n"
+    "      --red-letter     with colour, the words of Jesus in red and the words\n"
+    "                       the translators supplied in italics; with\n"
+    "                       --format=json (or --jesus) the objects gain \"jesus\"\n"
+    "                       and \"supplied\": their [start, end) ranges of the text\n"
     "      --format=FORMAT  text (default) or json: one JSON object a line with\n"
     "                       reference, book, chapter, verse, text and marks (the\n"
     "                       marked words as [start, end) ranges of the text; with\n"
@@ -124,7 +136,9 @@ constexpr const char* kUsage =
     "\n"
     "Environment: NO_COLOR (set and not empty: --color=auto marks nothing);\n"
     "GREP_COLORS (its last ms= or mt=) or else GREP_COLOR: the color of the\n"
-    "marks, as grep takes them (default 01;31); TORVEL_PAGER, PAGER, LESS, LV:\n"
+    "marks, as grep takes them (default 01;31); TORVEL_COLORS (jw= and sw=, in\n"
+    "GREP_COLORS' form): the red letters' colours (default jw=31:sw=3);\n"
+    "TORVEL_PAGER, PAGER, LESS, LV:\n"
     "the pager; TORVEL_DATA_DIR: the folder of the data files.\n"
     "\n"
     "A query line holds at most 54 ASCII characters. A '>' file name, which\n"
@@ -160,6 +174,30 @@ bool grep_colors_match(const char* colors, const char*& value, std::size_t& leng
     p = *end == ':' ? end + 1 : end;
   }
   return found;
+}
+
+// The sequences of the red letters: the words of Jesus in red (SGR 31), the supplied
+// words in italics (SGR 3), unless TORVEL_COLORS says otherwise with jw= and sw=, in
+// GREP_COLORS' form ("jw=01;31:sw=2").
+std::array<char, 24> jesus_start{};
+std::array<char, 24> supplied_start{};
+
+void choose_speech_colour(const char* capability, const char* fallback, std::array<char, 24>& start) {
+  const char* sgr = fallback;
+  std::size_t length = std::strlen(fallback);
+  const char* colors = std::getenv("TORVEL_COLORS");
+  for (const char* p = colors != nullptr ? colors : ""; *p != '\0';) {
+    const char* end = std::strchr(p, ':');
+    if (end == nullptr) end = p + std::strlen(p);
+    const auto value_length = static_cast<std::size_t>(end - p);
+    if (value_length > 3 && p[0] == capability[0] && p[1] == capability[1] && p[2] == '=' &&
+        is_sgr_text(p + 3, value_length - 3)) {
+      sgr = p + 3;
+      length = value_length - 3;
+    }
+    p = *end == ':' ? end + 1 : end;
+  }
+  std::snprintf(start.data(), start.size(), "\33[%.*sm", static_cast<int>(length), sgr);
 }
 
 void choose_mark_colour() {
@@ -313,13 +351,21 @@ VerseFormat verse_format(const Options& options) {
   format.aligned = options.line_width != 0 || isatty(STDOUT_FILENO) == 1;
   format.line_width = options.line_width != 0 ? options.line_width : terminal_width();
   // The Strong's form puts its numbers where colour would go: it has none.
-  const bool colour = !options.count && options.stats == kNoStats && options.method != kRefs &&
-                      options.method != kStrongs &&
-                      format.format == kText && options.references == 0 && colour_wanted(options.color);
+  // The verses of -r have no marks, but their red letters show.
+  const bool coloured_text = !options.count && options.stats == kNoStats && options.method != kRefs &&
+                             options.method != kStrongs && format.format == kText && colour_wanted(options.color);
+  const bool colour = coloured_text && options.references == 0;
   if (colour) {
     choose_mark_colour();
     format.mark_start = mark_start.data();
   }
+  if (coloured_text && options.red_letter) {
+    choose_speech_colour("jw", "31", jesus_start);
+    choose_speech_colour("sw", "3", supplied_start);
+    format.jesus_start = jesus_start.data();
+    format.supplied_start = supplied_start.data();
+  }
+  format.speech_ranges = format.format == kJson && (options.red_letter || options.jesus);
   choose_writer(format);
   return format;
 }
@@ -384,6 +430,7 @@ int run_batch(int argc, const char* const* argv) {
     default: break;
   }
   if (!open_data()) return 2;
+  search::limit_queries_to_jesus(options.jesus);
   // A pager and a terminal that types the query lines would read the same keys.
   pager_prepare(options.pager && !(options.reads_input && isatty(STDIN_FILENO) == 1));
   int status = 0;
@@ -393,7 +440,7 @@ int run_batch(int argc, const char* const* argv) {
     status = write_strongs_reports(argc, argv, options.format);
   } else if (options.references > 0) {
     store::clear_highlights();
-    status = write_references(argc, argv, verse_format(options), options.count);
+    status = write_references(argc, argv, verse_format(options), options.count, options.jesus);
   } else {
     status = run_queries(argc, argv, options);
   }

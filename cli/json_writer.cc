@@ -12,6 +12,7 @@
 #include "store/phrase.h"
 #include "store/strongs.h"
 #include "store/reference.h"
+#include "store/speech.h"
 #include "store/tables/tables.h"
 
 namespace cli {
@@ -207,6 +208,50 @@ void put_strongs(JsonWriter& json, int verse) {
   json.put(']');
 }
 
+std::array<store::TextSpan, store::kVerseSpans> speech_spans;
+
+bool is_word_byte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; }
+
+// How many words of text stand before position stop.
+int words_before(const char* text, int stop) {
+  int words = 0;
+  for (int i = 0; i < stop; ++i) {
+    if (is_word_byte(text[i]) && (i == 0 || !is_word_byte(text[i - 1]))) ++words;
+  }
+  return words;
+}
+
+// ,"jesus":[[start,end],...],"supplied":[...]: the words of Jesus and the supplied words
+// as ranges of text (length bytes as the object shows them, the first of them
+// words_before words into the verse). shift maps a position of text to the object's:
+// nullptr where they are the same.
+template <typename Shift>
+void put_speech_kind(JsonWriter& json, const char* name_and_colon, int verse, const char* text, int length,
+                     std::uint8_t kind, int skipped, Shift shift) {
+  const int count = store::speech_text_spans(verse, text, length, kind, speech_spans.data(),
+                                             static_cast<int>(speech_spans.size()), skipped);
+  json.put_bytes(name_and_colon, std::strlen(name_and_colon));
+  json.put('[');
+  for (int i = 0; i < count; ++i) {
+    const store::TextSpan& span = speech_spans[static_cast<std::size_t>(i)];
+    if (i > 0) json.put(',');
+    json.put('[');
+    json.put_number(static_cast<unsigned>(shift(span.start)));
+    json.put(',');
+    json.put_number(static_cast<unsigned>(shift(span.end)));
+    json.put(']');
+  }
+  json.put(']');
+}
+
+template <typename Shift>
+void put_speech(JsonWriter& json, int verse, const char* text, int length, int skipped, Shift shift) {
+  put_speech_kind(json, ",\"jesus\":", verse, text, length, store::kWordOfJesus, skipped, shift);
+  put_speech_kind(json, ",\"supplied\":", verse, text, length, store::kSuppliedWord, skipped, shift);
+}
+
+int same_position(int at) { return at; }
+
 void put_tail(JsonWriter& json, int verse, const VerseFormat& format, bool is_hit) {
   if (format.method == kStrongs) put_strongs(json, verse);
   if (format.with_context) {
@@ -268,6 +313,15 @@ std::size_t write_json_line(char* out, int verse, const char* text, int length, 
     put_text_and_collect_marks(json, text, begin < 0 ? 0 : begin, last, is_hit);
     json.put(",\"marks\":");
     put_mark_ranges(json);
+    if (format.speech_ranges) {
+      // The object's text is the window without its marks.
+      const int from = begin < 0 ? 0 : begin;
+      put_speech(json, verse, text + from, last - from, words_before(text, from), [&](int at) {
+        int shown = at;
+        for (int i = from; i < from + at; ++i) shown -= (text[i] == '<' || text[i] == '>') ? 1 : 0;
+        return shown;
+      });
+    }
   }
   put_tail(json, verse, format, is_hit);
   return json.written();
@@ -291,20 +345,25 @@ void write_json_verse(int verse, const VerseFormat& format, bool is_hit) {
   char* text = json.position();
   const bool may_mark = is_hit && (store::highlight_count > 0 || store::stored_phrase_count() > 0 ||
                                    store::strongs_marks_stored());
+  int skipped = 0;   // words of the verse before the text shown
+  int shown = 0;
   if ((format.method == kFull || format.method == kStrongs) && !may_mark) {
     // Nothing to mark (a context verse, a reference, a range without a word): the text
     // goes in as the decoder writes it.
     ranges.count = 0;
-    json.advance(store::decode_verse_into(verse, store::kNoMarks, text, kDecodeRoom));
+    shown = store::decode_verse_into(verse, store::kNoMarks, text, kDecodeRoom);
   } else {
     const int length = store::decode_verse_into(verse, store::kAngleMarks, text, kDecodeRoom);
     int begin = 0;
     int end = length;
     if (format.method == kBrief) display::brief_window(text, length, begin, end);
-    json.advance(take_out_marks(text, begin, end, is_hit));
+    if (format.speech_ranges) skipped = words_before(text, begin);
+    shown = take_out_marks(text, begin, end, is_hit);
   }
+  json.advance(shown);
   json.put("\",\"marks\":");
   put_mark_ranges(json);
+  if (format.speech_ranges) put_speech(json, verse, text, shown, skipped, same_position);
   put_tail(json, verse, format, is_hit);
   output_used(json.written());
 }

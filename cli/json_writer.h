@@ -6,6 +6,7 @@
 
 #include "cli/verse_format.h"
 #include "store/decoder.h"
+#include "store/speech.h"
 #include "store/strongs.h"
 
 namespace cli {
@@ -16,9 +17,11 @@ inline constexpr int kMostMarks = store::kVerseTextSize / 3 + 1;
 
 // The most bytes one JSON line can take: the keys and numbers, every byte of the text
 // escaped as \u00XX, every mark range "[start,end]," and every tagged run
-// "[start,end,number]," of --method=strongs, and the line end.
+// "[start,end,number]," of --method=strongs, every range "[start,end]," of the words of
+// Jesus and of the supplied words, and the line end.
 inline constexpr std::size_t kJsonLineCapacity =
-    160 + 6 * store::kVerseTextSize + 12 * static_cast<std::size_t>(kMostMarks) + 20 * static_cast<std::size_t>(store::kVerseRuns);
+    160 + 6 * store::kVerseTextSize + 12 * static_cast<std::size_t>(kMostMarks) +
+    20 * static_cast<std::size_t>(store::kVerseRuns) + 2 * 12 * static_cast<std::size_t>(store::kVerseSpans);
 
 // Writes the object for verse and its line end to out, which has room for
 // kJsonLineCapacity bytes; returns the bytes written. text is the decoded verse with its

@@ -39,6 +39,12 @@ constexpr auto kLongOptions = std::to_array<option>({
     {"help", no_argument, nullptr, kOptionHelp},
     {"version", no_argument, nullptr, kOptionVersion},
     {"no-pager", no_argument, nullptr, kOptionNoPager},
+    {"jesus", no_argument, nullptr, kOptionJesus},
+    {"red-letter", no_argument, nullptr, kOptionRedLetter},
+    // --r and --re were --ref cut short before --red-letter came; an exact name wins over
+    // the abbreviations, so they stay so.
+    {"r", required_argument, nullptr, kOptionRef},
+    {"re", required_argument, nullptr, kOptionRef},
     {nullptr, 0, nullptr, 0},
 });
 
@@ -224,6 +230,8 @@ int take_option(int code, const char* value, Options& options) {
     case kOptionStrongs: ++options.strongs_reports; return kParsedRun;
     case kOptionCount: options.count = true; return kParsedRun;
     case kOptionNoPager: options.pager = false; return kParsedRun;
+    case kOptionJesus: options.jesus = true; return kParsedRun;
+    case kOptionRedLetter: options.red_letter = true; return kParsedRun;
     case kOptionAfter:
     case kOptionBefore:
     case kOptionAround: {
@@ -287,6 +295,9 @@ const char* mixture_fault(const Options& options) {
     return "--strongs cannot be used together with -q, -r or --words";
   }
   if (options.strongs_reports > 0 && options.count) return "--count cannot be used together with --strongs";
+  if (options.jesus && (options.word_lists > 0 || options.strongs_reports > 0)) {
+    return "--jesus limits the verses of -q and -r, not --words or --strongs";
+  }
   if (options.has_context() && !has_query) return "-A, -B and -C show context around the hits of -q";
   if (!has_query && options.references == 0 && options.word_lists == 0 && options.strongs_reports == 0) {
     return "no query line given; use -q LINE, -q -, -r REF or --words PREFIX";

@@ -32,6 +32,8 @@ enum OptionCode : int {
   kOptionWidth,
   kOptionStrongs,
   kOptionNoPager,
+  kOptionJesus,
+  kOptionRedLetter,
 };
 
 struct Options {
@@ -42,6 +44,8 @@ struct Options {
   StatsLevel stats = kNoStats;   // --stats
   int line_width = 0;   // --width, 0 when not given
   bool pager = true;         // --no-pager turns it off
+  bool jesus = false;        // --jesus: every query and reference limited to his words
+  bool red_letter = false;   // --red-letter
   bool reads_input = false;  // -q -
   int before = -1;      // -B, -1 when not given
   int after = -1;       // -A

@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "cli/quoted_text.h"
 #include "store/reference.h"
+#include "store/speech.h"
 #include "store/tables/tables.h"
 
 namespace cli {
@@ -228,7 +229,7 @@ const char* reference_fault_text(int fault) {
   }
 }
 
-int write_reference(const char* text, const VerseFormat& format, bool count) {
+int write_reference(const char* text, const VerseFormat& format, bool count, bool jesus_only) {
   const int fault = read_reference(text, spans);
   if (fault != kReferenceRead) {
     flush_lines();   // the references before it come first on a shared terminal
@@ -239,20 +240,26 @@ int write_reference(const char* text, const VerseFormat& format, bool count) {
   long verses = 0;
   for (int i = 0; i < spans.count; ++i) {
     const VerseSpan& span = spans.spans[static_cast<std::size_t>(i)];
-    verses += span.last - span.first + 1;
-    if (count) continue;
-    for (int verse = span.first; verse <= span.last; ++verse) format.write_verse(verse, format, true);
+    if (!jesus_only) {
+      verses += span.last - span.first + 1;
+      if (count) continue;
+    }
+    for (int verse = span.first; verse <= span.last; ++verse) {
+      if (jesus_only && !store::jesus_speaks_in(verse)) continue;
+      if (jesus_only) ++verses;
+      if (!count) format.write_verse(verse, format, true);
+    }
   }
   if (count) write_count(verses);
   return 0;
 }
 
-int write_references(int argc, const char* const* argv, const VerseFormat& format, bool count) {
+int write_references(int argc, const char* const* argv, const VerseFormat& format, bool count, bool jesus_only) {
   int code = 0;
   const char* reference = nullptr;
   restart_options();
   while (next_option(argc, argv, code, reference)) {
-    if (code == kOptionRef && write_reference(reference, format, count) != 0) return 2;
+    if (code == kOptionRef && write_reference(reference, format, count, jesus_only) != 0) return 2;
   }
   return 0;
 }

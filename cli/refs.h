@@ -40,10 +40,12 @@ int read_reference(const char* text, VerseSpans& spans);
 const char* reference_fault_text(int fault);
 
 // Prints the verses of one reference (with count, their number); returns 0, or 2 after
-// printing a one-line message on standard error when the reference is refused.
-int write_reference(const char* text, const VerseFormat& format, bool count);
+// printing a one-line message on standard error when the reference is refused. With
+// jesus_only, only its verses in which Jesus speaks.
+int write_reference(const char* text, const VerseFormat& format, bool count, bool jesus_only = false);
 // Prints every -r and --ref of the command line in order; returns 0, or 2 at the first
 // reference refused (those before it have printed).
-int write_references(int argc, const char* const* argv, const VerseFormat& format, bool count);
+int write_references(int argc, const char* const* argv, const VerseFormat& format, bool count,
+                     bool jesus_only = false);
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include "cli/output.h"
 #include "store/decoder.h"
 #include "store/reference.h"
+#include "store/speech.h"
 
 namespace cli {
 namespace {
@@ -46,7 +47,73 @@ void write_full_text_line(int verse, const store::MarkText& marks) {
   output_used(length);
 }
 
+std::array<store::TextSpan, store::kVerseSpans> jesus_spans;
+std::array<store::TextSpan, store::kVerseSpans> supplied_spans;
+
+// Whether position at lies in one of spans[from..count), moving from past the spans that
+// end before it: the positions asked for only grow.
+bool in_spans(const store::TextSpan* spans, int count, int& from, int at) {
+  while (from < count && spans[from].end <= at) ++from;
+  return from < count && spans[from].start <= at;
+}
+
+// How a byte of the text looks: a word of Jesus, a supplied word, a marked word, each
+// bit one sequence; a change of look ends the one before with grep's end of colour and
+// starts each sequence of the new one, so every look reads the same wherever it begins.
+enum Look : unsigned { kPlain = 0, kJesusLook = 1, kSuppliedLook = 2, kMarkedLook = 4 };
+
+void start_look(unsigned look, const VerseFormat& format) {
+  if ((look & kJesusLook) != 0) line.add_text(format.jesus_start);
+  if ((look & kSuppliedLook) != 0) line.add_text(format.supplied_start);
+  if ((look & kMarkedLook) != 0) line.add_text(format.mark_start);
+}
+
+void add_red_letter_text(int verse, const char* text, int length, int begin, int end, const VerseFormat& format,
+                         bool is_hit) {
+  const int jesus = store::speech_text_spans(verse, text, length, store::kWordOfJesus, jesus_spans.data(),
+                                             static_cast<int>(jesus_spans.size()));
+  const int supplied = store::speech_text_spans(verse, text, length, store::kSuppliedWord, supplied_spans.data(),
+                                                static_cast<int>(supplied_spans.size()));
+  const bool marks = is_hit && format.mark_start != nullptr;
+  int next_jesus = 0;
+  int next_supplied = 0;
+  bool marked = false;
+  unsigned shown = kPlain;
+  for (int i = begin; i < end; ++i) {
+    const char c = text[i];
+    if (c == '<' || c == '>') {
+      marked = c == '<';
+      continue;
+    }
+    unsigned look = kPlain;
+    if (in_spans(jesus_spans.data(), jesus, next_jesus, i)) look |= kJesusLook;
+    if (in_spans(supplied_spans.data(), supplied, next_supplied, i)) look |= kSuppliedLook;
+    if (marked && marks) look |= kMarkedLook;
+    if (look != shown) {
+      if (shown != kPlain) line.add_text(kMarkEnd);
+      start_look(look, format);
+      shown = look;
+    }
+    line.add(c);
+  }
+  if (shown != kPlain) line.add_text(kMarkEnd);
+}
+
 }  // namespace
+
+void write_red_letter_verse(int verse, const VerseFormat& format, bool is_hit) {
+  int begin = 0;
+  int end = 0;
+  const int length = decode_for_method(verse, format.method, begin, end);
+  line.clear();
+  std::array<char, store::kReferenceBuffer> reference{};
+  store::format_reference(verse, reference.data());
+  line.add_text(reference.data());
+  line.add('\t');
+  add_red_letter_text(verse, store::verse_text.data(), length, begin, end, format, is_hit);
+  line.add('\n');
+  emit_line(line);
+}
 
 void write_full_text_verse(int verse, const VerseFormat& format, bool is_hit) {
   write_full_text_line(verse, marks_of(is_hit ? format.mark_start : nullptr));

@@ -10,6 +10,9 @@ namespace cli {
 void write_full_text_verse(int verse, const VerseFormat& format, bool is_hit);
 // The Brief text and References methods.
 void write_text_verse(int verse, const VerseFormat& format, bool is_hit);
+// The Full and Brief text methods with red letters: the words of Jesus and the supplied
+// words in format's jesus_start and supplied_start, the marks over them.
+void write_red_letter_verse(int verse, const VerseFormat& format, bool is_hit);
 // "--" between two context groups that do not touch, as grep prints it.
 void write_text_separator();
 

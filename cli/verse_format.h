@@ -29,6 +29,11 @@ struct VerseFormat {
   Method method = kFull;
   Format format = kText;
   const char* mark_start = nullptr;   // colour sequence for marked words; nullptr: no colour
+  // --red-letter with colour: the sequences of the words of Jesus and of the supplied
+  // words; nullptr: no red letters (the text goes out as without --red-letter).
+  const char* jesus_start = nullptr;
+  const char* supplied_start = nullptr;
+  bool speech_ranges = false;   // JSON: "jesus" and "supplied" ranges (--red-letter, --jesus)
   int input_line = 0;                 // line of standard input answered (JSON "line"); 0: none
   bool with_context = false;   // -A, -B or -C given: groups apart are separated (text), and
                                // each JSON object says whether its verse is context

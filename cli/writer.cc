@@ -30,6 +30,8 @@ void choose_writer(VerseFormat& format) {
   }
   if (format.method == kStrongs) {
     format.write_verse = write_strongs_text_verse;
+  } else if (format.jesus_start != nullptr && format.method != kRefs) {
+    format.write_verse = write_red_letter_verse;
   } else {
     format.write_verse = format.method == kFull ? write_full_text_verse : write_text_verse;
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "search/phrase_query.h"
+#include "search/speech_filter.h"
 #include "search/strongs_index.h"
 #include "search/verse_set.h"
 #include "search/word_index.h"
@@ -10,6 +11,7 @@
 #include "store/highlight.h"
 #include "store/phrase.h"
 #include "store/reference.h"
+#include "store/speech.h"
 #include "store/strongs.h"
 
 namespace search {
@@ -17,6 +19,8 @@ namespace search {
 VerseRange current_range{1, store::kVerseCount};
 
 namespace {
+
+bool every_line_limited = false;   // --jesus
 
 // parse_reference reads positions 0..12 whether or not the text ends earlier.
 constexpr int kReferenceScratch = 14;
@@ -50,6 +54,32 @@ void scan_range(Scan& scan, std::array<char, kQueryLineSize>& token) {
   if (scan.current() == ']') ++scan.at;
 }
 
+// "J:" where a range may stand limits the line to the words of Jesus. No Dictionary word
+// holds a ':', so a line that began its word so found nothing before it had a meaning.
+bool take_jesus_limit(Scan& scan) {
+  const char c = scan.current();
+  if ((c != 'J' && c != 'j') || scan.line[scan.at + 1] != ':') return false;
+  scan.at += 2;
+  scan.skip_blanks();
+  return true;
+}
+
+// How the line's word marks and what its verses must hold: limited to his words or not,
+// and the term the limit checks.
+struct Marking {
+  bool marks;     // the line's words are marked (not for '-')
+  bool limited;   // only inside the words of Jesus
+  SpeechTerm term;
+};
+
+void mark_word(int id, Marking& marking) {
+  if (marking.marks) {
+    store::note_word_mark(id, marking.limited);
+    store::add_highlight(id);
+  }
+  marking.term.add_word(id);
+}
+
 void lower_case_letters(char* word) {
   for (; *word != '\0'; ++word) {
     if (*word >= 'A' && *word <= 'Z') *word = static_cast<char>(*word - 'A' + 'a');
@@ -63,21 +93,25 @@ bool entry_begins_with(int id, const char* prefix, int length) {
 
 // Adds every Dictionary entry that begins with prefix; returns how many there were.
 // The Dictionary is sorted, so they stand side by side from the first entry >= prefix.
-int add_prefix_words(const char* prefix, bool marking) {
+int add_prefix_words(const char* prefix, Marking& marking) {
   const int length = static_cast<int>(std::strlen(prefix));
   int id = store::find_word(prefix, 1);
   if (id < store::first_word_id()) id = store::first_word_id();
   int added = 0;
   for (; id <= store::last_word_id() && entry_begins_with(id, prefix, length); ++id) {
-    if (marking) store::add_highlight(id);
+    mark_word(id, marking);
     add_word_verses(id);
     ++added;
   }
   return added;
 }
 
-void add_number(int number, bool marking) {
-  if (marking) store::add_strongs_mark(number);
+void add_number(int number, Marking& marking) {
+  if (marking.marks) {
+    store::note_number_mark(number, marking.limited);
+    store::add_strongs_mark(number);
+  }
+  marking.term.add_number(number);
   add_strongs_verses(number);
 }
 
@@ -92,7 +126,7 @@ bool number_begins_with(int number, const char* digits, int length) {
 
 // Puts the verses of a Strong's number (or of every number that begins with its digits)
 // into current_set; false when it tags no word, as for a word the Dictionary lacks.
-bool select_number_verses(const char* word, int number, bool prefix, bool marking) {
+bool select_number_verses(const char* word, int number, bool prefix, Marking& marking) {
   if (!prefix) {
     if (store::strongs_verse_count(number) == 0) return false;
     add_number(number, marking);
@@ -111,13 +145,13 @@ bool select_number_verses(const char* word, int number, bool prefix, bool markin
 
 // Puts the verses of a word (or of every word it begins) into current_set; false when
 // the Dictionary has none. A word of G and digits is a Strong's number.
-bool select_word_verses(const char* word, bool prefix, bool marking) {
+bool select_word_verses(const char* word, bool prefix, Marking& marking) {
   int number = 0;
   if (store::read_strongs_number(word, number)) return select_number_verses(word, number, prefix, marking);
   if (prefix) return add_prefix_words(word, marking) > 0;
   const int id = store::find_word(word, 0);
   if (id == 0) return false;
-  if (marking) store::add_highlight(id);
+  mark_word(id, marking);
   add_word_verses(id);
   return true;
 }
@@ -148,11 +182,13 @@ void take_word(Scan& scan, Selection& selection) {
 
 // Puts the verses of the word or phrase into current_set, before the range clips them;
 // false when the Dictionary lacks a word of it.
-bool select_verses(Selection& selection, bool marking) {
+bool select_verses(Selection& selection, Marking& marking) {
   switch (selection.reading) {
     case kPhraseOfWords:
       select_phrase_verses(selection.phrase, current_range.first, current_range.last);
-      if (marking) store::store_phrase(selection.phrase);
+      if (marking.marks) store::store_phrase(selection.phrase, marking.limited);
+      marking.term.kind = SpeechTerm::kPhrase;
+      marking.term.phrase = &selection.phrase;
       return true;
     case kPhraseOneWord:
       lower_case_letters(selection.word.data());
@@ -191,6 +227,8 @@ void combine_with_previous(Operator op) {
 
 }  // namespace
 
+void limit_queries_to_jesus(bool on) { every_line_limited = on; }
+
 int take_token(const char* text, char* destination, const char* delimiters, std::size_t capacity) {
   int length = 0;
   while (text[length] != '\0' && std::strchr(delimiters, text[length]) == nullptr) ++length;
@@ -212,8 +250,10 @@ int evaluate_query(const char* line, int settings_first, int settings_last,
 
   Scan scan{line, 0};
   scan.skip_blanks();
+  bool limited = take_jesus_limit(scan);
   scan_range(scan, selection.word);
   scan.skip_blanks();
+  if (take_jesus_limit(scan)) limited = true;
   const Operator op = operator_of(scan.current());
   if (op != kNoOperator) {
     ++scan.at;
@@ -222,14 +262,15 @@ int evaluate_query(const char* line, int settings_first, int settings_last,
     store::clear_highlights();
     store::clear_phrases();
     store::clear_strongs_marks();
+    store::clear_speech_limits();
   }
   // Excluded words are left unmarked: the verses shown hold none of them.
-  const bool marking = op != kWithout;
+  Marking marking{op != kWithout, limited || every_line_limited, {}};
 
   take_word(scan, selection);
   // Past the phrases a chain keeps, a phrase would go unmarked: the line is refused
   // before it changes anything. A line without an operator has just emptied the chain.
-  if (marking && selection.reading == kPhraseOfWords && !store::phrase_room_for(selection.phrase)) {
+  if (marking.marks && selection.reading == kPhraseOfWords && !store::phrase_room_for(selection.phrase)) {
     current_range = range_before;
     return kQueryTooManyPhrases;
   }
@@ -260,6 +301,7 @@ int evaluate_query(const char* line, int settings_first, int settings_last,
     }
     verse_set_clip(current_range.first, current_range.last);
   }
+  if (marking.limited) keep_verses_in_words_of_jesus(marking.term);
 
   combine_with_previous(op);
   return output ? kQueryOutput : kQueryResult;

@@ -1,4 +1,5 @@
-// The query line: range, an operator (+, - or /), a word or "phrase", *, > file name.
+// The query line: J: (the words of Jesus), range, an operator (+, - or /), a word or
+// "phrase", *, > file name.
 #pragma once
 
 #include <array>
@@ -37,5 +38,9 @@ enum QueryOutcome {
 // the name after '>' (empty when a blank or the end follows it).
 int evaluate_query(const char* line, int settings_first, int settings_last,
                    std::array<char, kQueryLineSize>& output_name);
+
+// On: every line is limited to the words of Jesus, as if it began with "J:" (a hit only
+// where its word, phrase or number stands inside his words, and marked only there).
+void limit_queries_to_jesus(bool on);
 
 }  // namespace search

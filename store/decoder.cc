@@ -12,6 +12,7 @@
 #include "store/dictionary.h"
 #include "store/highlight.h"
 #include "store/phrase.h"
+#include "store/speech.h"
 #include "store/strongs.h"
 #include "store/tables/tables.h"
 #include "store/text.h"
@@ -38,6 +39,7 @@ struct VerseTokens {
   std::array<std::uint16_t, kMaxTokens> ids;
   std::array<std::uint8_t, kMaxTokens> styles;
   std::array<std::uint8_t, kMaxTokens> marked;
+  std::array<std::uint8_t, kMaxTokens> kinds;   // read only when marks are limited to his words
   int count = 0;
 };
 
@@ -381,7 +383,7 @@ int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int ca
   const char* const end = out + capacity;
   const Text& t = text();
   WrittenText state{out, 0, false};
-  if (stored_phrase_count() == 0 && !strongs_marks_stored()) {
+  if (stored_phrase_count() == 0 && !strongs_marks_stored() && !speech_limits_stored()) {
     if constexpr (!kRoomChecked) {
       const int length = write_verse_fast(t, verse, marks, out);
       if (length != kFastFailed) return length;
@@ -393,8 +395,17 @@ int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int ca
   }
   VerseTokens tokens;
   collect_tokens(verse, tokens);
-  mark_phrase_tokens(tokens.ids.data(), tokens.count, tokens.marked.data());
-  mark_strongs_tokens(verse, tokens.ids.data(), tokens.count, tokens.marked.data());
+  const std::uint8_t* spoken = nullptr;
+  if (speech_limits_stored()) {
+    token_speech(verse, tokens.ids.data(), tokens.count, tokens.kinds.data());
+    spoken = tokens.kinds.data();
+    for (int i = 0; i < tokens.count; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      tokens.marked[at] = word_marked(tokens.ids[at], tokens.kinds[at]) ? 1 : 0;
+    }
+  }
+  mark_phrase_tokens(tokens.ids.data(), tokens.count, tokens.marked.data(), spoken);
+  mark_strongs_tokens(verse, tokens.ids.data(), tokens.count, tokens.marked.data(), spoken);
   for (int i = 0; i < tokens.count; ++i) {
     const auto at = static_cast<std::size_t>(i);
     if (!add_token<Marks, kRoomChecked>(t, state, marks, mark_bytes, end, tokens.ids[at], tokens.styles[at],

@@ -5,6 +5,7 @@
 
 #include "store/decoder.h"
 #include "store/highlight.h"
+#include "store/speech.h"
 #include "store/strongs.h"
 #include "store/tables/tables.h"
 #include "store/text.h"
@@ -14,6 +15,7 @@ namespace {
 
 std::array<std::uint8_t, kVerseTokens> marked;
 std::array<std::uint8_t, kVerseTokens> joined;
+std::array<std::uint8_t, kVerseTokens> kinds;   // the speech kind of each token
 
 // Without a phrase every marked token is a run of its own, known as it is read.
 void find_word_runs(VerseOccurrences& found, int count) {
@@ -54,19 +56,25 @@ void find_occurrences(int verse, VerseOccurrences& found) {
 void find_runs(int verse, VerseOccurrences& found) {
   const int count = found.token_count < kVerseTokens ? found.token_count : kVerseTokens;
   found.count = 0;
-  if (stored_phrase_count() == 0 && !strongs_marks_stored()) {
+  const bool limits = speech_limits_stored();
+  if (stored_phrase_count() == 0 && !strongs_marks_stored() && !limits) {
     find_word_runs(found, count);
     return;
   }
+  const std::uint8_t* spoken = nullptr;
+  if (limits) {
+    token_speech(verse, found.ids.data(), count, kinds.data());
+    spoken = kinds.data();
+  }
   for (int i = 0; i < count; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    marked[at] = is_highlighted(found.ids[at]) ? 1 : 0;
+    marked[at] = word_marked(found.ids[at], spoken != nullptr ? spoken[at] : 0) ? 1 : 0;
     joined[at] = 0;
   }
-  mark_phrase_tokens(found.ids.data(), count, marked.data());
-  join_phrase_tokens(found.ids.data(), count, joined.data());
+  mark_phrase_tokens(found.ids.data(), count, marked.data(), spoken);
+  join_phrase_tokens(found.ids.data(), count, joined.data(), spoken);
   if (strongs_marks_stored()) {
-    mark_strongs_tokens(verse, found.ids.data(), count, marked.data());
+    mark_strongs_tokens(verse, found.ids.data(), count, marked.data(), spoken);
     join_strongs_runs(verse, found.ids.data(), count, joined.data());
   }
   for (int i = 0; i < count; ++i) {

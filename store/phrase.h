@@ -40,17 +40,25 @@ void clear_phrases();
 bool phrase_room_for(const Phrase& phrase);
 // Keeps phrase for marking; false, keeping nothing, when kStoredPhrases others are kept.
 // A phrase without words, or with more than kPhraseWords, marks nothing and is not kept.
-bool store_phrase(const Phrase& phrase);
+// limited: marked only where all of an occurrence is words of Jesus (until the chain
+// stores the same phrase unlimited).
+bool store_phrase(const Phrase& phrase, bool limited = false);
 int stored_phrase_count();
 
 // ids: the WordIds of one verse's tokens in order (punctuation tokens included, ids 1..8);
 // sets marked[i] = 1 for every word token of an occurrence of a phrase of the current query
 // chain (the punctuation between its words stays unmarked); leaves other entries alone.
-// Does nothing when no phrase is stored.
-void mark_phrase_tokens(const std::uint16_t* ids, int count, std::uint8_t* marked);
+// Does nothing when no phrase is stored. kinds: the tokens' speech kinds (store/speech.h),
+// which a limited phrase needs; without them it marks nothing.
+void mark_phrase_tokens(const std::uint16_t* ids, int count, std::uint8_t* marked,
+                        const std::uint8_t* kinds = nullptr);
 // The same walk for occurrences: sets joined[i] = 1 for every token of a phrase occurrence
 // but its first, the punctuation between its words included, so that the tokens of one
 // occurrence read as one run; leaves other entries alone.
-void join_phrase_tokens(const std::uint16_t* ids, int count, std::uint8_t* joined);
+void join_phrase_tokens(const std::uint16_t* ids, int count, std::uint8_t* joined,
+                        const std::uint8_t* kinds = nullptr);
+// The index just past the occurrence of phrase that begins at token start, -1 when none
+// begins there.
+int phrase_occurrence_end(const Phrase& phrase, const std::uint16_t* ids, int count, int start);
 
 }  // namespace store

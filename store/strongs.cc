@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "store/speech.h"
 #include "store/text.h"
 
 namespace store {
@@ -71,13 +72,16 @@ bool is_strongs_marked(int number) {
   return ((marked_numbers[n / 64] >> (n % 64)) & 1U) != 0;
 }
 
-void mark_strongs_tokens(int verse, const std::uint16_t* ids, int count, std::uint8_t* marked) {
+void mark_strongs_tokens(int verse, const std::uint16_t* ids, int count, std::uint8_t* marked,
+                         const std::uint8_t* kinds) {
   if (!any_marked) return;
   const WordSpan words = verse_words(verse);
   std::uint32_t position = words.first;
   for (int i = 0; i < count && position < words.end; ++i) {
     if (!is_word_token(ids[i])) continue;
-    if (is_strongs_marked(words.numbers[position] & kStrongsNumberBits)) marked[i] = 1;
+    const int number = words.numbers[position] & kStrongsNumberBits;
+    const bool spoken = kinds != nullptr && (kinds[i] & kWordOfJesus) != 0;
+    if (is_strongs_marked(number) && (spoken || !number_mark_limited(number))) marked[i] = 1;
     ++position;
   }
 }

@@ -21,8 +21,10 @@ bool is_strongs_marked(int number);
 
 // ids: the WordIds of verse's tokens in order (punctuation included, ids 1..8), as the
 // decoder reads them; sets marked[i] = 1 for every word token that a marked number tags.
-// Leaves other entries alone.
-void mark_strongs_tokens(int verse, const std::uint16_t* ids, int count, std::uint8_t* marked);
+// Leaves other entries alone. kinds: the tokens' speech kinds (store/speech.h), which a
+// number marked only in the words of Jesus needs; without them it marks nothing.
+void mark_strongs_tokens(int verse, const std::uint16_t* ids, int count, std::uint8_t* marked,
+                         const std::uint8_t* kinds = nullptr);
 
 // One tagged run of a verse: its words, counted from 0 among the verse's words (not its
 // punctuation), and its number.

@@ -35,6 +35,14 @@ struct StrongsLayer {
   const std::uint16_t* word_strongs;       // the number, and kRunGoesOn
 };
 
+// The words of Jesus and the words the translators supplied, by the same word positions as
+// the Strong's layer's: each word's kinds (kWordOfJesus, kSuppliedWord of
+// store/tables/speech_tables.h).
+struct SpeechLayer {
+  const std::uint32_t* verse_first_word;   // kVerseCount + 2 of them
+  const std::uint8_t* word_speech;
+};
+
 // A data file of a text: its name, the size and checksum its build made, the storage it is
 // read into, and what the readers work on (nullptr and 0 until it is read, or when no good
 // copy was found; a test may hand other bytes).
@@ -63,12 +71,14 @@ struct Text {
   const std::uint16_t* code_slots;    // kCodeSlots
   const WordEntry* entries;           // the decoder's, by WordId
   const StrongsLayer* strongs;        // nullptr: no Strong's numbers
+  const SpeechLayer* speech;          // nullptr: no words of Jesus or supplied words marked
   DataFile text_file;                 // the verses' token streams (gospels.dat)
   DataFile index_file;                // the word index (gospels.ndx)
 };
 
 extern Text kjv_text;
 extern const StrongsLayer kjv_strongs;
+extern const SpeechLayer kjv_speech;
 
 namespace current {
 extern Text* text;   // read through text(); written by use_text alone

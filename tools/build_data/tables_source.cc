@@ -138,7 +138,10 @@ void emit_text(std::ostringstream& out, const Data& d, const std::string& text_f
                             "word_slots", "slot_words", "code_slots"})
     out << "    " << tables << table << ".data(),\n";
   out << "    " << own << "word_entries.data(),\n";
+  // The King James text's speech layer comes from its own step of the data build
+  // (tools/build_speech).
   out << "    " << strongs << ",\n"
+      << "    " << (d.options.named() ? "nullptr" : "&kjv_speech") << ",\n"
       << "    {\"" << d.options.file("dat") << "\", " << text_file.size() << ", "
       << hex64(XXH3_64bits(text_file.data(), text_file.size())) << ", " << own << "text_image.data(), nullptr, 0},\n"
       << "    {\"" << d.options.file("ndx") << "\", " << index_file.size() << ", "
