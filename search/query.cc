@@ -108,7 +108,7 @@ int add_prefix_words(const char* prefix, Marking& marking) {
 
 void add_number(int number, Marking& marking) {
   if (marking.marks) {
-    store::note_number_mark(number, marking.limited);
+    store::note_number_mark(number, marking.limited, store::is_strongs_marked(number));
     store::add_strongs_mark(number);
   }
   marking.term.add_number(number);

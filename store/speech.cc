@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "store/highlight.h"
-#include "store/strongs.h"
 #include "store/tables/strongs_tables.h"
 #include "store/text.h"
 
@@ -135,12 +134,12 @@ void note_word_mark(int word_id, bool limited) {
   any_limit = true;
 }
 
-void note_number_mark(int number, bool limited) {
+void note_number_mark(int number, bool limited, bool marked_before) {
   if (!limited) {
     set_bit(limited_numbers, number, false);
     return;
   }
-  if (is_strongs_marked(number)) return;
+  if (marked_before) return;
   set_bit(limited_numbers, number, true);
   any_limit = true;
 }

@@ -38,9 +38,10 @@ inline constexpr int kVerseSpans = 100;
 // chain marks it everywhere too.
 void clear_speech_limits();
 bool speech_limits_stored();
-// Called before the word (or number) is added to the marks: limited or not, as the line.
+// Called before the word (or number) is added to the marks: limited or not, as the line;
+// marked_before: the chain marks the number already.
 void note_word_mark(int word_id, bool limited);
-void note_number_mark(int number, bool limited);
+void note_number_mark(int number, bool limited, bool marked_before);
 bool word_mark_limited(int word_id);
 bool number_mark_limited(int number);
 // For a limited phrase, whose flag the phrase store keeps.
