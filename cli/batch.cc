@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "cli/context.h"
+#include "cli/ignored_text.h"
 #include "cli/input.h"
 #include "cli/line.h"
 #include "cli/options.h"
@@ -141,11 +142,12 @@ constexpr const char* kUsage =
     "TORVEL_PAGER, PAGER, LESS, LV:\n"
     "the pager; TORVEL_DATA_DIR: the folder of the data files.\n"
     "\n"
-    "A query line holds at most 54 ASCII characters. A '>' file name, which\n"
-    "writes the hits to a text file in the screen program, is refused: redirect\n"
-    "standard output instead. Exit status: 0 when a verse was printed or counted,\n"
-    "1 when none, 2 on a usage error, a refused line or reference, missing or\n"
-    "damaged data files, or a failed read or a failed write.\n";
+    "A query line holds at most 54 ASCII characters and one word or phrase: a\n"
+    "line with more (love world, John 3:16) is refused, with what to write. A '>'\n"
+    "file name, which writes the hits to a text file in the screen program, is\n"
+    "refused: redirect standard output instead. Exit status: 0 when a verse was\n"
+    "printed or counted, 1 when none, 2 on a usage error, a refused line or\n"
+    "reference, missing or damaged data files, or a failed read or a failed write.\n";
 
 // The escape sequence that starts a marked word, "\33[01;31m" unless the user's grep
 // colours say otherwise.
@@ -245,10 +247,10 @@ int evaluate_line(const char* line, int number, int& outcome) {
   std::array<char, search::kQueryLineSize> output_name{};
   outcome = search::evaluate_query(line[0] == '\0' ? "\r" : line, 1, store::kVerseCount,
                                    output_name);
+  std::array<char, 48> where{};
+  if (number > 0) std::snprintf(where.data(), where.size(), "line %d of standard input: ", number);
   if (outcome == search::kQueryTooManyPhrases) {
     output_flush();
-    std::array<char, 48> where{};
-    if (number > 0) std::snprintf(where.data(), where.size(), "line %d of standard input: ", number);
     std::fprintf(stderr,
                  "torvel: %smore than %d different phrases to mark in one chain (a line "
                  "without +, - or / starts a new chain): %s\n",
@@ -261,6 +263,14 @@ int evaluate_line(const char* line, int number, int& outcome) {
                  "torvel: '>' output to a file is not available in batch mode; redirect "
                  "standard output instead: %s\n",
                  line);
+    return 2;
+  }
+  // The screen shows the result of what it read; here nothing would show that the rest
+  // of the line went unread.
+  IgnoredTextMessage ignored{};
+  if (ignored_text_message(line, ignored)) {
+    output_flush();
+    std::fprintf(stderr, "torvel: %s%s\n", where.data(), ignored.data());
     return 2;
   }
   return 0;

@@ -17,6 +17,7 @@
 namespace search {
 
 VerseRange current_range{1, store::kVerseCount};
+QueryScan last_query_scan{};
 
 namespace {
 
@@ -267,7 +268,11 @@ int evaluate_query(const char* line, int settings_first, int settings_last,
   // Excluded words are left unmarked: the verses shown hold none of them.
   Marking marking{op != kWithout, limited || every_line_limited, {}};
 
+  last_query_scan.word_begin = scan.at;
   take_word(scan, selection);
+  last_query_scan.word_end = scan.at;
+  last_query_scan.quoted = selection.quoted;
+  last_query_scan.end = scan.at;
   // Past the phrases a chain keeps, a phrase would go unmarked: the line is refused
   // before it changes anything. A line without an operator has just emptied the chain.
   if (marking.marks && selection.reading == kPhraseOfWords && !store::phrase_room_for(selection.phrase)) {
@@ -291,6 +296,7 @@ int evaluate_query(const char* line, int settings_first, int settings_last,
     ++scan.at;
     scan.at += take_token(scan.line + scan.at, output_name.data(), " ", output_name.size());
   }
+  last_query_scan.end = scan.at;
 
   if (!selection.empty()) {
     if (!select_verses(selection, marking)) {

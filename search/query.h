@@ -32,6 +32,17 @@ enum QueryOutcome {
   kQueryTooManyPhrases = 3,
 };
 
+// How far the last evaluate_query read its line, as positions in it: the word or the
+// phrase (its quotes included) from word_begin to word_end, and end, where the scan
+// stopped. What lies after end, blanks aside, is text the query language ignores.
+struct QueryScan {
+  int word_begin;
+  int word_end;
+  int end;
+  bool quoted;   // the word is a "phrase"
+};
+extern QueryScan last_query_scan;
+
 // Evaluates line against the Settings range (settings_first..settings_last): sets
 // current_range, current_set, the highlight list and the phrases kept for marking. The
 // caller then sets page_start and redraws or writes the result out. output_name receives

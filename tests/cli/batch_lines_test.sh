@@ -155,6 +155,54 @@ printf 'love\n%s\n' "$e27" | "$torvel" --count -q -#2#line 2 of standard input: 
 printf '%s\n' "$a55" | "$torvel" --count -q -#2#longer than 54 characters
 CASES
 
+# --- text after the word that the query line would ignore: a second word, a reference.
+# Refused with status 2 and a message saying what was meant, as -q and as a line of -q -
+# (after the answers of the lines before it); nothing is printed for the line.
+# line # the message after "torvel: " (for -q -, after "line 2 of standard input: ")
+while IFS='#' read -r line message; do
+  "$torvel" --count -q "$line" >out.txt 2>err.txt
+  status_is "-q '$line'" 2 $?
+  [ "$(cat err.txt)" = "torvel: $message" ] && pass || fail "-q '$line': $(cat err.txt)"
+  [ -s out.txt ] && fail "-q '$line' printed: $(cat out.txt)" || pass
+  printf 'love\n%s\nbread\n' "$line" | "$torvel" --count -q - >out.txt 2>err.txt
+  status_is "-q - with '$line'" 2 $?
+  [ "$(cat err.txt)" = "torvel: line 2 of standard input: $message" ] && pass ||
+    fail "-q - with '$line': $(cat err.txt)"
+  [ "$(cat out.txt)" = "$love" ] && pass || fail "-q - with '$line': the line before answered: $(cat out.txt)"
+done <<'CASES'
+love world#'love world': one word per line; for a phrase write '"love world"', to narrow write two lines: -q love -q '+ world'
+jesus wept#'jesus wept': one word per line; for a phrase write '"jesus wept"', to narrow write two lines: -q jesus -q '+ wept'
+John 3:16#'John 3:16': one word per line; to read a verse use -r 'John 3:16'
+Luke 2:8-14#'Luke 2:8-14': one word per line; to read a verse use -r 'Luke 2:8-14'
+"love one" another#'"love one" another': one phrase per line; to narrow write two lines: -q '"love one"' -q '+ another'
+love 3#'love 3': '3' after the word is ignored
+CASES
+# The same with the other options of a query: the refusal comes before any output form.
+for options in "" "--method=refs" "--format=json" "--stats" "--method=kwic"; do
+  # shellcheck disable=SC2086 # each case is a list of options
+  "$torvel" $options -q love -q 'love world' >out.txt 2>err.txt
+  status_is "'$options' -q love -q 'love world'" 2 $?
+  [ -s out.txt ] && fail "'$options' -q 'love world' printed: $(head -c 200 out.txt)" || pass
+done
+# Lines the query language reads whole keep their answers, and so do those that only lose
+# a '>' or '*' a blank put out of its place, as the screen's query line loses them.
+# line | verses
+while IFS='|' read -r line count; do
+  out=$("$torvel" --count -q "$line" 2>&1)
+  [ "$out" = "$count" ] && pass || fail "-q '$line': $out, expected $count"
+  out=$(printf '%s\n' "$line" | "$torvel" --count -q - 2>&1)
+  [ "$out" = "$count" ] && pass || fail "-q - with '$line': $out, expected $count"
+done <<CASES
+love|$love
+love   |$love
+  love|$love
+love >notes|$love
+lov *|0
+"jesus wept"|1
+jesus|$(count_of jesus)
+[JOH 11:35-JOH 11:35] wept|1
+CASES
+
 # --- chains of phrases: every phrase of a chain is marked, however many there are
 phrases=("son of man" "jesus wept" "kingdom of heaven" "kingdom of god" "holy ghost"
   "son of god" "high priest" "chief priests" "the scribes and pharisees" "his disciples"
