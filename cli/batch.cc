@@ -232,7 +232,7 @@ bool colour_wanted(ColorWhen when) {
 int print_result(int outcome, const Options& options, const VerseFormat& format) {
   int found = outcome == search::kQueryNoResult ? 0 : search::verse_set_count();
   if (options.count) {
-    write_count(found);
+    format.write_count(found);
     return found;
   }
   if (found > 0) write_hits(format, options.width());
@@ -315,7 +315,7 @@ int run_input_lines(const Options& options, VerseFormat format, bool& any_found)
     if (evaluate_line(line.data(), number, outcome) != 0) return 2;
     format.input_line = number;
     if (print_result(outcome, options, format) > 0) any_found = true;
-    if (!options.count && format.format == kText) output_char('\n');
+    if (!options.count && format.write_answer_end != nullptr) format.write_answer_end();
   }
 }
 
@@ -363,7 +363,8 @@ VerseFormat verse_format(const Options& options) {
   // The Strong's form puts its numbers where colour would go: it has none.
   // The verses of -r have no marks, but their red letters show.
   const bool coloured_text = !options.count && options.stats == kNoStats && options.method != kRefs &&
-                             options.method != kStrongs && format.format == kText && colour_wanted(options.color);
+                             options.method != kStrongs && form_takes_colour(format.format) &&
+                             colour_wanted(options.color);
   const bool colour = coloured_text && options.references == 0;
   if (colour) {
     choose_mark_colour();
@@ -375,7 +376,7 @@ VerseFormat verse_format(const Options& options) {
     format.jesus_start = jesus_start.data();
     format.supplied_start = supplied_start.data();
   }
-  format.speech_ranges = format.format == kJson && (options.red_letter || options.jesus);
+  format.speech_ranges = options.red_letter || options.jesus;   // the JSON writer's alone
   choose_writer(format);
   return format;
 }
@@ -445,9 +446,9 @@ int run_batch(int argc, const char* const* argv) {
   pager_prepare(options.pager && !(options.reads_input && isatty(STDIN_FILENO) == 1));
   int status = 0;
   if (options.word_lists > 0) {
-    status = write_word_lists(argc, argv, options.format, options.count);
+    status = write_word_lists(argc, argv, word_list_form(options.format), options.count);
   } else if (options.strongs_reports > 0) {
-    status = write_strongs_reports(argc, argv, options.format);
+    status = write_strongs_reports(argc, argv, strongs_report_form(options.format));
   } else if (options.references > 0) {
     store::clear_highlights();
     status = write_references(argc, argv, verse_format(options), options.count, options.jesus);

@@ -27,4 +27,6 @@ void write_count(long count) {
   output_char('\n');
 }
 
+void write_empty_line() { output_char('\n'); }
+
 }  // namespace cli

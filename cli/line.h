@@ -45,5 +45,7 @@ void flush_lines();
 
 // A count on a line of its own (--count), in every format.
 void write_count(long count);
+// An empty line: in text, what follows the answer to a line of standard input.
+void write_empty_line();
 
 }  // namespace cli

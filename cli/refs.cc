@@ -250,7 +250,7 @@ int write_reference(const char* text, const VerseFormat& format, bool count, boo
       if (!count) format.write_verse(verse, format, true);
     }
   }
-  if (count) write_count(verses);
+  if (count) format.write_count(verses);
   return 0;
 }
 

@@ -57,102 +57,41 @@ void count_forms(int verse) {
   }
 }
 
-void start_row(const VerseFormat& format) {
-  line.clear();
-  if (format.format == kJson) {
-    line.add('{');
-    if (format.input_line > 0) {
-      line.add_text("\"line\":");
-      line.add_number(format.input_line);
-      line.add(',');
-    }
-  }
-}
-
-void end_row(const VerseFormat& format, const Tally& tally) {
-  if (format.format == kJson) {
-    line.add_text("\"verses\":");
-    line.add_number(tally.verses);
-    line.add_text(",\"occurrences\":");
-    line.add_number(tally.occurrences);
-    line.add_text("}\n");
-  } else {
-    line.add('\t');
-    line.add_number(tally.verses);
-    line.add('\t');
-    line.add_number(tally.occurrences);
-    line.add('\n');
-  }
-  emit_line(line);
-}
-
-void write_book_row(const VerseFormat& format, int book, const Tally& tally) {
-  start_row(format);
-  if (format.format == kJson) {
-    line.add_text("\"book\":\"");
-    line.add_text(store::book_abbreviations[book]);
-    line.add_text("\",");
-  } else {
-    line.add_text(store::book_abbreviations[book]);
-  }
-  end_row(format, tally);
-}
-
-void write_chapter_row(const VerseFormat& format, int book, int chapter, const Tally& tally) {
-  start_row(format);
-  if (format.format == kJson) {
-    line.add_text("\"book\":\"");
-    line.add_text(store::book_abbreviations[book]);
-    line.add_text("\",\"chapter\":");
-    line.add_number(chapter);
-    line.add(',');
-  } else {
-    line.add_text(store::book_abbreviations[book]);
-    line.add(' ');
-    line.add_number(chapter);
-  }
-  end_row(format, tally);
-}
-
-void write_form_row(const VerseFormat& format, const char* text, int length, const Tally& tally) {
-  start_row(format);
-  if (format.format == kJson) {
-    line.add_text("\"word\":");
-    add_json_string(line, text, static_cast<std::size_t>(length));
-    line.add(',');
-  } else {
-    line.add(text, static_cast<std::size_t>(length));
-  }
-  end_row(format, tally);
-}
+void write_row(const VerseFormat& format, const StatsRow& row) { format.write_stats_row(row, format.input_line); }
 
 void write_form_rows(const VerseFormat& format) {
   const WordForm* const* order = forms_by_frequency();
+  StatsRow row;
+  row.kind = kWordRow;
   for (int i = 0; i < form_count(); ++i) {
     const WordForm& form = *order[i];
-    write_form_row(format, form_text(form), form.length, {form.verses, form.occurrences});
+    row.word = form_text(form);
+    row.word_length = form.length;
+    row.verses = form.verses;
+    row.occurrences = form.occurrences;
+    write_row(format, row);
   }
   if (tallies.forms_overflowed) {
     // Counted, not lost: the rows above hold every form there was room for.
-    write_form_row(format, "...", 3, tallies.overflow);
+    row.word = "...";
+    row.word_length = 3;
+    row.verses = tallies.overflow.verses;
+    row.occurrences = tallies.overflow.occurrences;
+    write_row(format, row);
     flush_lines();
     std::fprintf(stderr, "torvel: more than %d word forms; the rest are counted in the row \"...\"\n",
                  kMostForms);
   }
 }
 
-void write_header(const VerseFormat& format) {
-  if (format.format == kJson) return;
-  line.clear();
-  line.add_text(format.stats == kStatsByChapter ? "chapter" : format.stats == kStatsByWord ? "word" : "book");
-  line.add_text("\tverses\toccurrences\n");
-  emit_line(line);
-}
-
-void write_total(const VerseFormat& format) {
-  start_row(format);
-  line.add_text(format.format == kJson ? "\"total\":true," : "total");
-  end_row(format, tallies.total);
+StatsRow tally_row(StatsRowKind kind, int book, int chapter, const Tally& tally) {
+  StatsRow row;
+  row.kind = kind;
+  row.book = book;
+  row.chapter = chapter;
+  row.verses = tally.verses;
+  row.occurrences = tally.occurrences;
+  return row;
 }
 
 }  // namespace
@@ -174,20 +113,85 @@ void count_stats_verse(int verse, const VerseFormat& format, bool) {
 }
 
 void write_stats_table(const VerseFormat& format) {
-  write_header(format);
+  format.write_stats_header(format.stats);
   for (int book = 1; book < kBooks; ++book) {
     if (format.stats == kStatsByBook && tallies.books[static_cast<std::size_t>(book)].verses > 0) {
-      write_book_row(format, book, tallies.books[static_cast<std::size_t>(book)]);
+      write_row(format, tally_row(kBookRow, book, 0, tallies.books[static_cast<std::size_t>(book)]));
     }
     for (int chapter = 1; format.stats == kStatsByChapter && chapter < kMostChapters; ++chapter) {
       const Tally& tally = tallies.chapters[static_cast<std::size_t>(book)][static_cast<std::size_t>(chapter)];
-      if (tally.verses > 0) write_chapter_row(format, book, chapter, tally);
+      if (tally.verses > 0) write_row(format, tally_row(kChapterRow, book, chapter, tally));
     }
   }
   if (format.stats == kStatsByWord) write_form_rows(format);
-  write_total(format);
+  write_row(format, tally_row(kTotalRow, 0, 0, tallies.total));
   tallies = Tallies{};
   clear_forms();
+}
+
+void write_stats_header_text(StatsLevel level) {
+  line.clear();
+  line.add_text(level == kStatsByChapter ? "chapter" : level == kStatsByWord ? "word" : "book");
+  line.add_text("\tverses\toccurrences\n");
+  emit_line(line);
+}
+
+void write_stats_row_text(const StatsRow& row, int) {
+  line.clear();
+  switch (row.kind) {
+    case kBookRow: line.add_text(store::book_abbreviations[row.book]); break;
+    case kChapterRow:
+      line.add_text(store::book_abbreviations[row.book]);
+      line.add(' ');
+      line.add_number(row.chapter);
+      break;
+    case kWordRow: line.add(row.word, static_cast<std::size_t>(row.word_length)); break;
+    case kTotalRow: line.add_text("total"); break;
+  }
+  line.add('\t');
+  line.add_number(row.verses);
+  line.add('\t');
+  line.add_number(row.occurrences);
+  line.add('\n');
+  emit_line(line);
+}
+
+void write_stats_header_json(StatsLevel) {}
+
+void write_stats_row_json(const StatsRow& row, int input_line) {
+  line.clear();
+  line.add('{');
+  if (input_line > 0) {
+    line.add_text("\"line\":");
+    line.add_number(input_line);
+    line.add(',');
+  }
+  switch (row.kind) {
+    case kBookRow:
+      line.add_text("\"book\":\"");
+      line.add_text(store::book_abbreviations[row.book]);
+      line.add_text("\",");
+      break;
+    case kChapterRow:
+      line.add_text("\"book\":\"");
+      line.add_text(store::book_abbreviations[row.book]);
+      line.add_text("\",\"chapter\":");
+      line.add_number(row.chapter);
+      line.add(',');
+      break;
+    case kWordRow:
+      line.add_text("\"word\":");
+      add_json_string(line, row.word, static_cast<std::size_t>(row.word_length));
+      line.add(',');
+      break;
+    case kTotalRow: line.add_text("\"total\":true,"); break;
+  }
+  line.add_text("\"verses\":");
+  line.add_number(row.verses);
+  line.add_text(",\"occurrences\":");
+  line.add_number(row.occurrences);
+  line.add_text("}\n");
+  emit_line(line);
 }
 
 }  // namespace cli

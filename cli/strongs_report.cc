@@ -71,13 +71,6 @@ void read_verse_words(int verse, VerseWords& words) {
 
 // --- a number: its lexicon entry and its renderings
 
-// One English rendering of a number: the words of its runs, case aside, and how often.
-struct Rendering {
-  std::array<std::uint16_t, store::kLongestRun> ids{};
-  int length = 0;
-  int count = 0;
-};
-
 std::array<Rendering, store::kMostRenderings> renderings{};
 int rendering_count = 0;
 
@@ -139,33 +132,37 @@ void add_rendering_text(const Rendering& r) {
   }
 }
 
-void write_number_text(const store::LexiconEntry& entry, int number, int verses) {
+}  // namespace
+
+void write_number_report_text(const NumberReport& report) {
+  const store::LexiconEntry& entry = *report.entry;
   line.clear();
-  add_number_name(number);
+  add_number_name(report.number);
   for (store::LexiconField field : {store::kGreek, store::kTransliteration, store::kPronunciation, store::kDefinition}) {
     line.add('\t');
     line.add_text(store::lexicon_field(entry, field));
   }
   line.add('\n');
   emit_line(line);
-  for (int i = 0; i < rendering_count; ++i) {
+  for (int i = 0; i < report.rendering_count; ++i) {
     line.clear();
-    add_rendering_text(renderings[static_cast<std::size_t>(i)]);
+    add_rendering_text(report.renderings[i]);
     line.add('\t');
-    line.add_number(renderings[static_cast<std::size_t>(i)].count);
+    line.add_number(report.renderings[i].count);
     line.add('\n');
     emit_line(line);
   }
   line.clear();
-  line.add_number(verses);
-  line.add_text(verses == 1 ? " verse\n" : " verses\n");
+  line.add_number(report.verses);
+  line.add_text(report.verses == 1 ? " verse\n" : " verses\n");
   emit_line(line);
 }
 
-void write_number_json(const store::LexiconEntry& entry, int number, int verses) {
+void write_number_report_json(const NumberReport& report) {
+  const store::LexiconEntry& entry = *report.entry;
   line.clear();
   line.add_text("{\"number\":\"");
-  add_number_name(number);
+  add_number_name(report.number);
   line.add('"');
   add_json_field("greek", store::lexicon_field(entry, store::kGreek));
   add_json_field("transliteration", store::lexicon_field(entry, store::kTransliteration));
@@ -175,30 +172,28 @@ void write_number_json(const store::LexiconEntry& entry, int number, int verses)
   add_json_field("definition", store::lexicon_field(entry, store::kDefinition));
   add_json_field("kjv", store::lexicon_field(entry, store::kRenderings));
   line.add_text(",\"renderings\":[");
-  for (int i = 0; i < rendering_count; ++i) {
+  for (int i = 0; i < report.rendering_count; ++i) {
     if (i > 0) line.add(',');
     line.add_text("{\"text\":\"");
-    add_rendering_text(renderings[static_cast<std::size_t>(i)]);   // letters and apostrophes
+    add_rendering_text(report.renderings[i]);   // letters and apostrophes
     line.add_text("\",\"count\":");
-    line.add_number(renderings[static_cast<std::size_t>(i)].count);
+    line.add_number(report.renderings[i].count);
     line.add('}');
   }
   line.add_text("],\"verses\":");
-  line.add_number(verses);
+  line.add_number(report.verses);
   line.add_text("}\n");
   emit_line(line);
 }
 
-int write_number_report(int number, Format format) {
+namespace {
+
+int write_number_report(int number, const StrongsReportForm& form) {
   const int verses = store::strongs_verse_count(number);
   const store::LexiconEntry* entry = store::find_lexicon_entry(number);
   if (verses == 0 || entry == nullptr) return 0;
   collect_renderings(number);
-  if (format == kJson) {
-    write_number_json(*entry, number, verses);
-  } else {
-    write_number_text(*entry, number, verses);
-  }
+  form.write_number_report({number, verses, entry, renderings.data(), rendering_count});
   return 1 + rendering_count;
 }
 
@@ -259,65 +254,89 @@ void count_numbers_behind(int first, int last) {
   });
 }
 
-void write_number_behind(int number, Format format) {
-  const store::LexiconEntry* entry = store::find_lexicon_entry(number);
-  const char* transliteration = entry != nullptr ? store::lexicon_field(*entry, store::kTransliteration) : "";
-  const char* gloss = entry != nullptr ? store::lexicon_field(*entry, store::kGloss) : "";
+const char* transliteration_of(const store::LexiconEntry* entry) {
+  return entry != nullptr ? store::lexicon_field(*entry, store::kTransliteration) : "";
+}
+
+const char* gloss_of(const store::LexiconEntry* entry) {
+  return entry != nullptr ? store::lexicon_field(*entry, store::kGloss) : "";
+}
+
+}  // namespace
+
+void write_number_behind_text(int number, const store::LexiconEntry* entry, int count) {
   line.clear();
-  if (format == kJson) {
-    line.add_text("{\"number\":\"");
-    add_number_name(number);
-    line.add('"');
-    add_json_field("transliteration", transliteration);
-    add_json_field("gloss", gloss);
-    line.add_text(",\"count\":");
-  } else {
-    add_number_name(number);
-    line.add('\t');
-    line.add_text(transliteration);
-    line.add('\t');
-    line.add_text(gloss);
-    line.add('\t');
-  }
-  line.add_number(occurrences[static_cast<std::size_t>(number)]);
-  line.add_text(format == kJson ? "}\n" : "\n");
+  add_number_name(number);
+  line.add('\t');
+  line.add_text(transliteration_of(entry));
+  line.add('\t');
+  line.add_text(gloss_of(entry));
+  line.add('\t');
+  line.add_number(count);
+  line.add('\n');
+  emit_line(line);
+}
+
+void write_number_behind_json(int number, const store::LexiconEntry* entry, int count) {
+  line.clear();
+  line.add_text("{\"number\":\"");
+  add_number_name(number);
+  line.add('"');
+  add_json_field("transliteration", transliteration_of(entry));
+  add_json_field("gloss", gloss_of(entry));
+  line.add_text(",\"count\":");
+  line.add_number(count);
+  line.add_text("}\n");
   emit_line(line);
 }
 
 // The last line: the occurrences that no number tags (the words the translators added).
-void write_untagged(Format format) {
+void write_untagged_text(int count) {
   line.clear();
-  line.add_text(format == kJson ? "{\"number\":null,\"count\":" : "none\t\t\t");
-  line.add_number(occurrences[0]);
-  line.add_text(format == kJson ? "}\n" : "\n");
+  line.add_text("none\t\t\t");
+  line.add_number(count);
+  line.add('\n');
   emit_line(line);
 }
 
-int write_word_report(const char* term, Format format) {
+void write_untagged_json(int count) {
+  line.clear();
+  line.add_text("{\"number\":null,\"count\":");
+  line.add_number(count);
+  line.add_text("}\n");
+  emit_line(line);
+}
+
+namespace {
+
+int write_word_report(const char* term, const StrongsReportForm& form) {
   int first = 0;
   int last = 0;
   if (!word_range(term, first, last)) return 0;
   count_numbers_behind(first, last);
-  for (int i = 0; i < numbers_found_count; ++i) write_number_behind(numbers_found[static_cast<std::size_t>(i)], format);
-  write_untagged(format);
+  for (int i = 0; i < numbers_found_count; ++i) {
+    const int number = numbers_found[static_cast<std::size_t>(i)];
+    form.write_number_behind(number, store::find_lexicon_entry(number), occurrences[static_cast<std::size_t>(number)]);
+  }
+  form.write_untagged(occurrences[0]);
   return numbers_found_count + 1;
 }
 
 }  // namespace
 
-int write_strongs_report(const char* term, Format format) {
+int write_strongs_report(const char* term, const StrongsReportForm& form) {
   int number = 0;
-  if (store::read_strongs_number(term, number)) return write_number_report(number, format);
-  return write_word_report(term, format);
+  if (store::read_strongs_number(term, number)) return write_number_report(number, form);
+  return write_word_report(term, form);
 }
 
-int write_strongs_reports(int argc, const char* const* argv, Format format) {
+int write_strongs_reports(int argc, const char* const* argv, const StrongsReportForm& form) {
   int found = 0;
   int code = 0;
   const char* term = nullptr;
   restart_options();
   while (next_option(argc, argv, code, term)) {
-    if (code == kOptionStrongs) found += write_strongs_report(term, format);
+    if (code == kOptionStrongs) found += write_strongs_report(term, form);
   }
   return found > 0 ? 0 : 1;
 }

@@ -10,6 +10,8 @@ enum StatsLevel { kNoStats, kStatsByBook, kStatsByChapter, kStatsByWord };
 enum Format { kText, kJson };
 
 struct VerseFormat;
+struct StatsRow;
+
 
 // Prints verse (1..last verse) in the run's form. A context verse (is_hit false) shows no
 // marks.
@@ -19,6 +21,13 @@ using GroupSeparatorWriter = void (*)();
 // What a form prints once the verses of a result are through (the table of --stats);
 // nullptr when it prints nothing more.
 using ResultEndWriter = void (*)(const VerseFormat& format);
+// What follows the answer to one line of standard input; nullptr when nothing does.
+using AnswerEndWriter = void (*)();
+// The line of --count.
+using CountWriter = void (*)(long count);
+// The table of --stats: its header (by the rows it has) and one row (cli/stats_writer.h).
+using StatsHeaderWriter = void (*)(StatsLevel level);
+using StatsRowWriter = void (*)(const StatsRow& row, int input_line);
 
 // Keyword-in-context lines: the width they are cut to, as --width takes it.
 inline constexpr int kNarrowestLine = 40;
@@ -33,16 +42,21 @@ struct VerseFormat {
   // words; nullptr: no red letters (the text goes out as without --red-letter).
   const char* jesus_start = nullptr;
   const char* supplied_start = nullptr;
-  bool speech_ranges = false;   // JSON: "jesus" and "supplied" ranges (--red-letter, --jesus)
+  bool speech_ranges = false;   // JSON objects give "jesus" and "supplied" ranges (--red-letter, --jesus)
   int input_line = 0;                 // line of standard input answered (JSON "line"); 0: none
   bool with_context = false;   // -A, -B or -C given: groups apart are separated (text), and
                                // each JSON object says whether its verse is context
   StatsLevel stats = kNoStats;
   int line_width = kDefaultLineWidth;   // keyword-in-context lines
   bool aligned = false;                 // keyword-in-context lines padded into columns, not tabs
-  VerseWriter write_verse = nullptr;                // set once per run (cli/writer.h)
-  GroupSeparatorWriter write_separator = nullptr;   // set once per run (cli/writer.h)
-  ResultEndWriter write_result_end = nullptr;       // set once per run (cli/writer.h)
+  // The writers of the run's form, set once per run (cli/writer.h).
+  VerseWriter write_verse = nullptr;
+  GroupSeparatorWriter write_separator = nullptr;
+  ResultEndWriter write_result_end = nullptr;
+  AnswerEndWriter write_answer_end = nullptr;
+  CountWriter write_count = nullptr;
+  StatsHeaderWriter write_stats_header = nullptr;
+  StatsRowWriter write_stats_row = nullptr;
 };
 
 // Decodes verse into store::verse_text, with its marks, when the method shows its text;

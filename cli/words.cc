@@ -36,24 +36,6 @@ bool begins_with(int id, const char* prefix, int length) {
          std::memcmp(store::word_text(id), prefix, static_cast<std::size_t>(length)) == 0;
 }
 
-void write_word(int id, Format format) {
-  line.clear();
-  const std::size_t length = static_cast<std::size_t>(store::word_length(id));
-  if (format == kJson) {
-    // Words are lower-case letters and apostrophes: nothing in them needs escaping.
-    line.add_text("{\"word\":\"");
-    line.add(store::word_text(id), length);
-    line.add_text("\",\"verses\":");
-  } else {
-    line.add(store::word_text(id), length);
-    line.add('\t');
-  }
-  line.add_number(verses_holding(id));
-  if (format == kJson) line.add('}');
-  line.add('\n');
-  emit_line(line);
-}
-
 // A prefix of G (either case) and digits asks for Strong's numbers; G alone is still the
 // words that begin with g.
 bool is_number_prefix(const char* prefix, std::size_t length) {
@@ -70,40 +52,69 @@ bool digits_begin_with(int number, const char* digits, std::size_t length) {
   return written > 0 && static_cast<std::size_t>(written) >= length && std::memcmp(text.data(), digits, length) == 0;
 }
 
-void write_number(int number, Format format) {
-  line.clear();
-  line.add_text(format == kJson ? "{\"number\":\"G" : "G");
-  line.add_number(number);
-  line.add_text(format == kJson ? "\",\"verses\":" : "\t");
-  line.add_number(store::strongs_verse_count(number));
-  if (format == kJson) line.add('}');
-  line.add('\n');
-  emit_line(line);
-}
-
 // Every number that tags a word and whose digits begin with the prefix's, in numeric
 // order, as "G25<TAB>verses". Numbers are written without leading zeros, so a prefix of
 // G0 begins none.
-int write_numbers(const char* digits, std::size_t length, Format format, bool count) {
+int write_numbers(const char* digits, std::size_t length, const WordListForm& form, bool count) {
   int found = 0;
   for (int n = 1; n < store::kStrongsNumbers; ++n) {
     if (store::strongs_verse_count(n) == 0 || !digits_begin_with(n, digits, length)) continue;
-    if (!count) write_number(n, format);
+    if (!count) form.write_number(n, store::strongs_verse_count(n));
     ++found;
   }
-  if (count) write_count(found);
+  if (count) form.write_count(found);
   return found;
 }
 
 }  // namespace
 
-int write_words(const char* prefix, Format format, bool count) {
+void write_word_text(const char* word, int length, int verses) {
+  line.clear();
+  line.add(word, static_cast<std::size_t>(length));
+  line.add('\t');
+  line.add_number(verses);
+  line.add('\n');
+  emit_line(line);
+}
+
+void write_number_text(int number, int verses) {
+  line.clear();
+  line.add('G');
+  line.add_number(number);
+  line.add('\t');
+  line.add_number(verses);
+  line.add('\n');
+  emit_line(line);
+}
+
+void write_word_json(const char* word, int length, int verses) {
+  line.clear();
+  // Words are lower-case letters and apostrophes: nothing in them needs escaping.
+  line.add_text("{\"word\":\"");
+  line.add(word, static_cast<std::size_t>(length));
+  line.add_text("\",\"verses\":");
+  line.add_number(verses);
+  line.add_text("}\n");
+  emit_line(line);
+}
+
+void write_number_json(int number, int verses) {
+  line.clear();
+  line.add_text("{\"number\":\"G");
+  line.add_number(number);
+  line.add_text("\",\"verses\":");
+  line.add_number(verses);
+  line.add_text("}\n");
+  emit_line(line);
+}
+
+int write_words(const char* prefix, const WordListForm& form, bool count) {
   std::array<char, kLongestWord + 1> lowered{};
   // A trailing '*' means what it means on the query line, where lov* is the words that
   // begin with lov: the same prefix without it.
   std::size_t given = std::strlen(prefix);
   if (given > 0 && prefix[given - 1] == '*') --given;
-  if (is_number_prefix(prefix, given)) return write_numbers(prefix + 1, given - 1, format, count);
+  if (is_number_prefix(prefix, given)) return write_numbers(prefix + 1, given - 1, form, count);
   int length = 0;
   bool fits = true;   // a prefix longer than every word begins none
   for (; static_cast<std::size_t>(length) < given && fits; ++length) {
@@ -114,20 +125,20 @@ int write_words(const char* prefix, Format format, bool count) {
   int found = 0;
   for (int id = fits ? store::find_word(lowered.data(), 1) : store::last_word_id() + 1;
        id <= store::last_word_id() && begins_with(id, lowered.data(), length); ++id) {
-    if (!count) write_word(id, format);
+    if (!count) form.write_word(store::word_text(id), store::word_length(id), verses_holding(id));
     ++found;
   }
-  if (count) write_count(found);
+  if (count) form.write_count(found);
   return found;
 }
 
-int write_word_lists(int argc, const char* const* argv, Format format, bool count) {
+int write_word_lists(int argc, const char* const* argv, const WordListForm& form, bool count) {
   int found = 0;
   int code = 0;
   const char* prefix = nullptr;
   restart_options();
   while (next_option(argc, argv, code, prefix)) {
-    if (code == kOptionWords) found += write_words(prefix, format, count);
+    if (code == kOptionWords) found += write_words(prefix, form, count);
   }
   return found > 0 ? 0 : 1;
 }
