@@ -10,6 +10,7 @@ int pending_scan_code = -1;    // second half of an extended key read as console
 bool resize_pending = false;   // the terminal's size changed and nobody has drawn for it yet
 ResizeHandler current_resize_handler = nullptr;
 bool in_text_entry = false;
+bool quit_key = false;
 
 // Waits in the backend (in the kernel, for a terminal) until a key comes.
 KeyCode wait_for_key() {
@@ -19,7 +20,8 @@ KeyCode wait_for_key() {
       current_resize_handler();
     }
     show_screen();
-    const KeyCode key = backend().wait_key(-1);
+    KeyCode key = backend().wait_key(-1);
+    if (quit_key && key == kKeyCtrlQ) key = extended_key(kScanAltE);
     if (!backend().take_resize()) return key;
     resize_pending = true;
     if (key != 0) return key;
@@ -58,7 +60,10 @@ void reset_keyboard() {
   resize_pending = false;
   current_resize_handler = nullptr;
   in_text_entry = false;
+  quit_key = false;
 }
+
+void set_quit_key(bool on) { quit_key = on; }
 
 void set_text_entry(bool on) { in_text_entry = on; }
 bool text_entry() { return in_text_entry; }

@@ -17,6 +17,9 @@ inline constexpr KeyCode kKeyTab = 0x0F09;
 inline constexpr KeyCode kKeyEnter = 0x1C0D;
 inline constexpr KeyCode kKeyEscape = 0x011B;
 inline constexpr KeyCode kKeySpace = 0x3920;
+// Ctrl-Q: no terminal takes it for itself (the program turns off the output flow control
+// that would), and the query line holds no control character.
+inline constexpr KeyCode kKeyCtrlQ = 0x1011;
 inline constexpr int kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
 inline constexpr int kScanPageUp = 0x49, kScanPageDown = 0x51, kScanHome = 0x47, kScanEnd = 0x4F;
 inline constexpr int kScanInsert = 0x52, kScanDelete = 0x53, kScanF1 = 0x3B;
@@ -47,6 +50,10 @@ void reset_keyboard();
 // that can be drawn again at any size (the query line, picking, the reading view) sets it
 // for that wait and clears it after; a resize that comes while none is set (a menu, a
 // dialog, help) leaves the picture as it is and is handled at the next wait that has one.
+// Set while the query line waits for keys: there Ctrl-Q, the way to leave that every
+// terminal lets through, arrives as Alt-E.
+void set_quit_key(bool on);
+
 // Set while a dialog's text field waits for keys: there a letter with the eighth bit set
 // is the character typed, elsewhere Alt with that letter (the key decoder's text_entry).
 void set_text_entry(bool on);

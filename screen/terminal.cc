@@ -345,7 +345,7 @@ void (*leave_action)() = nullptr;
 // While the size notice shows, the keys it names leave, and Esc backs out as ever; every
 // other key would act on a screen the user cannot see, and is dropped.
 KeyCode key_while_too_small(KeyCode key) {
-  const bool leave = key == extended_key(kScanAltE) || key == extended_key(kScanF10);
+  const bool leave = key == kKeyCtrlQ || key == extended_key(kScanAltE) || key == extended_key(kScanF10);
   if (leave && leave_action != nullptr) leave_action();
   return leave || key == kKeyEscape ? key : 0;
 }

@@ -22,7 +22,7 @@ inline constexpr int kTerminalTypeNotSet = 5;     // no type given and TERM unse
 inline constexpr int kTerminalNoLibrary = 6;      // the terminal library (ncursesw) cannot be loaded
 
 int terminal_open();
-// What Alt-E and F10 do while the terminal is too small to show the screen (the notice
+// What Ctrl-Q, Alt-E and F10 do while the terminal is too small to show the screen (the notice
 // says they leave): the program's own ending, which does not return. Without one they
 // are keys like any other.
 void set_leave_action(void (*leave)());

@@ -322,7 +322,7 @@ void paint_size_notice(int lines, int columns) {
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
   const int next_row = write_wrapped(0, need.data(), columns);
-  write_wrapped(next_row, "Enlarge the window, or press Alt-E or F10 to leave.", columns);
+  write_wrapped(next_row, "Enlarge the window, or press Ctrl-Q to leave.", columns);
   set_cursor_mode(false);
   wrefresh(stdscr);
   state.shown_valid = false;

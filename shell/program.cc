@@ -137,7 +137,7 @@ int shut_down() {
   return close_open_files();
 }
 
-// Alt-E or F10 while the terminal is too small to show the screen: the program ends from
+// Ctrl-Q, Alt-E or F10 while the terminal is too small to show the screen: the program ends from
 // wherever it is (a menu, a dialog, picking), as Alt-E on the query line ends it.
 [[noreturn]] void leave_from_anywhere() {
   const int status = shut_down();

@@ -3,6 +3,7 @@
 
 #include "display/output_file.h"
 #include "display/views.h"
+#include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "shell/settings.h"
 
@@ -23,7 +24,12 @@ void reset_session() {
 
 void request_exit() { exit_request = 1; }
 
-screen::EditResult edit_query_line() { return screen::edit_line(1, 1, line.data(), kQueryFieldLength); }
+screen::EditResult edit_query_line() {
+  screen::set_quit_key(true);
+  const screen::EditResult result = screen::edit_line(1, 1, line.data(), kQueryFieldLength);
+  screen::set_quit_key(false);
+  return result;
+}
 
 void run_query_line() {
   std::array<char, search::kQueryLineSize> output_name{};

@@ -49,7 +49,7 @@ SECOND_SCREEN = [
     "   Alt-D  the display method menu             Alt-V  default verse range",
     "   Alt-S  save the settings in TORVEL.CFG     Alt-T  output text file name",
     "   Alt-L  load the saved settings again       Alt-H  this help, also F1",
-    "   Alt-M  the main settings menu, also F2     Alt-E  leave the program, F10",
+    "   Alt-M  the main settings menu, also F2     Alt-E  leave; also F10, Ctrl-Q",
     "   Esc followed by a letter does what Alt with that letter does.",
     " Menus: Up, Down, Space move; Enter or the item's letter chooses; Esc leaves.",
     " Colors: Up, Down or Tab choose a line, Right, Space or Left change it;",

@@ -106,7 +106,7 @@ done
 
 # Smaller than 80 x 24: the notice says what is needed and how to leave, and the keys it
 # names leave from wherever the program is, here the settings menu, with Alt-E's status.
-for leave_key in F10 M-e; do
+for leave_key in C-q F10 M-e; do
   session="small$leave_key"
   tmux_ new-session -d -s "$session" -x 80 -y 25 "bash $work/run25.sh"
   wait_for "$session" 'MAT 1:1 +JOH 21:25' || fail "$leave_key: the program did not start"
@@ -114,7 +114,7 @@ for leave_key in F10 M-e; do
   wait_for "$session" 'Main Settings Menu' || fail "$leave_key: no settings menu"
   tmux_ resize-window -t "$session" -x 60 -y 20
   wait_for "$session" '^torvel needs 80 x 24, has 60 x 20\.$' || fail "$leave_key: no size notice at 60 x 20"
-  wait_for "$session" '^Enlarge the window, or press Alt-E or F10 to leave\.$' ||
+  wait_for "$session" '^Enlarge the window, or press Ctrl-Q to leave\.$' ||
     fail "$leave_key: the notice does not say how to leave"
   tmux_ send-keys -t "$session" -l 'zz'
   tmux_ send-keys -t "$session" "$leave_key"

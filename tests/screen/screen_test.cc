@@ -544,7 +544,7 @@ TEST_F(TerminalBackendTest, TooSmallTerminalShowsItsSizeAndDropsKeys) {
   const std::string notice = drain();
   EXPECT_NE(notice.find("torvel needs a terminal of at least 80 x 24; this one is 70 x 20."), std::string::npos)
       << testing::PrintToString(notice);
-  EXPECT_NE(notice.find("Enlarge the window, or press Alt-E or F10 to leave."), std::string::npos);
+  EXPECT_NE(notice.find("Enlarge the window, or press Ctrl-Q to leave."), std::string::npos);
   type("x");
   EXPECT_EQ(terminal.wait_key(100), 0);
   resize(25, 80);
@@ -557,7 +557,7 @@ TEST_F(TerminalBackendTest, TooSmallTerminalShowsItsSizeAndDropsKeys) {
 int leaves_asked = 0;
 void count_leave() { ++leaves_asked; }
 
-// While the notice shows, Alt-E and F10 (in any encoding) leave at once, wherever the program
+// While the notice shows, Ctrl-Q, Alt-E and F10 (in any encoding) leave at once, wherever the program
 // is; Esc still backs out; other keys are dropped. On a terminal of the right size they are
 // keys as ever.
 TEST_F(TerminalBackendTest, TooSmallTerminalLeavesOnTheKeysTheNoticeNames) {
@@ -573,7 +573,8 @@ TEST_F(TerminalBackendTest, TooSmallTerminalLeavesOnTheKeysTheNoticeNames) {
     std::string bytes;
     KeyCode key;
     int leaves;
-  } cases[] = {{"Alt-E", "\x1b" "e", screen::extended_key(0x12), 1},
+  } cases[] = {{"Ctrl-Q", "\x11", screen::kKeyCtrlQ, 1},
+               {"Alt-E", "\x1b" "e", screen::extended_key(0x12), 1},
                {"F10 xterm", "\x1b[21~", screen::extended_key(0x44), 1},
                {"Esc", "\x1b", screen::kKeyEscape, 0}};
   for (const auto& c : cases) {
@@ -586,7 +587,7 @@ TEST_F(TerminalBackendTest, TooSmallTerminalLeavesOnTheKeysTheNoticeNames) {
   EXPECT_EQ(terminal.wait_key(0), 0);
   type("\x1b[21~");
   EXPECT_EQ(terminal.wait_key(2000), screen::extended_key(0x44));
-  EXPECT_EQ(leaves_asked, 2) << "F10 at a size that shows the screen is the program's to act on";
+  EXPECT_EQ(leaves_asked, 3) << "F10 at a size that shows the screen is the program's to act on";
   screen::set_leave_action(nullptr);
 }
 
@@ -662,13 +663,13 @@ TEST_F(TerminalBackendTest, TooSmallNoticeFitsANarrowTerminal) {
   screen::Grid grid = screen::video_buffer;
   screen::backend().present(grid, 1, 1, true);
   drain();
-  resize(20, 50);
+  resize(20, 36);
   EXPECT_EQ(screen::backend().wait_key(0), 0);
   const std::string notice = drain();
-  EXPECT_NE(notice.find("torvel needs 80 x 24, has 50 x 20."), std::string::npos) << testing::PrintToString(notice);
+  EXPECT_NE(notice.find("torvel needs 80 x 24, has 36 x 20."), std::string::npos) << testing::PrintToString(notice);
   // Broken between words over the rows of the narrow terminal.
-  EXPECT_NE(notice.find("Enlarge the window, or press Alt-E or F10 to\r"), std::string::npos) << testing::PrintToString(notice);
-  EXPECT_NE(notice.find("dleave."), std::string::npos) << testing::PrintToString(notice);
+  EXPECT_NE(notice.find("Enlarge the window, or press Ctrl-Q\r"), std::string::npos) << testing::PrintToString(notice);
+  EXPECT_NE(notice.find("to leave."), std::string::npos) << testing::PrintToString(notice);
   resize(25, 80);
   EXPECT_EQ(screen::backend().wait_key(0), 0);
 }

@@ -184,6 +184,31 @@ TEST_F(StartupTest, AltEEndsANormalRunWithBothDataFilesClosed) {
   expect_screen_left_cleared_in_start_colours();
 }
 
+// Ctrl-Q leaves from the query line, as Alt-E does; in a menu and in a dialog's field it
+// is a key those take for nothing, as before.
+TEST_F(StartupTest, CtrlQOnTheQueryLineLeaves) {
+  struct Case {
+    const char* name;
+    std::vector<screen::KeyCode> keys;   // the last one, Ctrl-Q on the query line, leaves
+  };
+  const Case cases[] = {
+      {"at once", {screen::kKeyCtrlQ}},
+      {"after typing", {0x1E61, screen::kKeyCtrlQ}},
+      {"not in the menu", {screen::extended_key(0x32), screen::kKeyCtrlQ, screen::kKeyEscape, screen::kKeyCtrlQ}},
+      {"not in the file name field",
+       {screen::extended_key(0x14), screen::kKeyCtrlQ, screen::kKeyEscape, screen::kKeyCtrlQ}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend_ = screen::HeadlessBackend();
+    screen::set_backend(&backend_);
+    for (screen::KeyCode key : c.keys) backend_.push_key(key);
+    EXPECT_EQ(run(), 2);
+    EXPECT_EQ(backend_.keys_left(), 0u);
+    EXPECT_EQ(shell::exit_requested, 1);
+  }
+}
+
 TEST_F(StartupTest, EscOnTheQueryLineIsIgnored) {
   backend_.push_text("love");
   keys({screen::kKeyEscape, screen::kKeyEnter, screen::extended_key(kAltE)});
