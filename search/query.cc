@@ -167,7 +167,9 @@ struct Selection {
   bool empty() const { return word[0] == '\0' && reading == kPhraseOneWord; }
 };
 
-// A phrase runs to its closing quote (or the end of the line), blanks and all.
+// A phrase runs to its closing quote (or the end of the line), blanks and all. The blanks
+// after the closing quote are stepped over, as after the * of a prefix, so that a > behind
+// them is seen; after a plain word a blank still ends the line's reading.
 void take_word(Scan& scan, Selection& selection) {
   selection.quoted = scan.current() == '"';
   if (!selection.quoted) {
@@ -176,7 +178,10 @@ void take_word(Scan& scan, Selection& selection) {
   }
   ++scan.at;
   scan.at += take_token(scan.line + scan.at, selection.word.data(), "\"", selection.word.size());
-  if (scan.current() == '"') ++scan.at;
+  if (scan.current() == '"') {
+    ++scan.at;
+    scan.skip_blanks();
+  }
   lower_case_letters(selection.word.data());
   selection.reading = read_phrase(selection.word.data(), selection.phrase, selection.prefix);
 }

@@ -234,6 +234,7 @@ done <<EOF
 -q love stray|stray
 -q 'love>notes'|batch mode
 -q 'love* >notes'|batch mode
+-q '"love one another" >notes'|batch mode
 -q '$long'|54
 -q "\$(printf 'lo\\tve')"|control
 EOF

@@ -433,10 +433,36 @@ const std::vector<QueryCase>& query_cases() {
          return Result{search::kQueryOutput, 1, kAll, t.with_phrase({"kingdom", "of", "heaven"}), {},
                        "kingdom.txt", 1};
        }},
-      {"OutputAfterABlankBehindThePhraseIsNotSeen", {}, "\"kingdom of heaven\" >kingdom.txt", 1, kAll,
+      // After the closing quote blanks are skipped, as after *; after a plain word they are not.
+      {"OutputAfterBlanksBehindThePhrase", {}, "\"love one another\" >a4.txt", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryOutput, 1, kAll, t.with_phrase({"love", "one", "another"}), {}, "a4.txt", 1};
+       }},
+      {"OutputAfterManyBlanksBehindThePhrase", {}, "\"kingdom of heaven\"    >kingdom.txt more", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryOutput, 1, kAll, t.with_phrase({"kingdom", "of", "heaven"}), {},
+                       "kingdom.txt", 1};
+       }},
+      {"BlankAfterTheMarkBehindThePhraseMeansTheCurrentFile", {}, "\"kingdom of heaven\" > kingdom.txt", 1,
+       kAll,
+       [](const Text& t) {
+         return Result{search::kQueryOutput, 1, kAll, t.with_phrase({"kingdom", "of", "heaven"}), {}, "", 1};
+       }},
+      {"OutputAfterABlankBehindAOneWordPhrase", {}, "\"Love\" >notes", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryOutput, 1, kAll, love(t), {"love"}, "notes"}; }},
+      {"OutputAfterABlankBehindAPrefixPhrase", {}, "\"lov* one another\" >notes", 1, kAll,
+       [](const Text& t) {
+         return Result{search::kQueryOutput, 1, kAll, t.with_phrase({"lov*", "one", "another"}), {}, "notes", 1};
+       }},
+      {"AWordBehindThePhraseHidesTheMark", {}, "\"kingdom of heaven\" and >kingdom.txt", 1, kAll,
        [](const Text& t) {
          return Result{search::kQueryResult, 1, kAll, t.with_phrase({"kingdom", "of", "heaven"}), {}, "", 1};
        }},
+      // Without its closing quote the phrase runs to the end of the line, > and all.
+      {"AMarkInsideAnOpenPhraseIsPartOfIt", {}, "\"kingdom of heaven >kingdom.txt", 1, kAll,
+       [](const Text&) { return Result{search::kQueryNoResult, 1, kAll, {}, {}, ""}; }},
+      {"TextRightBehindTheClosingQuoteHidesTheMark", {}, "\"love\"x >notes", 1, kAll,
+       [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
       {"OneWordPhraseIsTheWord", {}, "\"Love\"", 1, kAll,
        [](const Text& t) { return Result{search::kQueryResult, 1, kAll, love(t), {"love"}, ""}; }},
       {"OneWordPhraseWithAPrefixIsThePrefix", {}, " \" lov* \">notes", 1, kAll,
