@@ -22,13 +22,23 @@ namespace {
 constexpr int kLeft = 1;
 constexpr int kRight = 80;
 constexpr int kWordsColumn = 3;
-constexpr int kWordsWidth = 30;
-constexpr int kNumberColumn = 34;
-constexpr int kTransliterationColumn = 40;
-constexpr int kTransliterationWidth = 17;
-constexpr int kGlossColumn = 58;
-constexpr int kGlossWidth = kRight - 1 - kGlossColumn;   // up to the frame, one blank before it
 constexpr int kRowWidth = kRight - kLeft - 1;           // inside the frame
+
+// Where the fields of a row stand. On a terminal that shows Greek letters the Greek word
+// takes room from the English words, which are mostly short, and the transliteration.
+struct RowLayout {
+  int words_width;
+  int number_column;
+  int greek_column;   // 0: no Greek
+  int greek_width;
+  int transliteration_column;
+  int transliteration_width;
+  int gloss_column;
+  int gloss_width;    // up to the frame, one blank before it
+};
+constexpr RowLayout kLatinLayout = {30, 34, 0, 0, 40, 17, 58, kRight - 1 - 58};
+constexpr RowLayout kGreekLayout = {19, 23, 29, 14, 44, 13, 58, kRight - 1 - 58};
+constexpr std::array<char, 4> kCut = {'.', '.', '.', '\0'};
 
 constexpr int kBoxForeground = 7;
 constexpr int kBoxBackground = 0;
@@ -56,22 +66,47 @@ void put_text(std::array<char, kRowWidth + 1>& out, int column, const char* text
   put(out, column, text, static_cast<int>(std::strlen(text)), width);
 }
 
-// The row of run i: its English words, its number, the transliteration and the gloss.
-std::array<char, kRowWidth + 1> row_line(int i) {
+// The gloss in at most width characters: whole, or cut after a word and ended with "...".
+void put_gloss(std::array<char, kRowWidth + 1>& out, int column, const char* gloss, int width) {
+  const int length = static_cast<int>(std::strlen(gloss));
+  if (length <= width) {
+    put(out, column, gloss, length, width);
+    return;
+  }
+  const int dots = static_cast<int>(std::strlen(kCut.data()));
+  int kept = 0;
+  for (int i = 1; i + dots <= width; ++i) {
+    if (gloss[i] == ' ') kept = i;
+  }
+  // The words before the cut without the blanks and the punctuation that ended them.
+  while (kept > 0 && (gloss[kept - 1] == ' ' || gloss[kept - 1] == ',' || gloss[kept - 1] == ';')) --kept;
+  if (kept == 0) kept = width - dots;   // a first word longer than the room
+  put(out, column, gloss, kept, kept);
+  put(out, column + kept, kCut.data(), dots, dots);
+}
+
+// The row of run i: its English words, its number, the transliteration and the gloss; the
+// Greek word, which is not code page 437, is written over the row by draw_box_rows.
+std::array<char, kRowWidth + 1> row_line(int i, const RowLayout& layout) {
   std::array<char, kRowWidth + 1> line{};
   std::fill(line.begin(), line.end() - 1, ' ');
   const store::TextRange& range = rows.ranges[static_cast<std::size_t>(i)];
-  put(line, kWordsColumn, rows.text.data() + range.start, range.end - range.start, kWordsWidth);
+  put(line, kWordsColumn, rows.text.data() + range.start, range.end - range.start, layout.words_width);
   std::array<char, 8> number{};
   std::snprintf(number.data(), number.size(), "G%d", range.number);
-  put_text(line, kNumberColumn, number.data(), kTransliterationColumn - kNumberColumn - 1);
+  const int after_number = layout.greek_column != 0 ? layout.greek_column : layout.transliteration_column;
+  put_text(line, layout.number_column, number.data(), after_number - layout.number_column - 1);
   const store::LexiconEntry* entry = store::find_lexicon_entry(range.number);
   if (entry != nullptr) {
-    put_text(line, kTransliterationColumn, store::lexicon_field(*entry, store::kTransliteration),
-             kTransliterationWidth);
-    put_text(line, kGlossColumn, store::lexicon_field(*entry, store::kGloss), kGlossWidth);
+    put_text(line, layout.transliteration_column, store::lexicon_field(*entry, store::kTransliteration),
+             layout.transliteration_width);
+    put_gloss(line, layout.gloss_column, store::lexicon_field(*entry, store::kGloss), layout.gloss_width);
   }
   return line;
+}
+
+const RowLayout& row_layout() {
+  return screen::backend().shows_wide_characters() ? kGreekLayout : kLatinLayout;
 }
 
 struct BoxPlace {
@@ -103,15 +138,23 @@ void draw_box_rows(int verse, const BoxPlace& place) {
   draw_frame_texts(verse, place);
   for (int r = 0; r < place.shown; ++r) {
     const int i = place.top + r;
+    const RowLayout& layout = row_layout();
     std::array<char, kRowWidth + 1> line{};
     if (i < rows.count) {
-      line = row_line(i);
+      line = row_line(i, layout);
     } else {
       std::fill(line.begin(), line.end() - 1, ' ');
     }
     const bool selected = i == place.selected;
-    screen::write_text(line.data(), 2 + r, kLeft + 1, selected ? kBoxBackground : kBoxForeground,
-                       selected ? kBoxForeground : kBoxBackground);
+    const int foreground = selected ? kBoxBackground : kBoxForeground;
+    const int background = selected ? kBoxForeground : kBoxBackground;
+    screen::write_text(line.data(), 2 + r, kLeft + 1, foreground, background);
+    const store::LexiconEntry* entry =
+        i < rows.count ? store::find_lexicon_entry(rows.ranges[static_cast<std::size_t>(i)].number) : nullptr;
+    if (layout.greek_column != 0 && entry != nullptr) {
+      screen::write_wide_text(store::lexicon_field(*entry, store::kGreek), 2 + r, layout.greek_column,
+                              layout.greek_width, foreground, background);
+    }
   }
   screen::set_text_position(2 + place.selected - place.top, kLeft + 1);
 }

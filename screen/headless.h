@@ -22,6 +22,9 @@ class HeadlessBackend : public Backend {
   bool take_resize() override;
   GridSize terminal_size() override { return terminal_size_; }
   void bell() override { ++bells_; }
+  bool shows_wide_characters() override { return wide_characters_; }
+  // As a terminal in a UTF-8 locale; off unless set.
+  void set_shows_wide_characters(bool shown) { wide_characters_ = shown; }
 
   void push_key(KeyCode key);
   void push_text(const char* text);   // each byte as a key with its PC scan code
@@ -67,6 +70,7 @@ class HeadlessBackend : public Backend {
   bool cursor_visible_ = true;
   int bells_ = 0;
   int presents_ = 0;
+  bool wide_characters_ = false;
 };
 
 }  // namespace screen

@@ -20,6 +20,13 @@ inline constexpr int kMaxColumns = 400;
 // 80 x 24 that terminals open at, shows every screen whole.
 inline constexpr int kMinimumRows = kRows - 1;
 using Cell = std::uint16_t;           // attribute * 256 + character (code page 437)
+// Characters that code page 437 lacks (the Greek of the Strong's box) stand in a side
+// table of the grid, one entry a Cell: a Cell whose character is kWideStandIn shows the
+// character of its entry there (any of the Basic Multilingual Plane), as long as the entry
+// is not 0. Everything that writes a Cell writes another character (0 is written nowhere
+// else), so an entry left behind by an earlier picture never shows.
+using WideCharacter = char16_t;
+inline constexpr std::uint8_t kWideStandIn = 0;
 using KeyCode = std::uint16_t;        // scan code * 256 + character
 
 struct GridSize {
@@ -38,6 +45,7 @@ struct Grid {
   using const_iterator = const Cell*;
 
   std::array<Cell, kMaxRows * kMaxColumns> cells;
+  std::array<WideCharacter, kMaxRows * kMaxColumns> wide;   // see kWideStandIn
   GridSize size;
 
   Cell& operator[](int index) { return cells[static_cast<std::size_t>(index)]; }
@@ -47,14 +55,28 @@ struct Grid {
   Cell* end() { return cells.data() + count(); }
   const Cell* begin() const { return cells.data(); }
   const Cell* end() const { return cells.data() + count(); }
-  void fill(Cell cell) { std::fill(begin(), end(), cell); }
+  void fill(Cell cell) {
+    std::fill(begin(), end(), cell);
+    std::fill(wide.begin(), wide.begin() + count(), WideCharacter{0});
+  }
+  // The character outside code page 437 that the Cell of index shows; 0 when it shows its own.
+  WideCharacter wide_at(int index) const {
+    const auto i = static_cast<std::size_t>(index);
+    return (cells[i] & 0xFF) == kWideStandIn ? wide[i] : WideCharacter{0};
+  }
   // The Cells in use and the size of other; the rest of the room is left as it is.
   void copy_from(const Grid& other) {
     size = other.size;
     std::copy(other.begin(), other.end(), begin());
+    std::copy(other.wide.begin(), other.wide.begin() + count(), wide.begin());
   }
+  // Cell for Cell what a terminal shows: side-table entries that show nowhere do not count.
   friend bool operator==(const Grid& a, const Grid& b) {
-    return a.size == b.size && std::equal(a.begin(), a.end(), b.begin());
+    if (!(a.size == b.size) || !std::equal(a.begin(), a.end(), b.begin())) return false;
+    for (int i = 0; i < a.count(); ++i) {
+      if (a.wide_at(i) != b.wide_at(i)) return false;
+    }
+    return true;
   }
 };
 
@@ -73,6 +95,8 @@ class Backend {
   // The terminal's rows and columns as it reports them now.
   virtual GridSize terminal_size() = 0;
   virtual void bell() = 0;
+  // True where the terminal shows characters outside code page 437 (a UTF-8 locale).
+  virtual bool shows_wide_characters() { return false; }
 };
 
 void set_backend(Backend* backend);   // not owned; must outlive its use

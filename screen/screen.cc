@@ -41,6 +41,39 @@ bool area_fits(int first_row, int end_row, int first_column, int end_column,
   return cells * 2 <= buffer_bytes;
 }
 
+// The code point that starts at text and the bytes it takes; U+FFFD for a byte that starts
+// no valid sequence (one byte taken).
+char32_t next_code_point(const char* text, int& taken) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  taken = 1;
+  const unsigned char lead = bytes[0];
+  if (lead < 0x80) return lead;
+  int follow = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    follow = 1;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    follow = 2;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    follow = 3;
+    code = lead & 0x07;
+  } else {
+    return U'\uFFFD';
+  }
+  for (int i = 1; i <= follow; ++i) {
+    if ((bytes[i] & 0xC0) != 0x80) return U'\uFFFD';
+    code = code << 6 | (bytes[i] & 0x3F);
+  }
+  constexpr std::array<char32_t, 4> kLeast = {0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[static_cast<std::size_t>(follow)] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    return U'\uFFFD';
+  }
+  taken = 1 + follow;
+  return code;
+}
+
 void write_frame_piece(std::uint8_t piece, int row, int column) {
   const char text[2] = {static_cast<char>(piece), '\0'};
   write_text(text, row, column, 7, 0);
@@ -99,6 +132,31 @@ void write_attr_text(int row, int column, const char* text, std::uint8_t attribu
       if (index >= 0) video_buffer[index] = static_cast<Cell>(attribute << 8 | character);
     }
   }
+}
+
+int write_wide_text(const char* text, int row, int column, int width, int foreground, std::int32_t background) {
+  const Cell attribute = static_cast<Cell>(make_attribute(foreground, background) << 8);
+  int written = 0;
+  const char* at = text;
+  while (*at != '\0' && written < width) {
+    int taken = 1;
+    const char32_t code = next_code_point(at, taken);
+    at += taken;
+    const int index = cell_index(row, column + written);
+    ++written;
+    if (index < 0) continue;
+    const auto i = static_cast<std::size_t>(index);
+    if (code < 0x80 && code != kWideStandIn) {
+      video_buffer[index] = static_cast<Cell>(attribute | code);
+    } else if (code <= 0xFFFF && code != U'\uFFFD' && code != kWideStandIn) {
+      video_buffer[index] = static_cast<Cell>(attribute | kWideStandIn);
+      video_buffer.wide[i] = static_cast<WideCharacter>(code);
+    } else {
+      video_buffer[index] = static_cast<Cell>(attribute | '?');
+    }
+  }
+  set_text_position(row, column + written);
+  return written;
 }
 
 void save_area(int first_row, int end_row, int first_column, int end_column,

@@ -25,6 +25,11 @@ void set_cursor_visible(bool visible);
 
 void write_text(const char* text, int row, int column, int foreground, std::int32_t background);
 void write_attr_text(int row, int column, const char* text, std::uint8_t attribute);
+// Writes UTF-8 text as write_text does, at most width characters of it: ASCII as it is,
+// every other character through the grid's side table (an invalid byte, or a character past
+// the side table's, as "?"). Only for a backend that shows such characters. Returns the
+// Cells written.
+int write_wide_text(const char* text, int row, int column, int width, int foreground, std::int32_t background);
 // Half-open rectangles: rows first_row..end_row-1, columns first_column..end_column-1.
 // A rectangle larger than the buffer is not saved or restored.
 void save_area(int first_row, int end_row, int first_column, int end_column,

@@ -43,6 +43,7 @@ class TerminalBackend : public Backend {
   bool take_resize() override;
   GridSize terminal_size() override;
   void bell() override;
+  bool shows_wide_characters() override;
 };
 
 TerminalBackend terminal_backend;
@@ -55,6 +56,7 @@ struct TerminalState {
   int input_fd = -1;
   int output_fd = -1;
   int video_mode = 3;
+  bool utf8 = false;   // the locale's, which is the terminal's as the user has set it up
   bool too_small = false;
   bool size_changed = false;   // a resize that has not yet ended a wait_key
   bool resize_to_take = false; // a resize that has, not yet taken by take_resize
@@ -580,6 +582,8 @@ bool TerminalBackend::take_resize() {
 
 GridSize TerminalBackend::terminal_size() { return terminal.open ? GridSize{LINES, COLS} : GridSize{}; }
 
+bool TerminalBackend::shows_wide_characters() { return terminal.open && terminal.utf8; }
+
 void TerminalBackend::bell() {
   if (terminal.open) beep();
 }
@@ -642,6 +646,7 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   intrflush(stdscr, FALSE);
   typeahead(-1);   // draw every picture whole even while keys are waiting
   const bool utf8 = locale_is_utf8();
+  terminal.utf8 = utf8;
   terminal.video_mode = paint_start(utf8);
   modes_prepare(terminal_type != nullptr ? terminal_type : std::getenv("TERM"));
   terminal.decoder = DecoderState{};

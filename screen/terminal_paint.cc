@@ -195,12 +195,13 @@ void glyph_of(std::uint8_t code, std::array<wchar_t, 2>& text, attr_t& look) {
   text[0] = code == 0 || code == 255 ? L' ' : (code == 251 ? L'*' : L'?');
 }
 
-void put_cell(int row, int column, Cell cell) {
+void put_cell(int row, int column, Cell cell, WideCharacter wide) {
   attr_t look = A_NORMAL;
   int pair = 0;
   attribute_look(static_cast<std::uint8_t>(cell >> 8), look, pair);
   std::array<wchar_t, 2> text{};
   glyph_of(static_cast<std::uint8_t>(cell & 0xFF), text, look);
+  if (wide != 0 && state.utf8) text[0] = static_cast<wchar_t>(wide);
   cchar_t shown{};
   setcchar(&shown, text.data(), look, 0, &pair);
   // The bottom-right Cell reports an error because the cursor cannot move past it; it is drawn.
@@ -275,7 +276,10 @@ void paint_grid(const Grid& cells, int row, int column, bool cursor_visible) {
     const int first = r * size.columns;
     for (int c = 0; c < columns; ++c) {
       const int i = first + c;
-      if (!state.shown_valid || cells[i] != state.shown[i]) put_cell(r, c, cells[i]);
+      const WideCharacter wide = cells.wide_at(i);
+      if (!state.shown_valid || cells[i] != state.shown[i] || wide != state.shown.wide_at(i)) {
+        put_cell(r, c, cells[i], wide);
+      }
     }
   }
   state.shown.copy_from(cells);

@@ -4,6 +4,7 @@
 // leaving the screen as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,9 +34,11 @@ using test_support::verse_of;
 
 // Runs the screen program on script, then Esc three times (the box, the reading view or
 // picking, the query line) and Alt-E, in "ram" or "bios" output, on a terminal of the size
-// given (25 x 80 unless set), {120x60} in the script being the terminal taking that size;
-// returns the screen as it was when the key after the script was awaited.
-screen::Grid run_program(const std::string& script, const char* mode = "ram", screen::GridSize terminal = {}) {
+// given (25 x 80 unless set), {120x60} in the script being the terminal taking that size,
+// with Greek letters where greek_letters says the terminal shows them; returns the screen
+// as it was when the key after the script was awaited.
+screen::Grid run_program(const std::string& script, const char* mode = "ram", screen::GridSize terminal = {},
+                         bool greek_letters = false) {
   test_support::ScratchDir scratch;
   test_support::write_coloured_config();
   test_support::start_fresh();
@@ -44,6 +47,7 @@ screen::Grid run_program(const std::string& script, const char* mode = "ram", sc
 
   screen::HeadlessBackend backend;
   backend.set_terminal_size(terminal);
+  backend.set_shows_wide_characters(greek_letters);
   test_support::push_script(backend, script);
   backend.snapshot_before_key(backend.keys_left());
   for (screen::KeyCode k : script_keys("{Esc}{Esc}{Esc}{Alt-E}")) backend.push_key(k);
@@ -55,16 +59,72 @@ screen::Grid run_program(const std::string& script, const char* mode = "ram", sc
   return backend.snapshot();
 }
 
+// A gloss in width columns: whole where it fits, else as many of its first words as fit
+// with "..." after them (the comma or semicolon that ended the last one dropped).
+std::string cut_gloss(const std::string& gloss, std::size_t width) {
+  if (gloss.size() <= width) return gloss;
+  std::string kept;
+  for (std::size_t start = 0; start < gloss.size();) {
+    std::size_t end = gloss.find(' ', start);
+    if (end == std::string::npos) end = gloss.size();
+    std::string word = gloss.substr(start, end - start);
+    const std::string longer = kept.empty() ? word : kept + " " + word;
+    if (longer.size() + 3 > width) break;
+    kept = longer;
+    start = end + 1;
+  }
+  while (!kept.empty() && (kept.back() == ',' || kept.back() == ';')) kept.pop_back();
+  if (kept.empty()) kept = gloss.substr(0, width - 3);
+  return kept + "...";
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+  std::string cut = text.substr(0, width);
+  return cut + std::string(width - cut.size(), ' ');
+}
+
 // The box's row for one run, as the data files give it: the words (30 columns), the
 // number (6), the transliteration (17) and the gloss, between the frame's sides.
 std::string expected_row(const test_support::TaggedRun& run) {
-  auto cell = [](const std::string& text, std::size_t width) {
-    std::string cut = text.substr(0, width);
-    return cut + std::string(width - cut.size(), ' ');
-  };
   const auto& entry = greek_lexicon().at(run.number);
-  return "\xb3 " + cell(run.text, 30) + " " + cell("G" + std::to_string(run.number), 5) + " " +
-         cell(entry[2], 17) + " " + cell(entry[4], 21) + " \xb3";
+  return "\xb3 " + padded(run.text, 30) + " " + padded("G" + std::to_string(run.number), 5) + " " +
+         padded(entry[2], 17) + " " + padded(cut_gloss(entry[4], 21), 21) + " \xb3";
+}
+
+// The code points of UTF-8 text.
+std::u32string code_points(const std::string& text) {
+  std::u32string points;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int follow = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t code = follow == 0 ? lead : lead & (0x3F >> follow);
+    for (int k = 1; k <= follow; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+    points += code;
+    i += static_cast<std::size_t>(follow) + 1;
+  }
+  return points;
+}
+
+// Where the terminal shows Greek letters: the words (19 columns), the number (5), the Greek
+// word (14), the transliteration (13) and the gloss (21). The Greek word's Cells hold the
+// stand-in character; the letters are checked with expect_greek_letters.
+constexpr int kGreekColumn = 29;
+constexpr std::size_t kGreekWidth = 14;
+std::string expected_greek_row(const test_support::TaggedRun& run) {
+  const auto& entry = greek_lexicon().at(run.number);
+  const std::size_t letters = std::min(code_points(entry[1]).size(), kGreekWidth);
+  return "\xb3 " + padded(run.text, 19) + " " + padded("G" + std::to_string(run.number), 5) + " " +
+         std::string(letters, '\0') + std::string(kGreekWidth - letters, ' ') + " " + padded(entry[2], 13) + " " +
+         padded(cut_gloss(entry[4], 21), 21) + " \xb3";
+}
+// The Greek word of the run's number, letter for letter, from the row's Greek column.
+void expect_greek_letters(const screen::Grid& grid, int row, const test_support::TaggedRun& run) {
+  const std::u32string greek = code_points(greek_lexicon().at(run.number)[1]);
+  for (std::size_t k = 0; k < kGreekWidth; ++k) {
+    const int index = (row - 1) * grid.size.columns + kGreekColumn - 1 + static_cast<int>(k);
+    const char32_t want = k < greek.size() ? greek[k] : 0;
+    EXPECT_EQ(static_cast<char32_t>(grid.wide_at(index)), want) << "row " << row << ", letter " << k;
+  }
 }
 
 // Picking on the one verse of a range: the query line "[REF-REF]", Enter, Down.
@@ -303,6 +363,63 @@ TEST(StrongsBox, ANewTerminalSizeLaysTheBoxOutAgain) {
         << "Esc: not the picture of the new size";
     EXPECT_TRUE(run_program(c.before + c.to + c.after, "bios", c.from) == resized) << "\"bios\" drew another grid";
   }
+}
+
+// On a terminal that shows Greek letters each row has the number's Greek word beside its
+// transliteration: Jesus' "lovest thou" in JOH 21:15 is ἀγαπάω, Peter's "love" φιλέω; the
+// box keys and its frame are as without them, and Esc leaves the screen as it was.
+TEST(StrongsBox, GreekLettersWhereTheTerminalShowsThem) {
+  for (const char* reference : {"JOH 21:15", "JOH 3:16", "JOH 8:44"}) {
+    SCOPED_TRACE(reference);
+    const auto& runs = tagged_verses()[static_cast<std::size_t>(verse_of(reference))].runs;
+    for (const char* keys : {"", "{End}"}) {
+      const screen::Grid grid = run_program(pick(reference) + "G" + keys, "ram", {}, true);
+      const screen::Grid latin = run_program(pick(reference) + "G" + keys);
+      const std::size_t top = keys[0] == '\0' || runs.size() <= 22 ? 0 : runs.size() - 22;
+      for (int row = 2; row <= 23 && top + static_cast<std::size_t>(row - 2) < runs.size(); ++row) {
+        const auto& run = runs[top + static_cast<std::size_t>(row - 2)];
+        EXPECT_EQ(row_text(grid, row), expected_greek_row(run)) << row;
+        expect_greek_letters(grid, row, run);
+      }
+      EXPECT_EQ(row_text(grid, 1), row_text(latin, 1));
+      EXPECT_EQ(row_text(grid, 24), row_text(latin, 24));
+    }
+  }
+  const auto& runs = tagged_verses()[static_cast<std::size_t>(verse_of("JOH 21:15"))].runs;
+  std::map<std::string, std::u32string> greek;
+  for (const auto& run : runs) greek[run.text] = code_points(greek_lexicon().at(run.number)[1]);
+  EXPECT_EQ(greek["lovest thou"], U"ἀγαπάω");
+  EXPECT_EQ(greek["love"], U"φιλέω");
+  const std::string before = pick("JOH 21:15");
+  EXPECT_TRUE(run_program(before + "G{Down}{Esc}", "ram", {}, true) == run_program(before, "ram", {}, true));
+}
+
+// Glosses longer than their 21 columns end at a word, with "...": every run of John 21.
+TEST(StrongsBox, LongGlossesAreCutAtAWord) {
+  int cut = 0;
+  for (int verse = verse_of("JOH 21:1"); verse <= verse_of("JOH 21:25"); ++verse) {
+    const auto& runs = tagged_verses()[static_cast<std::size_t>(verse)].runs;
+    if (runs.empty()) continue;
+    const screen::Grid grid = run_program(pick(tagged_verses()[static_cast<std::size_t>(verse)].reference) + "G");
+    for (int row = 2; row <= 23 && static_cast<std::size_t>(row - 2) < runs.size(); ++row) {
+      const std::string& gloss = greek_lexicon().at(runs[static_cast<std::size_t>(row - 2)].number)[4];
+      const std::string shown = row_text(grid, row).substr(57, 21);
+      if (gloss.size() <= 21) {
+        EXPECT_EQ(shown, padded(gloss, 21));
+        continue;
+      }
+      ++cut;
+      const std::size_t dots = shown.find("...");
+      ASSERT_NE(dots, std::string::npos) << shown;
+      EXPECT_EQ(shown.substr(dots + 3), std::string(21 - dots - 3, ' ')) << shown;
+      // What stands before the dots is the gloss's beginning, ended where a word ends.
+      const std::string head = shown.substr(0, dots);
+      EXPECT_EQ(gloss.compare(0, head.size(), head), 0) << shown << " of " << gloss;
+      const char next = gloss[head.size()];
+      EXPECT_TRUE(next == ' ' || next == ',' || next == ';') << shown << " of " << gloss;
+    }
+  }
+  EXPECT_GT(cut, 0) << "no gloss of John 21 is longer than its room";
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ settle
 page=$(screen_text)
 keys G
 expect_screen "the box of JOH 21:15" '═ Greek of JOH 21:15 ═'
-expect_screen "Jesus asks with G25" '│ lovest thou +G25 +agapao '
-expect_screen "Peter answers with G5368" '│ love +G5368 +phileo '
+expect_screen "Jesus asks with G25, ἀγαπάω" '│ lovest thou +G25 +ἀγαπάω +agapao +to love '
+expect_screen "Peter answers with G5368, φιλέω" '│ love +G5368 +φιλέω +phileo '
 expect_screen "the box's keys, and its rows of the verse's 27" 'Esc: close ═+ 1-22 of 27 ══'
 
 # Esc: the page as it was.
@@ -103,7 +103,7 @@ keys -l '[JOH 21:17]'; keys Enter
 expect_first_verse "JOH 21:17 on the page" 'JOH 21:17'
 keys Down g
 expect_screen "the box of JOH 21:17" '═ Greek of JOH 21:17 ═'
-expect_screen "in JOH 21:17 Jesus asks with G5368" '│ lovest thou +G5368 +phileo '
+expect_screen "in JOH 21:17 Jesus asks with G5368" '│ lovest thou +G5368 +φιλέω +phileo '
 escape
 escape
 
@@ -150,6 +150,23 @@ fi
 
 keys M-e
 expect_screen "Alt-E ends the program" 'EXIT=2$'
+
+# --- the C locale: the transliteration alone, where a UTF-8 pane showed the Greek letters
+tmux_ kill-session -t e2e
+tmux_ new-session -d -s e2e -x 80 -y 24 "LANG=C LC_ALL=C bash $work/run.sh"
+expect_screen "start in the C locale" 'MAT 1:1 +JOH 21:25'
+keys -l '[JOH 21:15]'; keys Enter
+expect_first_verse "JOH 21:15 in the C locale" 'JOH 21:15'
+keys Down G
+expect_screen "the box in the C locale" ' Greek of JOH 21:15 '
+expect_screen "G25 by its transliteration" ' lovest thou {20}G25   agapao {12}to love '
+expect_screen "G5368 by its transliteration" ' love {27}G5368 phileo {12}to be a friend to '
+check "no Greek letters in the C locale" bash -c '! grep -qP "[\x{0370}-\x{03FF}\x{1F00}-\x{1FFF}]" <<<"$1"' _ "$(screen_text)"
+escape
+escape
+escape
+keys M-e
+expect_screen "Alt-E ends the program in the C locale" 'EXIT=2$'
 
 echo "strongs box e2e: $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -306,6 +306,55 @@ TEST(DisplayTest, VideoModeSetsColourFlagAndBlockCursor) {
   screen::color_display = 1;
 }
 
+// UTF-8 text into the grid: ASCII as Cells of its own, other characters through the side
+// table, what cannot stand there as "?", at most the width given.
+TEST(WideTextTest, WritesUtf8ThroughTheSideTable) {
+  test_support::HeadlessScreen headless;
+  headless.open(false);
+  struct Case {
+    const char* text;
+    int width;
+    const char16_t* shown;   // per Cell: the character a terminal shows
+    int written;
+  };
+  const Case cases[] = {
+      {"ἀγαπάω", 14, u"ἀγαπάω", 6},
+      {"φιλέω", 3, u"φιλ", 3},                 // cut at the width
+      {"ab Ἰη", 10, u"ab Ἰη", 5},
+      {"a\xff\xce", 10, u"a??", 3},          // no UTF-8: one "?" a byte
+      {"\xf0\x9f\x99\x82x", 10, u"?x", 2},  // past the side table's characters
+      {"\xc0\xafz", 10, u"??z", 3},          // an overlong form
+      {"", 10, u"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    screen::reset_text_service();
+    const int written = screen::write_wide_text(c.text, 3, 5, c.width, 14, 1);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(screen::text_column(), 5 + c.written);
+    const std::u16string want = c.shown;
+    for (std::size_t k = 0; k < want.size(); ++k) {
+      const int index = 2 * 80 + 4 + static_cast<int>(k);
+      const Cell cell = screen::video_buffer[index];
+      EXPECT_EQ(cell >> 8, 0x1E) << k;
+      const char16_t wide = screen::video_buffer.wide_at(index);
+      EXPECT_EQ(wide != 0 ? wide : static_cast<char16_t>(cell & 0xFF), want[k]) << k;
+    }
+    EXPECT_EQ(screen::video_buffer[2 * 80 + 4 + static_cast<int>(want.size())], 0x0720);
+  }
+  // Grids compare as the terminal shows them: a side-table entry under a Cell of its own
+  // character counts for nothing.
+  screen::reset_text_service();
+  Grid a = screen::video_buffer;
+  Grid b = screen::video_buffer;
+  b.wide[7] = u'ω';
+  EXPECT_TRUE(a == b);
+  b[7] = screen::kWideStandIn;
+  a[7] = screen::kWideStandIn;
+  EXPECT_FALSE(a == b);
+  headless.close();
+}
+
 TEST(TextServiceTest, ClearScreenUsesCurrentColoursAndHomesTheCursor) {
   screen::reset_text_service();
   screen::set_text_color(14);
@@ -531,6 +580,36 @@ TEST_F(TerminalBackendTest, BoxDrawingCharactersBecomeUnicode) {
   for (int i = 0; i < 6; ++i) grid[i] = static_cast<Cell>(0x0700 | frame[i]);
   screen::backend().present(grid, 1, 1, false);
   EXPECT_NE(drain().find("╒═╕│╘╛"), std::string::npos);
+}
+
+// Characters outside code page 437 from the grid's side table go out as UTF-8 where the
+// locale is UTF-8; a side-table entry under a Cell that holds a character of its own shows
+// nothing. In a C locale the backend says it shows no such characters.
+TEST_F(TerminalBackendTest, WideCharactersGoOutAsUtf8InAUtf8Locale) {
+  EXPECT_TRUE(screen::backend().shows_wide_characters());
+  screen::Grid grid = screen::video_buffer;
+  const std::u16string greek = u"φιλέω";
+  for (std::size_t i = 0; i < greek.size(); ++i) {
+    grid[static_cast<int>(2 * 80 + 5 + i)] = static_cast<Cell>(0x0700 | screen::kWideStandIn);
+    grid.wide[2 * 80 + 5 + i] = greek[i];
+  }
+  grid.wide[3 * 80 + 5] = u'λ';   // under an "x": stays an "x"
+  grid[3 * 80 + 5] = 0x0700 | 'x';
+  screen::backend().present(grid, 1, 1, false);
+  const std::string sent = drain();
+  EXPECT_NE(sent.find("φιλέω"), std::string::npos) << testing::PrintToString(sent);
+  EXPECT_EQ(sent.find("λ", sent.find("φιλέω") + std::string("φιλέω").size()), std::string::npos);
+  // Only the letter that changed is sent again.
+  grid.wide[2 * 80 + 5] = u'Φ';
+  screen::backend().present(grid, 1, 1, false);
+  const std::string change = drain();
+  EXPECT_NE(change.find("Φ"), std::string::npos) << testing::PrintToString(change);
+  EXPECT_EQ(change.find("ιλέω"), std::string::npos) << testing::PrintToString(change);
+  screen::terminal_close();
+  setenv("LC_ALL", "C", 1);
+  ASSERT_EQ(screen::terminal_open_on(slave_, slave_, "xterm-256color"), screen::kTerminalOpened);
+  EXPECT_FALSE(screen::backend().shows_wide_characters());
+  setenv("LC_ALL", "C.UTF-8", 1);
 }
 
 TEST_F(TerminalBackendTest, TooSmallTerminalShowsItsSizeAndDropsKeys) {
