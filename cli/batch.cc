@@ -29,10 +29,8 @@
 #include "search/index_file.h"
 #include "search/query.h"
 #include "search/verse_set.h"
-#include "search/word_index.h"
 #include "store/data_files.h"
 #include "store/decoder.h"
-#include "store/highlight.h"
 #include "store/phrase.h"
 #include "store/tables/tables.h"
 
@@ -383,10 +381,9 @@ VerseFormat verse_format(const Options& options) {
 
 int run_queries(int argc, const char* const* argv, const Options& options) {
   const VerseFormat format = verse_format(options);
-  search::verse_set_clear(search::current_set);
+  search::reset_result();
   // A script gets every word of a prefix marked; the screen keeps the first 99.
-  store::set_highlight_limit(false);
-  store::clear_highlights();
+  search::mark_every_word(true);
   bool any_found = false;
   int queries = 0;
   int code = 0;
@@ -450,7 +447,7 @@ int run_batch(int argc, const char* const* argv) {
   } else if (options.strongs_reports > 0) {
     status = write_strongs_reports(argc, argv, strongs_report_form(options.format));
   } else if (options.references > 0) {
-    store::clear_highlights();
+    search::reset_result();
     status = write_references(argc, argv, verse_format(options), options.count, options.jesus);
   } else {
     status = run_queries(argc, argv, options);

@@ -7,9 +7,8 @@
 
 #include "cli/line.h"
 #include "cli/options.h"
-#include "search/strongs_index.h"
+#include "search/query.h"
 #include "search/verse_set.h"
-#include "search/word_index.h"
 #include "store/decoder.h"
 #include "store/dictionary.h"
 #include "store/phrase.h"
@@ -106,8 +105,7 @@ bool text_less(const Rendering& a, const Rendering& b) {
 
 void collect_renderings(int number) {
   rendering_count = 0;
-  search::verse_set_clear(search::current_set);
-  search::add_strongs_verses(number);
+  search::find_number_verses(number);
   VerseWords words;
   std::array<store::StrongsRun, store::kVerseRuns> runs{};
   for (int v = search::verse_set_next(1); v != 0; v = search::verse_set_next(v + 1)) {
@@ -229,9 +227,7 @@ bool word_range(const char* term, int& first, int& last) {
 
 void count_numbers_behind(int first, int last) {
   occurrences.fill(0);
-  search::verse_set_clear(search::current_set);
-  for (int id = first; id <= last; ++id) search::add_word_verses(id);
-  search::verse_set_clip(1, store::kVerseCount);
+  search::find_word_verses(first, last);
   VerseWords words;
   for (int v = search::verse_set_next(1); v != 0; v = search::verse_set_next(v + 1)) {
     read_verse_words(v, words);

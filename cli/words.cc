@@ -7,8 +7,8 @@
 
 #include "cli/line.h"
 #include "cli/options.h"
+#include "search/query.h"
 #include "search/verse_set.h"
-#include "search/word_index.h"
 #include "store/dictionary.h"
 #include "store/strongs.h"
 #include "store/tables/tables.h"
@@ -25,9 +25,7 @@ BatchLine line;
 int verses_holding(int id) {
   const int units = store::verse_count(id);
   if (units < search::kSetWords) return units;
-  search::verse_set_clear(search::current_set);
-  search::add_word_verses(id);
-  search::verse_set_clip(1, store::kVerseCount);
+  search::find_word_verses(id, id);
   return search::verse_set_count();
 }
 

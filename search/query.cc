@@ -16,10 +16,11 @@
 
 namespace search {
 
-VerseRange current_range{1, store::kVerseCount};
 QueryScan last_query_scan{};
 
 namespace {
+
+VerseRange query_range{1, store::kVerseCount};   // current_range
 
 bool every_line_limited = false;   // --jesus
 
@@ -47,10 +48,10 @@ void take_reference(Scan& scan, std::array<char, kQueryLineSize>& token, const c
 void scan_range(Scan& scan, std::array<char, kQueryLineSize>& token) {
   if (scan.current() != '[') return;
   ++scan.at;
-  take_reference(scan, token, "]+>-", 0, current_range.first);
+  take_reference(scan, token, "]+>-", 0, query_range.first);
   if (scan.current() == '-') {
     ++scan.at;
-    take_reference(scan, token, "]+>", 1, current_range.last);
+    take_reference(scan, token, "]+>", 1, query_range.last);
   }
   if (scan.current() == ']') ++scan.at;
 }
@@ -191,7 +192,7 @@ void take_word(Scan& scan, Selection& selection) {
 bool select_verses(Selection& selection, Marking& marking) {
   switch (selection.reading) {
     case kPhraseOfWords:
-      select_phrase_verses(selection.phrase, current_range.first, current_range.last);
+      select_phrase_verses(selection.phrase, query_range.first, query_range.last);
       if (marking.marks) store::store_phrase(selection.phrase, marking.limited);
       marking.term.kind = SpeechTerm::kPhrase;
       marking.term.phrase = &selection.phrase;
@@ -246,12 +247,41 @@ int take_token(const char* text, char* destination, const char* delimiters, std:
   return length;
 }
 
+const VerseRange& current_range = query_range;
+
+void reset_result() {
+  verse_set_clear(current_set);
+  verse_set_clear(saved_set);
+  store::clear_highlights();
+  store::clear_phrases();
+  store::clear_strongs_marks();
+  store::clear_speech_limits();
+}
+
+void set_current_range(int first, int last) {
+  query_range.first = static_cast<std::int16_t>(first);
+  query_range.last = static_cast<std::int16_t>(last);
+}
+
+void mark_every_word(bool every) { store::set_highlight_limit(!every); }
+
+void find_word_verses(int first, int last) {
+  verse_set_clear(current_set);
+  for (int id = first; id <= last; ++id) add_word_verses(id);
+  verse_set_clip(1, store::kVerseCount);
+}
+
+void find_number_verses(int number) {
+  verse_set_clear(current_set);
+  add_strongs_verses(number);
+}
+
 int evaluate_query(const char* line, int settings_first, int settings_last,
                    std::array<char, kQueryLineSize>& output_name) {
   Selection selection;
-  const VerseRange range_before = current_range;
-  current_range.first = static_cast<std::int16_t>(settings_first);
-  current_range.last = static_cast<std::int16_t>(settings_last);
+  const VerseRange range_before = query_range;
+  query_range.first = static_cast<std::int16_t>(settings_first);
+  query_range.last = static_cast<std::int16_t>(settings_last);
   output_name[0] = '\0';
 
   Scan scan{line, 0};
@@ -281,14 +311,14 @@ int evaluate_query(const char* line, int settings_first, int settings_last,
   // Past the phrases a chain keeps, a phrase would go unmarked: the line is refused
   // before it changes anything. A line without an operator has just emptied the chain.
   if (marking.marks && selection.reading == kPhraseOfWords && !store::phrase_room_for(selection.phrase)) {
-    current_range = range_before;
+    query_range = range_before;
     return kQueryTooManyPhrases;
   }
   if (op != kNoOperator) verse_set_copy(saved_set, current_set);
   verse_set_clear(current_set);
 
   if (selection.empty()) {
-    verse_set_fill_range(current_range.first, current_range.last);
+    verse_set_fill_range(query_range.first, query_range.last);
   } else if (!selection.quoted && scan.current() == '*') {
     selection.prefix = true;
     ++scan.at;
@@ -310,7 +340,7 @@ int evaluate_query(const char* line, int settings_first, int settings_last,
       verse_set_copy(current_set, saved_set);
       return output ? kQueryOutput : kQueryResult;
     }
-    verse_set_clip(current_range.first, current_range.last);
+    verse_set_clip(query_range.first, query_range.last);
   }
   if (marking.limited) keep_verses_in_words_of_jesus(marking.term);
 

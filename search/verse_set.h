@@ -14,6 +14,8 @@ struct VerseSet {
   std::array<std::uint16_t, kSetWords> words;
 };
 
+// The result, changed only within search/ (the query and the index readers it calls);
+// batch and the screen program read it and ask search/query.h to make or reset it.
 extern VerseSet current_set;   // the result of the last query
 extern VerseSet saved_set;     // the previous result during a narrowing query
 

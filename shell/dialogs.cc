@@ -319,12 +319,12 @@ void verse_range_dialog() {
     write_label("Ending Verse:", 5, 8);
     if (const int first = edited_verse(4, 0); first != 0) {
       settings.first_verse = static_cast<std::int16_t>(first);
-      search::current_range.first = static_cast<std::int16_t>(first);
+      search::set_current_range(first, search::current_range.last);
     }
     show_range_verse(settings.first_verse, 4);
     if (const int last = edited_verse(5, 1); last != 0) {
       settings.last_verse = static_cast<std::int16_t>(last);
-      search::current_range.last = static_cast<std::int16_t>(last);
+      search::set_current_range(search::current_range.first, last);
     }
     show_range_verse(settings.last_verse, 5);
     write_label("Range OK?", 6, 15);

@@ -126,8 +126,7 @@ void load_settings() {
   settings = settings_from_bytes(bytes);
   if (got < kSettingsBytes) default_settings();
   if (settings.last_verse > store::kVerseCount) settings.last_verse = store::kVerseCount;
-  search::current_range.first = settings.first_verse;
-  search::current_range.last = settings.last_verse;
+  search::set_current_range(settings.first_verse, settings.last_verse);
   screen::set_background_color(settings.background_color);
   screen::set_text_color(settings.text_color);
   mark_display_method();

@@ -1,4 +1,6 @@
-// The words that the decoder marks with < and >: filled by the query line.
+// The words that the decoder marks with < and >. They are part of the result, which
+// search/ owns: only the query (search/query.cc, through evaluate_query and reset_result)
+// changes them; the decoder and the batch writers read them.
 #pragma once
 
 #include <array>

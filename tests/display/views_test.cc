@@ -337,10 +337,10 @@ TEST(StatusLine, ShowsAnyRangeWithoutReadingPastTheTable) {
   shell::default_settings();
   const search::VerseRange ranges[] = {{1, 3779}, {-5, 9999}, {0, 0}, {32767, -32768}};
   for (const search::VerseRange range : ranges) {
-    search::current_range = range;
+    search::set_current_range(range.first, range.last);
     display::draw_status_line();
   }
-  search::current_range = {1, 3779};
+  search::set_current_range(1, 3779);
 }
 
 }  // namespace

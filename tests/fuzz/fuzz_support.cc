@@ -62,7 +62,7 @@ void reset_program_state() {
   display::output_file_name.fill(0);
   search::verse_set_clear(search::current_set);
   search::verse_set_clear(search::saved_set);
-  search::current_range = {1, store::kVerseCount};
+  search::set_current_range(1, store::kVerseCount);
   store::clear_highlights();
   store::clear_phrases();
   store::clear_strongs_marks();
