@@ -14,9 +14,11 @@ inline constexpr int kQuotedCharacters = 60;
 // Room for the longest quote: four bytes a UTF-8 character, "..." and the terminator.
 using QuotedText = std::array<char, 4 * kQuotedCharacters + 4>;
 
-// The length bytes of text as a message shows them: a control byte (NUL, ESC, DEL and the
-// rest) as '?', so that nothing of it acts on the terminal or hides what follows; at most
-// kQuotedCharacters characters, never cut inside a UTF-8 character, and "..." after a cut.
+// The length bytes of text as a message shows them: a control character (NUL, ESC, DEL and
+// the rest, and the C1 controls U+0080..U+009F, as UTF-8 or as the bare bytes 0x80..0x9F
+// outside a UTF-8 character) as '?', so that nothing of it acts on the terminal or hides
+// what follows; at most kQuotedCharacters characters, never cut inside a UTF-8 character,
+// and "..." after a cut.
 // The quote is made whole first, so that the message goes out in one write.
 QuotedText quoted(const char* text, std::size_t length);
 

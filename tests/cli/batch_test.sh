@@ -290,6 +290,12 @@ status_is "a 100 KB -q argument" 2 $?
 # What a message quotes reaches the user's terminal: no control byte of it gets there (an
 # escape sequence would act on the terminal, a NUL would hide the rest), no quote runs
 # past 60 characters and none ends inside a UTF-8 character.
+c1_free() {   # <file>: no C1 control character in it, as UTF-8 or as a bare byte
+  python3 -c '
+import re, sys
+text = open(sys.argv[1], "rb").read().decode("utf-8", "surrogateescape")
+sys.exit(1 if re.search("[\x80-\x9f\udc80-\udc9f]", text) else 0)' "$1"
+}
 accents=$(printf 'é%.0s' $(seq 1 70))
 accents_60=$(printf 'é%.0s' $(seq 1 60))
 # how it is run # what the message must hold
@@ -297,6 +303,8 @@ while IFS='#' read -r run mention; do
   eval "$run" >out.txt 2>err.txt
   status_is "refused: $run" 2 $?
   tr -d '\n' <err.txt | LC_ALL=C grep -q '[[:cntrl:]]' && fail "control bytes reach the terminal: $run: $(od -c err.txt | head -3)" || pass
+  # C1 controls too: U+0080..U+009F in UTF-8, and the bare bytes 0x80..0x9F outside it.
+  c1_free err.txt && pass || fail "C1 controls reach the terminal: $run: $(od -c err.txt | head -3)"
   [ "$(wc -l <err.txt)" = 1 ] && [ "$(wc -c <err.txt)" -lt 200 ] && grep -qF -- "$mention" err.txt && pass ||
     fail "a one-line message with '$mention' for: $run: $(head -c 200 err.txt | od -c | head -5)"
   iconv -f UTF-8 -t UTF-8 err.txt >/dev/null 2>&1 && pass || fail "a message cut inside a character: $run"
@@ -308,6 +316,12 @@ printf 'lo\177ve\n' | "$torvel" -q -#lo?ve
 "$torvel" -q "$accents"#ééé...
 "$torvel" -r "$huge"#'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...'
 "$torvel" -r "$(printf 'John\033 3:16')"#'John? 3:16'
+"$torvel" -r "$(printf '\302\2332J')"#'?2J'
+"$torvel" -q "$(printf '\2332J')"#?2J
+printf 'lo\302\205ve\n' | "$torvel" -q -#lo?ve
+printf 'lo\237ve\n' | "$torvel" -q -#lo?ve
+"$torvel" -r "$(printf 'Jo\303\251\2003:16')"#'Joé?3:16'
+"$torvel" --method "$(printf '\302\233full')"#?full
 CASES
 "$torvel" -q "$accents" 2>err.txt
 grep -qF -- ": ${accents_60}... " err.txt && pass || fail "70 accented letters are quoted to 60: $(cat err.txt)"
