@@ -254,6 +254,11 @@ int show_reading_view(int verse) {
       show_prompt(kReadingPrompt);
       continue;
     }
+    if (character == 0 && screen::key_scan_code(key) == screen::kScanAltJ) {
+      set_red_letters(!red_letters_on());
+      draw_reading_screen(reading_place);
+      continue;
+    }
     if (character == 0 &&
         scroll_reading_view(reading_place, screen::key_scan_code(key), page_geometry().rows)) {
       draw_reading_screen(reading_place);
@@ -293,6 +298,9 @@ int pick_verse() {
     } else if (character == 'O' || character == 'o') {
       write_verse_to_file(row_map.verse[picked_entry]);
       flush_output_file();
+    } else if (character == 0 && scan_code == screen::kScanAltJ) {
+      set_red_letters(!red_letters_on());
+      draw_picking_page();
     } else if (character == screen::kCharEscape) {
       return 0;
     }

@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "display/page_geometry.h"
+#include "screen/italics.h"
 #include "screen/settings_record.h"
 #include "screen/text_service.h"
 #include "search/query.h"
 #include "search/verse_set.h"
 #include "store/decoder.h"
 #include "store/reference.h"
+#include "store/speech.h"
 
 namespace display {
 
@@ -22,6 +24,45 @@ struct Page {
   RowMap rows;    // row_map
 };
 Page shown{};
+
+bool red_letters = false;   // Alt-J: off at start, kept for the run
+
+// Where the verse text being drawn has words of Jesus and supplied words; empty but while
+// red letters are drawn.
+struct SpeechSpans {
+  std::array<store::TextSpan, store::kVerseSpans> jesus;
+  std::array<store::TextSpan, store::kVerseSpans> supplied;
+  int jesus_count = 0;
+  int supplied_count = 0;
+};
+SpeechSpans speech{};
+
+bool in_spans(const store::TextSpan* spans, int count, int at) {
+  for (int s = 0; s < count; ++s) {
+    if (at < spans[s].start) return false;
+    if (at < spans[s].end) return true;
+  }
+  return false;
+}
+
+void find_speech_spans(int verse, const char* text, int length) {
+  speech.jesus_count = store::speech_text_spans(verse, text, length, store::kWordOfJesus, speech.jesus.data(),
+                                                store::kVerseSpans);
+  speech.supplied_count = store::speech_text_spans(verse, text, length, store::kSuppliedWord,
+                                                   speech.supplied.data(), store::kVerseSpans);
+}
+
+void forget_speech_spans() {
+  speech.jesus_count = 0;
+  speech.supplied_count = 0;
+}
+
+// The words of Jesus in the palette's red: light red on a dark background, red on a light one.
+std::uint8_t jesus_attribute() {
+  const int background = screen::settings.background_color & 0x0F;
+  const bool light = background == 7 || background >= 9;
+  return screen::attribute_of(light ? 4 : 12);
+}
 
 constexpr int kTextColumn = 13;       // verse text of Full and Brief text
 constexpr int kPickColumn = 12;       // picking cursor of Full and Brief text
@@ -101,20 +142,31 @@ int verse_text_length(int length) {
 
 // The marks < and > switch between the text and the word colour and take no column.
 // Returns false when a line break ran past last_row.
+// With red letters the words of Jesus take his colour outside the marks, and the supplied
+// words are set in italics, marked or not.
 bool draw_marked_text(const char* text, int start, int end, int& row, int last_row) {
-  std::uint8_t attribute = screen::text_attribute();
+  bool marked = false;
   int column = kTextColumn;
   for (int i = start; i < end && text[i] != '\0'; ++i) {
     const char c = text[i];
-    if (c == '<') {
-      attribute = screen::attribute_of(screen::settings.word_color);
-    } else if (c == '>') {
-      attribute = screen::text_attribute();
+    if (c == '<' || c == '>') {
+      marked = c == '<';
     } else if (c == '\n') {
       if (++row > last_row) return false;
       column = kTextColumn;
     } else {
-      put_cell(row, column++, c, attribute);
+      std::uint8_t attribute = screen::text_attribute();
+      if (marked) {
+        attribute = screen::attribute_of(screen::settings.word_color);
+      } else if (in_spans(speech.jesus.data(), speech.jesus_count, i)) {
+        attribute = jesus_attribute();
+      }
+      put_cell(row, column, c, attribute);
+      if (in_spans(speech.supplied.data(), speech.supplied_count, i)) {
+        const int index = screen::cell_index(row, column);
+        if (index >= 0) screen::set_italic(index, screen::video_buffer[index]);
+      }
+      ++column;
     }
   }
   return true;
@@ -237,9 +289,14 @@ bool draw_full_text_verse(int verse, int& row) {
 int draw_full_text_rows(int verse, int row) {
   const int length = full_text_lines_of(verse);
   put_row_reference(row, verse);
+  if (red_letters) find_speech_spans(verse, store::verse_text.data(), length);
   draw_marked_text(store::verse_text.data(), 0, length, row, page_geometry().last_row);
+  forget_speech_spans();
   return rows_of_lines(length);
 }
+
+bool red_letters_on() { return red_letters; }
+void set_red_letters(bool on) { red_letters = on; }
 
 int full_text_rows(int verse) { return rows_of_lines(full_text_lines_of(verse)); }
 

@@ -50,6 +50,10 @@ bool draw_full_text_verse(int verse, int& row);
 int draw_full_text_rows(int verse, int row);
 // The rows that verse takes when Full text lays it out, without drawing it.
 int full_text_rows(int verse);
+// Red letters (Alt-J): Full text and the reading view show the words of Jesus in the red of
+// the palette and the supplied words in italics. Off at start, kept for the run.
+bool red_letters_on();
+void set_red_letters(bool on);
 // Clears the screen, draws the status line, empties the RowMap and draws the page.
 void redraw_screen();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "screen/italics.h"
 #include "screen/key_decoder.h"
 
 namespace screen {
@@ -24,6 +25,16 @@ Backend& fallback_backend() {
 
 void HeadlessBackend::present(const Grid& cells, int row, int column, bool cursor_visible) {
   shown_.copy_from(cells);
+  // As the painter asks, Cell by Cell; most screens have none.
+  if (shown_any_italic_) shown_italic_.fill(0);
+  shown_any_italic_ = false;
+  if (any_italics()) {
+    for (int i = 0; i < cells.count(); ++i) {
+      if (!is_italic(cells, i)) continue;
+      shown_italic_[static_cast<std::size_t>(i) / 64] |= std::uint64_t{1} << (i % 64);
+      shown_any_italic_ = true;
+    }
+  }
   cursor_row_ = row;
   cursor_column_ = column;
   cursor_visible_ = cursor_visible;
@@ -35,6 +46,7 @@ KeyCode HeadlessBackend::wait_key(int timeout_ms) {
     starved_ = 0;
     if (next_key_ == snapshot_index_) {
       snapshot_.copy_from(shown_);
+      snapshot_italic_ = shown_italic_;
       snapshot_cursor_row_ = cursor_row_;
       snapshot_cursor_column_ = cursor_column_;
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "screen/platform.h"
 
@@ -37,6 +38,10 @@ class HeadlessBackend : public Backend {
 
   // The grid and cursor as last presented, i.e. what a user saw while the program waited.
   const Grid& shown() const { return shown_; }
+  // Whether the Cell at index of the grid last presented (or of the snapshot) showed in
+  // italics (screen/italics.h).
+  bool shown_italic(int index) const { return bit_of(shown_italic_, index); }
+  bool snapshot_italic(int index) const { return bit_of(snapshot_italic_, index); }
   GridSize shown_size() const { return shown_.size; }
   int cursor_row() const { return cursor_row_; }
   int cursor_column() const { return cursor_column_; }
@@ -62,8 +67,16 @@ class HeadlessBackend : public Backend {
   std::size_t next_resize_ = 0;
   GridSize terminal_size_{};
   bool resized_ = false;
+  using ItalicBits = std::array<std::uint64_t, (kMaxRows * kMaxColumns + 63) / 64>;
+  static bool bit_of(const ItalicBits& bits, int index) {
+    if (index < 0 || index >= kMaxRows * kMaxColumns) return false;
+    return ((bits[static_cast<std::size_t>(index) / 64] >> (index % 64)) & 1U) != 0;
+  }
   Grid shown_{};
   Grid snapshot_{};
+  ItalicBits shown_italic_{};
+  bool shown_any_italic_ = false;
+  ItalicBits snapshot_italic_{};
   int snapshot_cursor_row_ = 1, snapshot_cursor_column_ = 1;
   std::size_t snapshot_index_ = static_cast<std::size_t>(-1);
   int cursor_row_ = 1, cursor_column_ = 1;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "screen/cp437.h"
+#include "screen/italics.h"
 #include "screen/curses_api.h"
 
 namespace screen {
@@ -82,7 +83,13 @@ struct PaintState {
   bool utf8 = true;
   std::array<bool, 256> pair_ready{};
   Grid shown{};
+  // The Cells shown in italics (screen/italics.h), a bit each, beside shown.
+  std::array<std::uint64_t, (kMaxRows * kMaxColumns + 63) / 64> shown_italic{};
   bool shown_valid = false;
+  // How the terminal shows an italic Cell: in italics (sitm), else dim, else in the other
+  // intensity of its colour.
+  bool has_italics = false;
+  bool has_dim = false;
   int cursor_mode = -1;   // last curs_set value
   // The "very visible" cursor (cvvis) of xterm's and screen's entries is the blinking one:
   // those show the cursor in the normal form, steady, which DECSCUSR has made a block.
@@ -195,10 +202,29 @@ void glyph_of(std::uint8_t code, std::array<wchar_t, 2>& text, attr_t& look) {
   text[0] = code == 0 || code == 255 ? L' ' : (code == 251 ? L'*' : L'?');
 }
 
-void put_cell(int row, int column, Cell cell, WideCharacter wide) {
+bool capability_present(const char* name) {
+  const char* value = tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<char*>(-1) && value[0] != '\0';
+}
+
+bool shown_italic(int index) {
+  return ((state.shown_italic[static_cast<std::size_t>(index) / 64] >> (index % 64)) & 1U) != 0;
+}
+
+void note_shown_italic(int index, bool italic) {
+  const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+  auto& word = state.shown_italic[static_cast<std::size_t>(index) / 64];
+  word = italic ? (word | bit) : (word & ~bit);
+}
+
+void put_cell(int row, int column, Cell cell, WideCharacter wide, bool italic) {
   attr_t look = A_NORMAL;
   int pair = 0;
-  attribute_look(static_cast<std::uint8_t>(cell >> 8), look, pair);
+  auto attribute = static_cast<std::uint8_t>(cell >> 8);
+  const bool other_intensity = italic && !state.has_italics && !state.has_dim;
+  if (other_intensity) attribute ^= 0x08;
+  attribute_look(attribute, look, pair);
+  if (italic && !other_intensity) look |= state.has_italics ? A_ITALIC : A_DIM;
   std::array<wchar_t, 2> text{};
   glyph_of(static_cast<std::uint8_t>(cell & 0xFF), text, look);
   if (wide != 0 && state.utf8) text[0] = static_cast<wchar_t>(wide);
@@ -241,6 +267,8 @@ int paint_start(bool utf8_locale) {
   state = PaintState{};
   state.utf8 = utf8_locale;
   state.very_visible_blinks = turns_blinking_on(tigetstr("cvvis"));
+  state.has_italics = capability_present("sitm");
+  state.has_dim = capability_present("dim");
   if (has_colors() && start_color() != ERR && COLOR_PAIRS >= 64) {
     // No slot of the terminal's palette is ever redefined: those are the user's colours.
     if (COLORS >= 0x1000000) {
@@ -277,9 +305,12 @@ void paint_grid(const Grid& cells, int row, int column, bool cursor_visible) {
     for (int c = 0; c < columns; ++c) {
       const int i = first + c;
       const WideCharacter wide = cells.wide_at(i);
-      if (!state.shown_valid || cells[i] != state.shown[i] || wide != state.shown.wide_at(i)) {
-        put_cell(r, c, cells[i], wide);
+      const bool italic = is_italic(cells, i);
+      if (!state.shown_valid || cells[i] != state.shown[i] || wide != state.shown.wide_at(i) ||
+          italic != shown_italic(i)) {
+        put_cell(r, c, cells[i], wide, italic);
       }
+      note_shown_italic(i, italic);
     }
   }
   state.shown.copy_from(cells);

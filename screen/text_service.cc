@@ -1,5 +1,7 @@
 #include "screen/text_service.h"
 
+#include "screen/italics.h"
+
 namespace screen {
 
 namespace {
@@ -70,6 +72,7 @@ std::int32_t get_background_color() { return service.background_color; }
 void clear_screen() {
   const Cell blank = static_cast<Cell>((current_attribute() << 8) | ' ');
   video_buffer.fill(blank);
+  clear_italics();
   set_text_position(1, 1);
 }
 

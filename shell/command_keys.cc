@@ -46,6 +46,11 @@ void change_verse_range() {
   display::draw_status_line();
 }
 
+void toggle_red_letters() {
+  display::set_red_letters(!display::red_letters_on());
+  display::redraw_screen();
+}
+
 void change_colors() {
   colors_dialog();
   display::redraw_screen();
@@ -67,6 +72,7 @@ void run_command_key(int scan_code) {
     case screen::kScanAltV: change_verse_range(); break;                          // Alt-V
     case screen::kScanAltB: choose_method_and_redraw(screen::kBriefText); break;    // Alt-B
     case screen::kScanAltM: settings_menu(); break;                               // Alt-M
+    case screen::kScanAltJ: toggle_red_letters(); break;                          // Alt-J
     // Where the terminal or its window takes Alt for itself, the function keys that
     // terminal programs use for the same: F1 help, F2 the menu, F10 leave.
     case screen::kScanF1: show_help(); break;                                     // F1

@@ -154,6 +154,7 @@ void handle_input(const screen::EditResult& edit) {
 
 int run_screen_program(int argc, const char* const* argv) {
   reset_session();
+  display::set_red_letters(false);   // off at every start; TORVEL.CFG does not hold it
   screen::set_leave_action(leave_from_anywhere);
   start_up(argc, argv);
   run_main_loop();

@@ -51,6 +51,8 @@ WordSpan verse_words(int verse) {
 }
 
 bool is_word_byte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; }
+// A line break of the views stands where a blank stood.
+bool is_blank(char c) { return c == ' ' || c == '\n'; }
 
 }  // namespace
 
@@ -99,7 +101,7 @@ int speech_text_spans(int verse, const char* text, int length, std::uint8_t kind
     if (count >= capacity) break;
     int from = start;
     if (kind == kWordOfJesus) {
-      while (from > 0 && text[from - 1] != ' ' && !is_word_byte(text[from - 1])) --from;
+      while (from > 0 && !is_blank(text[from - 1]) && !is_word_byte(text[from - 1])) --from;
     }
     spans[count++] = TextSpan{from, i};
     open = true;
@@ -108,7 +110,7 @@ int speech_text_spans(int verse, const char* text, int length, std::uint8_t kind
   // His words' punctuation: what follows each span up to the next blank.
   for (int s = 0; s < count; ++s) {
     int end = spans[s].end;
-    while (end < length && text[end] != ' ' && !is_word_byte(text[end]) && text[end] != '(') ++end;
+    while (end < length && !is_blank(text[end]) && !is_word_byte(text[end]) && text[end] != '(') ++end;
     spans[s].end = end;
   }
   return count;

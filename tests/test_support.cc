@@ -220,6 +220,7 @@ std::vector<screen::KeyCode> script_keys(const std::string& script) {
       {"{Alt-E}", screen::extended_key(0x12)},
       {"{Alt-F}", screen::extended_key(0x21)},
       {"{Alt-H}", screen::extended_key(0x23)},
+      {"{Alt-J}", screen::extended_key(0x24)},
       {"{Alt-R}", screen::extended_key(0x13)},
   };
   std::vector<screen::KeyCode> keys;

@@ -4,7 +4,9 @@
 // the fixtures from what the program draws; read every rewritten one before committing.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <map>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "display/views.h"
 #include "screen/headless.h"
+#include "screen/italics.h"
 #include "screen/keyboard.h"
 #include "screen/text_service.h"
 #include "search/query.h"
@@ -29,6 +32,11 @@ using screen::KeyCode;
 
 constexpr KeyCode kAltE = 0x1200;
 
+// Which Cells of the screen run_script returned last showed in italics, as an "== italic"
+// block of the fixture (1: italic), empty when none did: screens without italics keep
+// the three blocks they always had.
+std::string italic_block;
+
 // Runs the screen program on script in the given output mode and returns the grid that
 // the user saw when the closing Alt-E was pressed.
 Grid run_script(const std::string& script, const char* mode, bool coloured) {
@@ -44,6 +52,18 @@ Grid run_script(const std::string& script, const char* mode, bool coloured) {
   const char* argv[] = {"torvel", mode, nullptr};
   shell::run_screen_program(2, argv);
   screen::set_backend(nullptr);
+  italic_block.clear();
+  bool any = false;
+  for (int row = 0; row < screen::kRows; ++row) {
+    italic_block += '|';
+    for (int column = 0; column < screen::kColumns; ++column) {
+      const bool italic = backend.snapshot_italic(row * screen::kColumns + column);
+      italic_block += italic ? '1' : '0';
+      any = any || italic;
+    }
+    italic_block += "|\n";
+  }
+  italic_block = any ? "== italic\n" + italic_block : std::string();
   return backend.snapshot();
 }
 
@@ -69,7 +89,7 @@ std::string render(const Grid& grid) {
   });
   block("foreground", [](screen::Cell cell) { return hex_digit(cell >> 8); });
   block("background", [](screen::Cell cell) { return hex_digit(cell >> 12); });
-  return out.str();
+  return out.str() + italic_block;
 }
 
 std::string body_of(const std::string& fixture) {
@@ -153,6 +173,21 @@ const Screen kScreens[] = {
      "\"kingdom of heaven\"{Enter}", true},
     {"views_phrase_brief", "the phrase in Brief text: the of before the phrase in MAT 13:11 and 16:19 unmarked",
      "\"kingdom of heaven\"{Enter}{Alt-B}", true},
+    {"views_red_letters_joh3_16",
+     "red letters: JOH 3:16, all the words of Jesus, in light red on black, loved marked over them",
+     "[JOH 3:16-JOH 3:16] loved{Enter}{Alt-J}", false},
+    {"views_red_letters_joh3_16_blue", "red letters on a blue background: light red, the marks (12) over them",
+     "[JOH 3:16-JOH 3:16] loved{Enter}{Alt-J}", true},
+    {"views_red_letters_mat1_6",
+     "red letters: MAT 1:6 and 1:7, no words of Jesus; the supplied words of 1:6 in italics",
+     "[MAT 1:6-MAT 1:7]{Enter}{Alt-J}", false},
+    {"views_red_letters_chain",
+     "J: limits a line to his words: lov* in JOH 21:15-17 marked where Jesus asks, not in Peter's answers "
+     "nor where the narrative repeats his question",
+     "J: [JOH 21:15-JOH 21:17] lov*{Enter}{Alt-J}", false},
+    {"views_love_full", "Alt-J twice: red letters off again, the screen as it was", "love{Enter}{Alt-J}{Alt-J}",
+     false, false},
+    {"views_love_brief", "Brief text shows no red letters", "love{Enter}{Alt-J}{Alt-B}", false, false},
 };
 
 class ViewScreen : public ::testing::TestWithParam<Screen> {};
@@ -166,8 +201,10 @@ TEST_P(ViewScreen, MatchesItsFixtureInBothOutputModes) {
                                          : "the defaults (text 7, references 15, words 15 on 0)") +
                              "\nformat: tests/golden/README\n";
   const Grid ram = run_script(s.script, "ram", s.coloured);
+  const std::string ram_italic = italic_block;
   const Grid bios = run_script(s.script, "bios", s.coloured);
   EXPECT_TRUE(ram == bios) << "\"ram\" and \"bios\" mode drew different grids";
+  EXPECT_EQ(ram_italic, italic_block) << "\"ram\" and \"bios\" mode set different Cells in italics";
   expect_fixture(ram, s.fixture, header, s.owner, "ram");
   if (!updating_goldens()) expect_fixture(bios, s.fixture, header, s.owner, "bios");
 }
@@ -341,6 +378,99 @@ TEST(StatusLine, ShowsAnyRangeWithoutReadingPastTheTable) {
     display::draw_status_line();
   }
   search::set_current_range(1, 3779);
+}
+
+
+// Red letters against data/kjv-speech.txt, read here on its own terms: every letter of
+// John 14 in Full text is in the palette's light red exactly where the file has it in
+// braces (the words of Jesus) and in italics exactly where it has it in brackets.
+struct SpeechLetter {
+  char letter;
+  bool jesus;
+  bool supplied;
+};
+
+std::vector<SpeechLetter> speech_letters(const std::string& marked) {
+  std::vector<SpeechLetter> letters;
+  bool jesus = false;
+  bool supplied = false;
+  for (const char c : marked) {
+    if (c == '{' || c == '}') {
+      jesus = c == '{';
+    } else if (c == '[' || c == ']') {
+      supplied = c == '[';
+    } else if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
+      letters.push_back({c, jesus, supplied});
+    }
+  }
+  return letters;
+}
+
+std::map<std::string, std::string> speech_lines() {
+  std::map<std::string, std::string> lines;
+  std::istringstream in(test_support::read_file(test_support::source_file("data/kjv-speech.txt")));
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t tab = line.find('\t');
+    lines[line.substr(0, tab)] = line.substr(tab + 1);
+  }
+  return lines;
+}
+
+// The letters that draw_full_text_rows put on the screen for verse, with their looks.
+std::vector<SpeechLetter> drawn_letters(int verse, int& red_attribute_errors) {
+  screen::clear_screen();
+  const int rows = display::draw_full_text_rows(verse, display::kFirstResultRow);
+  std::vector<SpeechLetter> letters;
+  for (int row = display::kFirstResultRow; row < display::kFirstResultRow + rows; ++row) {
+    for (int column = 13; column <= screen::kColumns; ++column) {
+      const int index = screen::cell_index(row, column);
+      const screen::Cell cell = screen::video_buffer[index];
+      const char c = static_cast<char>(cell & 0xFF);
+      if (std::isalpha(static_cast<unsigned char>(c)) == 0) continue;
+      const int attribute = cell >> 8;
+      if (attribute != 0x0C && attribute != 0x07) ++red_attribute_errors;
+      letters.push_back({c, attribute == 0x0C, screen::is_italic(screen::video_buffer, index)});
+    }
+  }
+  return letters;
+}
+
+TEST(RedLetters, JohnFourteenInRedAndItalicsWhereTheDataFileSays) {
+  test_support::ScratchDir scratch;
+  test_support::start_fresh();
+  test_support::open_data_files();
+  test_support::HeadlessScreen headless;
+  headless.open(false);
+  shell::default_settings();
+  const std::map<std::string, std::string> lines = speech_lines();
+  int red = 0;
+  int italic = 0;
+  for (const bool on : {true, false}) {
+    display::set_red_letters(on);
+    for (int v = 1; v <= 31; ++v) {
+      const std::string reference = "JOH 14:" + std::to_string(v);
+      std::vector<SpeechLetter> want = speech_letters(lines.at(reference));
+      if (!on) {
+        for (SpeechLetter& letter : want) letter.jesus = letter.supplied = false;
+      }
+      int odd_attributes = 0;
+      const std::vector<SpeechLetter> got = drawn_letters(test_support::verse_of(reference), odd_attributes);
+      EXPECT_EQ(odd_attributes, 0) << reference << ": letters neither in the text colour nor in light red";
+      ASSERT_EQ(got.size(), want.size()) << reference;
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].letter, want[i].letter) << reference << " letter " << i;
+        EXPECT_EQ(got[i].jesus, want[i].jesus) << reference << " letter " << i << " (" << want[i].letter << ")";
+        EXPECT_EQ(got[i].supplied, want[i].supplied) << reference << " letter " << i << " (" << want[i].letter << ")";
+        red += got[i].jesus ? 1 : 0;
+        italic += got[i].supplied ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(italic, 0);
+  display::set_red_letters(false);
+  headless.close();
 }
 
 }  // namespace
