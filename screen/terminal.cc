@@ -71,6 +71,7 @@ struct TerminalState {
   int pending_count = 0;
   DecoderState decoder{};
   int escape_wait_ms = kEscapeWaitMs;
+  bool colour_answers_awaited = false;   // the cursor colour was asked for; not all answers in
 };
 
 TerminalState terminal;
@@ -464,6 +465,28 @@ long now_ms() {
   return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// The answers to the cursor colour question among the bytes not yet decoded: the colour
+// is kept, and once they are complete the bytes a signal's way out writes hold it too.
+void take_colour_answers() {
+  if (!modes_take_answers(terminal.pending.data(), terminal.pending_count)) return;
+  terminal.colour_answers_awaited = false;
+  sigset_t all {};
+  sigset_t kept {};
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &kept);
+  prepare_reset_bytes();
+  sigprocmask(SIG_SETMASK, &kept, nullptr);
+}
+
+bool read_input();
+
+// At the end: answers that came while no key was read yet.
+void take_waiting_colour_answers() {
+  if (!terminal.colour_answers_awaited) return;
+  pollfd watched{terminal.input_fd, POLLIN, 0};
+  if (poll(&watched, 1, 0) > 0 && (watched.revents & POLLIN) != 0) read_input();
+}
+
 // Reads what the terminal has sent; false when it is gone (hang-up, end of input).
 bool read_input() {
   const int room = static_cast<int>(terminal.pending.size()) - terminal.pending_count;
@@ -472,28 +495,21 @@ bool read_input() {
                            static_cast<std::size_t>(room));
   if (got > 0) {
     terminal.pending_count += static_cast<int>(got);
+    if (terminal.colour_answers_awaited) take_colour_answers();
     return true;
   }
   return got < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
 // Asks a terminal that can colour its cursor for the colour it has, so that exactly that
-// comes back at the end; waits for the answers at most the Escape wait. They stay among
-// the input bytes, where the key decoder drops them (a late one as well).
+// comes back at the end. The first picture does not wait for the answers: they come among
+// the keys, where read_input takes the colour and the key decoder drops them.
 void ask_cursor_colour() {
+  terminal.colour_answers_awaited = false;
   const char* query = modes_cursor_colour_query();
   if (query == nullptr) return;
   const std::size_t length = std::strlen(query);
-  if (write(terminal.output_fd, query, length) != static_cast<ssize_t>(length)) return;
-  const long deadline = now_ms() + terminal.escape_wait_ms;
-  while (!modes_take_answers(terminal.pending.data(), terminal.pending_count)) {
-    const long left = deadline - now_ms();
-    if (left <= 0) return;
-    pollfd watched{terminal.input_fd, POLLIN, 0};
-    const int ready = poll(&watched, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || !read_input()) return;
-  }
+  terminal.colour_answers_awaited = write(terminal.output_fd, query, length) == static_cast<ssize_t>(length);
 }
 
 // Waits for input or a signal; returns true when input may be there.
@@ -673,6 +689,7 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
 void terminal_close() {
   if (!terminal.open) return;
   terminal.open = false;
+  take_waiting_colour_answers();
   curs_set(1);
   endwin();
   modes_give_back(terminal.output_fd);

@@ -53,6 +53,7 @@ class Terminal:
                 limit = file_size_blocks * 1024
                 resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
+        self.started = time.monotonic()
         self.process = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave, cwd=cwd, env=child_env,
                                         preexec_fn=in_child, close_fds=True)
         os.close(slave)
@@ -98,6 +99,14 @@ class Terminal:
                 quiet_since = time.monotonic()
             elif time.monotonic() - quiet_since >= quiet:
                 return
+
+    def seconds_until(self, marker, limit=10.0):
+        """Seconds from the start until the bytes hold marker (bytes); None if they never do."""
+        end = self.started + limit
+        while marker not in self.output and time.monotonic() < end:
+            if not self.pump(0.002):
+                break
+        return time.monotonic() - self.started if marker in self.output else None
 
     def send(self, keys):
         if isinstance(keys, str):

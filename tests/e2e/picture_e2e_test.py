@@ -1,6 +1,7 @@
 """The picture on a pseudo-terminal under pressure. Under a file size limit (ulimit -f) every
-screen is what it is without one, cell for cell, colours included; and a terminal that
-reports a size far past the largest screen costs no more memory than one of that size.
+screen is what it is without one, cell for cell, colours included; a terminal that reports
+a size far past the largest screen costs no more memory than one of that size; and the
+first screen comes at once whether the terminal answers the program's questions or not.
 Usage: python3 picture_e2e_test.py <torvel binary>"""
 
 import os
@@ -55,6 +56,23 @@ with tempfile.TemporaryDirectory() as folder:
     small, large = peaks[(200, 400)], peaks[(4000, 4000)]
     if large > small + 4096:
         failures.append(f"peak memory at a reported 4000 x 4000 is {large} kB, at 400 x 200 {small} kB")
+
+    # The first picture does not wait for the terminal's answer to the cursor colour
+    # question: with a terminal that never answers it comes at once (the best of three
+    # starts, so that a busy machine does not fail the test; the figure is in the benchmark).
+    for answering in (False, True):
+        best = None
+        for _ in range(3):
+            run = Terminal([binary], 24, 80, folder, answer_queries=answering)
+            took = run.seconds_until(b"JOH 21:25")
+            run.settle(quiet=0.05)
+            if took is None or "JOH 21:25" not in run.rows()[0]:
+                failures.append(f"answering {answering}: no first screen")
+            elif best is None or took < best:
+                best = took
+            run.close()
+        if best is not None and best > 0.020:
+            failures.append(f"answering {answering}: the first screen came after {best * 1000:.1f} ms")
 
 for failure in failures:
     print("FAIL:", failure)

@@ -321,7 +321,7 @@ TEST_F(TerminalModesTest, CursorColourOnlyWhereTheTerminalTakesIt) {
 
 // Where the terminal answers the cursor colour query, exactly that colour is set again on
 // every way out, before the reset (which rxvt-unicode ignores); the answers never reach the
-// keys, and a terminal that does not answer delays the start by the Escape wait at most.
+// keys.
 TEST_F(TerminalModesTest, TheCursorColourFoundAtStartComesBack) {
   const std::string answer = "\x1b]12;rgb:1234/5678/9abc\x1b\\";
   const std::string attributes = "\x1b[?64;1;22c";
@@ -402,12 +402,14 @@ TEST_F(TerminalModesTest, RxvtGetsItsForegroundCursorBack) {
   unsetenv("COLORFGBG");
 }
 
-TEST_F(TerminalModesTest, ACursorColourQueryNobodyAnswersCostsAtMostTheEscapeWait) {
+// The first picture does not wait for the answers (the Escape wait, 100 ms, is far off);
+// an answer that comes later, among the keys, is no key and is the colour set again.
+TEST_F(TerminalModesTest, ACursorColourQueryNobodyAnswersCostsTheStartNothing) {
   const auto start = std::chrono::steady_clock::now();
   const std::string opening = open_as("rxvt-unicode-256color");
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(holds(opening, "\x1b]12;?")) << testing::PrintToString(opening);
-  EXPECT_LT(took, std::chrono::milliseconds(100 + 400)) << "the Escape wait is 100 ms";
+  EXPECT_LT(took, std::chrono::milliseconds(80)) << "the start waited for an answer";
   // The answer comes late, while the user types: it is swallowed, the keys come through.
   const std::string late = "a\x1b]12;rgb:ffff/0000/0000\x07" "b\x1b[?62c" "c";
   ASSERT_EQ(write(master_, late.data(), late.size()), static_cast<ssize_t>(late.size()));
@@ -415,7 +417,7 @@ TEST_F(TerminalModesTest, ACursorColourQueryNobodyAnswersCostsAtMostTheEscapeWai
     EXPECT_EQ(screen::key_character(screen::backend().wait_key(2000)), expected);
   }
   const std::string end = close_terminal();
-  EXPECT_FALSE(holds(end, "ffff/0000/0000")) << "only the colour found at start is set again";
+  EXPECT_TRUE(holds(end, "\x1b]12;rgb:ffff/0000/0000\x07")) << testing::PrintToString(end);
   // A terminal that cannot colour its cursor is not asked.
   EXPECT_FALSE(holds(open_as("linux"), "\x1b]12;?"));
 }
