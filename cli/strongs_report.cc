@@ -7,6 +7,7 @@
 
 #include "cli/line.h"
 #include "cli/options.h"
+#include "cli/strongs_text.h"
 #include "search/query.h"
 #include "search/verse_set.h"
 #include "store/decoder.h"
@@ -77,11 +78,13 @@ bool same_words(const Rendering& r, const std::uint16_t* ids, int length) {
   return r.length == length && std::equal(ids, ids + length, r.ids.begin());
 }
 
-void count_rendering(const std::uint16_t* ids, int length) {
+void count_rendering(const std::uint16_t* ids, int length, std::uint32_t capitals) {
   if (length > store::kLongestRun) length = store::kLongestRun;
   for (int i = 0; i < rendering_count; ++i) {
-    if (same_words(renderings[static_cast<std::size_t>(i)], ids, length)) {
-      ++renderings[static_cast<std::size_t>(i)].count;
+    Rendering& r = renderings[static_cast<std::size_t>(i)];
+    if (same_words(r, ids, length)) {
+      ++r.count;
+      r.capitals &= capitals;
       return;
     }
   }
@@ -91,7 +94,28 @@ void count_rendering(const std::uint16_t* ids, int length) {
   std::copy(ids, ids + length, r.ids.begin());
   r.length = length;
   r.count = 1;
+  r.capitals = capitals;
 }
+
+bool is_word_byte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; }
+
+// Which words of text[start, end), a run as its verse writes it, begin with a capital.
+std::uint32_t capital_words(const char* text, int start, int end) {
+  std::uint32_t capitals = 0;
+  int word = 0;
+  for (int i = start; i < end && word < store::kLongestRun;) {
+    if (!is_word_byte(text[i])) {
+      ++i;
+      continue;
+    }
+    if (text[i] >= 'A' && text[i] <= 'Z') capitals |= std::uint32_t{1} << word;
+    while (i < end && is_word_byte(text[i])) ++i;
+    ++word;
+  }
+  return capitals;
+}
+
+TaggedVerse tagged;
 
 // Words compare by their letters, a blank between them sorting before any letter.
 bool text_less(const Rendering& a, const Rendering& b) {
@@ -110,11 +134,14 @@ void collect_renderings(int number) {
   std::array<store::StrongsRun, store::kVerseRuns> runs{};
   for (int v = search::verse_set_next(1); v != 0; v = search::verse_set_next(v + 1)) {
     read_verse_words(v, words);
+    find_tagged_ranges(v, tagged);
     const int run_count = store::verse_strongs_runs(v, runs.data(), static_cast<int>(runs.size()));
-    for (int r = 0; r < run_count; ++r) {
+    for (int r = 0; r < run_count && r < tagged.count; ++r) {
       const store::StrongsRun& run = runs[static_cast<std::size_t>(r)];
       if (run.number != number || run.last_word >= words.count) continue;
-      count_rendering(&words.ids[static_cast<std::size_t>(run.first_word)], run.last_word - run.first_word + 1);
+      const store::TextRange& range = tagged.ranges[static_cast<std::size_t>(r)];
+      count_rendering(&words.ids[static_cast<std::size_t>(run.first_word)], run.last_word - run.first_word + 1,
+                      capital_words(tagged.text.data(), range.start, range.end));
     }
   }
   std::sort(renderings.begin(), renderings.begin() + rendering_count, [](const Rendering& a, const Rendering& b) {
@@ -126,7 +153,12 @@ void add_rendering_text(const Rendering& r) {
   for (int w = 0; w < r.length; ++w) {
     if (w > 0) line.add(' ');
     const int id = r.ids[static_cast<std::size_t>(w)];
-    line.add(store::word_text(id), static_cast<std::size_t>(store::word_length(id)));
+    const char* text = store::word_text(id);
+    const int length = store::word_length(id);
+    if (length == 0) continue;
+    const bool capital = ((r.capitals >> w) & 1U) != 0 && text[0] >= 'a' && text[0] <= 'z';
+    line.add(capital ? static_cast<char>(text[0] - 'a' + 'A') : text[0]);
+    line.add(text + 1, static_cast<std::size_t>(length - 1));
   }
 }
 
@@ -314,8 +346,31 @@ int write_word_report(const char* term, const StrongsReportForm& form) {
     const int number = numbers_found[static_cast<std::size_t>(i)];
     form.write_number_behind(number, store::find_lexicon_entry(number), occurrences[static_cast<std::size_t>(number)]);
   }
-  form.write_untagged(occurrences[0]);
-  return numbers_found_count + 1;
+  // The none line only where some occurrences carry no number.
+  if (occurrences[0] > 0) form.write_untagged(occurrences[0]);
+  return numbers_found_count + (occurrences[0] > 0 ? 1 : 0);
+}
+
+// G25*: the report of every number its digits stand for, in numeric order.
+bool is_number_prefix(const char* term) {
+  if (term[0] != 'G' && term[0] != 'g') return false;
+  const std::size_t length = std::strlen(term);
+  if (length < 3 || term[length - 1] != '*') return false;
+  for (std::size_t i = 1; i + 1 < length; ++i) {
+    if (term[i] < '0' || term[i] > '9') return false;
+  }
+  return true;
+}
+
+int write_number_prefix_reports(const char* term, const StrongsReportForm& form) {
+  std::array<store::NumberRange, store::kPrefixRanges> ranges{};
+  const int count = store::strongs_prefix_ranges(term + 1, static_cast<int>(std::strlen(term)) - 2, ranges.data());
+  int found = 0;
+  for (int r = 0; r < count; ++r) {
+    for (int n = ranges[static_cast<std::size_t>(r)].first; n <= ranges[static_cast<std::size_t>(r)].last; ++n)
+      found += write_number_report(n, form);
+  }
+  return found;
 }
 
 }  // namespace
@@ -323,6 +378,7 @@ int write_word_report(const char* term, const StrongsReportForm& form) {
 int write_strongs_report(const char* term, const StrongsReportForm& form) {
   int number = 0;
   if (store::read_strongs_number(term, number)) return write_number_report(number, form);
+  if (is_number_prefix(term)) return write_number_prefix_reports(term, form);
   return write_word_report(term, form);
 }
 

@@ -11,11 +11,16 @@
 namespace cli {
 
 // One English rendering of a number: the words of its runs, case aside, and how often.
+// capitals: bit w set when word w begins with a capital wherever the rendering stands
+// (Jesus, I have loved), so that it prints as the text writes it; a word capitalised only
+// where a sentence begins prints in lower case.
 struct Rendering {
   std::array<std::uint16_t, store::kLongestRun> ids{};
   int length = 0;
   int count = 0;
+  std::uint32_t capitals = 0;
 };
+static_assert(store::kLongestRun <= 32, "a bit of Rendering::capitals for each word of a run");
 
 // What the report of a number tells: its entry, its verses, its renderings (most frequent
 // first).

@@ -44,21 +44,19 @@ bool is_number_prefix(const char* prefix, std::size_t length) {
   return true;
 }
 
-bool digits_begin_with(int number, const char* digits, std::size_t length) {
-  std::array<char, 12> text{};
-  const int written = std::snprintf(text.data(), text.size(), "%d", number);
-  return written > 0 && static_cast<std::size_t>(written) >= length && std::memcmp(text.data(), digits, length) == 0;
-}
-
-// Every number that tags a word and whose digits begin with the prefix's, in numeric
-// order, as "G25<TAB>verses". Numbers are written without leading zeros, so a prefix of
-// G0 begins none.
+// Every number that tags a word among those the prefix's digits stand for (G25: 25,
+// 250-259, 2500-2599; G02: 200-299, as G0200-G0299 write them), in numeric order, as
+// "G25<TAB>verses".
 int write_numbers(const char* digits, std::size_t length, const WordListForm& form, bool count) {
+  std::array<store::NumberRange, store::kPrefixRanges> ranges{};
+  const int range_count = store::strongs_prefix_ranges(digits, static_cast<int>(length), ranges.data());
   int found = 0;
-  for (int n = 1; n < store::kStrongsNumbers; ++n) {
-    if (store::strongs_verse_count(n) == 0 || !digits_begin_with(n, digits, length)) continue;
-    if (!count) form.write_number(n, store::strongs_verse_count(n));
-    ++found;
+  for (int r = 0; r < range_count; ++r) {
+    for (int n = ranges[static_cast<std::size_t>(r)].first; n <= ranges[static_cast<std::size_t>(r)].last; ++n) {
+      if (store::strongs_verse_count(n) == 0) continue;
+      if (!count) form.write_number(n, store::strongs_verse_count(n));
+      ++found;
+    }
   }
   if (count) form.write_count(found);
   return found;

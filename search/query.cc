@@ -117,30 +117,24 @@ void add_number(int number, Marking& marking) {
   add_strongs_verses(number);
 }
 
-// True when the decimal digits of number begin with digits.
-bool number_begins_with(int number, const char* digits, int length) {
-  std::array<char, 8> text{};
-  int at = static_cast<int>(text.size());
-  for (; number > 0; number /= 10) text[static_cast<std::size_t>(--at)] = static_cast<char>('0' + number % 10);
-  const int size = static_cast<int>(text.size()) - at;
-  return size >= length && std::memcmp(&text[static_cast<std::size_t>(at)], digits, static_cast<std::size_t>(length)) == 0;
-}
-
-// Puts the verses of a Strong's number (or of every number that begins with its digits)
-// into current_set; false when it tags no word, as for a word the Dictionary lacks.
+// Puts the verses of a Strong's number (or of every number its digits begin) into
+// current_set; false when it tags no word, as for a word the Dictionary lacks. A prefix
+// goes straight to the ranges of numbers it covers.
 bool select_number_verses(const char* word, int number, bool prefix, Marking& marking) {
   if (!prefix) {
     if (store::strongs_verse_count(number) == 0) return false;
     add_number(number, marking);
     return true;
   }
-  const char* digits = word + 1;
-  const int length = static_cast<int>(std::strlen(digits));
+  std::array<store::NumberRange, store::kPrefixRanges> ranges{};
+  const int count = store::strongs_prefix_ranges(word + 1, static_cast<int>(std::strlen(word + 1)), ranges.data());
   bool any = false;
-  for (int n = 1; n < store::kStrongsNumbers; ++n) {
-    if (store::strongs_verse_count(n) == 0 || !number_begins_with(n, digits, length)) continue;
-    add_number(n, marking);
-    any = true;
+  for (int r = 0; r < count; ++r) {
+    for (int n = ranges[static_cast<std::size_t>(r)].first; n <= ranges[static_cast<std::size_t>(r)].last; ++n) {
+      if (store::strongs_verse_count(n) == 0) continue;
+      add_number(n, marking);
+      any = true;
+    }
   }
   return any;
 }

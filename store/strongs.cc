@@ -1,5 +1,6 @@
 #include "store/strongs.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -49,6 +50,31 @@ bool read_strongs_number(const char* word, int& number) {
   }
   if (!in_range(number)) number = 0;
   return true;
+}
+
+int strongs_prefix_ranges(const char* digits, int length, NumberRange* ranges) {
+  constexpr int kWrittenDigits = kPrefixRanges;   // the width of G0025
+  if (length < 1 || length > kWrittenDigits) return 0;
+  int value = 0;
+  for (int i = 0; i < length; ++i) {
+    if (digits[i] < '0' || digits[i] > '9') return 0;
+    value = value * 10 + (digits[i] - '0');
+  }
+  // Digits with a leading zero fill the four of G0025 and nothing longer; others begin a
+  // number of each length from their own to four.
+  const bool padded = digits[0] == '0';
+  int scale = 1;
+  if (padded) {
+    for (int i = length; i < kWrittenDigits; ++i) scale *= 10;
+  }
+  int count = 0;
+  for (int written = padded ? kWrittenDigits : length; written <= kWrittenDigits; ++written, scale *= 10) {
+    const int first = std::max(value * scale, 1);
+    const int last = std::min((value + 1) * scale - 1, kStrongsNumbers - 1);
+    if (first > last) break;
+    ranges[count++] = NumberRange{first, last};
+  }
+  return count;
 }
 
 void clear_strongs_marks() {

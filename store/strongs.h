@@ -13,6 +13,19 @@ namespace store {
 // word. No Dictionary word holds a digit, so no word is read as a number.
 bool read_strongs_number(const char* word, int& number);
 
+// The numbers a prefix of digits stands for (G2*, G02*), as ranges first..last within
+// 1..kStrongsNumbers - 1, in ascending order. Digits without a leading zero begin numbers
+// of any length: "2" is 2, 20-29, 200-299 and 2000-2999. Digits with one are the first of
+// the four that a number has when written with leading zeros, as G0025 writes 25: "02"
+// is 200-299, "0" is 1-999, "0025" is 25, "00251" none. Returns how many ranges (0: none,
+// as for digits past every number).
+struct NumberRange {
+  int first;
+  int last;
+};
+inline constexpr int kPrefixRanges = 4;   // one for each length a number has (G1..G5624)
+int strongs_prefix_ranges(const char* digits, int length, NumberRange* ranges);
+
 // The numbers of the current query chain whose words the decoder marks.
 void clear_strongs_marks();
 void add_strongs_mark(int number);   // 1..kStrongsNumbers - 1; others are not kept

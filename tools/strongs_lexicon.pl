@@ -246,6 +246,7 @@ sub gloss_of {
   my ($definition, $renderings) = @_;
   my $plain = $definition;
   1 while $plain =~ s/\s*\([^()]*\)\s*/ /;   # "to (re-)vitalize": to vitalize
+  $plain =~ s/\s*\(.*$//;                   # and a bracket the entry never closes
   $plain = tidy($plain);
   for my $clause (split /\s*;\s*/, $plain) {
     my $g = $clause;

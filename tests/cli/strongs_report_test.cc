@@ -6,13 +6,16 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/test_support.h"
@@ -70,17 +73,34 @@ std::vector<int> word_numbers(std::size_t v) {
   return numbers;
 }
 
-TEST(StrongsBatch, ANumberGivesItsEntryItsRenderingsMostFrequentFirstAndItsVerses) {
-  for (const int number : {25, 5368, 3056, 2424, 3354}) {
-    std::map<std::string, int> renderings;
-    std::set<std::size_t> verses;
-    for (std::size_t v = 1; v < tagged_verses().size(); ++v) {
-      for (const auto& run : tagged_verses()[v].runs) {
-        if (run.number != number) continue;
-        ++renderings[lower(run.text)];
-        verses.insert(v);
+// The renderings of number as --strongs prints them: the words of its runs, case aside,
+// with how often; a word keeps its capital where every run of that rendering has it
+// (Jesus, I have loved), and is in lower case where some run has it in lower case.
+std::map<std::string, int> expected_renderings(int number, std::set<std::size_t>& verses) {
+  std::map<std::string, std::pair<std::string, int>> found;   // by lower case: as printed, count
+  for (std::size_t v = 1; v < tagged_verses().size(); ++v) {
+    for (const auto& run : tagged_verses()[v].runs) {
+      if (run.number != number) continue;
+      verses.insert(v);
+      auto [at, added] = found.emplace(lower(run.text), std::make_pair(run.text, 0));
+      std::string& printed = at->second.first;
+      ++at->second.second;
+      if (added) continue;
+      for (std::size_t i = 0; i < printed.size(); ++i) {
+        const bool word_start = i == 0 || printed[i - 1] == ' ';
+        if (word_start && printed[i] != run.text[i]) printed[i] = static_cast<char>(std::tolower(printed[i]));
       }
     }
+  }
+  std::map<std::string, int> renderings;
+  for (const auto& [key, printed] : found) renderings[printed.first] = printed.second;
+  return renderings;
+}
+
+TEST(StrongsBatch, ANumberGivesItsEntryItsRenderingsMostFrequentFirstAndItsVerses) {
+  for (const int number : {25, 5368, 3056, 2424, 3354, 2, 2532, 1161, 1473}) {
+    std::set<std::size_t> verses;
+    const std::map<std::string, int> renderings = expected_renderings(number, verses);
     const std::string name = "G" + std::to_string(number);
     const Ran got = run({"--strongs", name});
     ASSERT_EQ(got.status, 0) << name;
@@ -109,6 +129,33 @@ TEST(StrongsBatch, ANumberGivesItsEntryItsRenderingsMostFrequentFirstAndItsVerse
   EXPECT_EQ(g25[1], "loved\t12");
   EXPECT_EQ(g25[2], "love\t11");
   EXPECT_EQ(g25[3], "ye love\t7");
+  // Names and I as the text writes them.
+  EXPECT_NE(run({"--strongs", "G25"}).out.find("\nI have loved\t2\n"), std::string::npos);
+  EXPECT_EQ(lines_of(run({"--strongs", "G2424"}).out).at(1), "Jesus\t608");
+  EXPECT_EQ(lines_of(run({"--strongs", "G2"}).out).at(1), "Aaron\t1");
+}
+
+// A prefix of a number gives the report of every number it stands for, in numeric order,
+// as the query line's G25* takes them.
+TEST(StrongsBatch, ANumberPrefixGivesTheReportOfEachNumberItCovers) {
+  std::set<int> used;
+  for (std::size_t v = 1; v < tagged_verses().size(); ++v)
+    for (const auto& run : tagged_verses()[v].runs) used.insert(run.number);
+  for (const char* prefix : {"G25*", "G02*", "g536*"}) {
+    const std::string digits(prefix + 1, std::strlen(prefix) - 2);
+    std::string expected;
+    for (int number : used) {
+      std::string written = std::to_string(number);
+      if (digits[0] == '0' && written.size() < 4) written.insert(0, 4 - written.size(), '0');
+      if (written.compare(0, digits.size(), digits) == 0) expected += run({"--strongs", "G" + std::to_string(number)}).out;
+    }
+    ASSERT_FALSE(expected.empty()) << prefix;
+    const Ran got = run({"--strongs", prefix});
+    EXPECT_EQ(got.status, 0) << prefix;
+    EXPECT_EQ(got.out, expected) << prefix;
+  }
+  EXPECT_EQ(run({"--strongs", "G0000*"}).status, 1);
+  EXPECT_EQ(run({"--strongs", "G6000*"}).out, "");
 }
 
 // What --strongs must print for a word or prefix: the numbers behind its occurrences.
@@ -137,7 +184,7 @@ std::vector<std::string> expected_word_report(const std::string& term) {
     const auto& entry = greek_lexicon().at(number);
     lines.push_back("G" + std::to_string(number) + "\t" + entry[2] + "\t" + entry[4] + "\t" + std::to_string(count));
   }
-  lines.push_back("none\t\t\t" + std::to_string(untagged));
+  if (untagged > 0) lines.push_back("none\t\t\t" + std::to_string(untagged));
   return lines;
 }
 
@@ -155,6 +202,8 @@ TEST(StrongsBatch, AWordOrAPrefixGivesTheNumbersBehindItAndTheOccurrencesWithNon
   EXPECT_EQ(love[2].substr(0, 6) + love[2].substr(love[2].rfind('\t')), "G5368\t\t7");
   EXPECT_EQ(love[3].substr(0, 6) + love[3].substr(love[3].rfind('\t')), "G2309\t\t1");
   EXPECT_EQ(love[4], "none\t\t\t1");
+  // Where every occurrence has its number there is no none row.
+  EXPECT_EQ(run({"--strongs", "zebedee's"}).out, "G2199\tZebedaios\tZebedaeus\t2\n");
 }
 
 TEST(StrongsBatch, JsonGivesTheSameAsObjects) {
@@ -291,9 +340,20 @@ TEST(StrongsBatch, WordsWithGListTheNumbersThatBeginWithItsDigits) {
   EXPECT_EQ(lines_of(run({"--words", "G25*"}).out), expected);
   EXPECT_EQ(run({"--count", "--words", "G25"}).out, std::to_string(expected.size()) + "\n");
   EXPECT_EQ(lines_of(run({"--format=json", "--words", "G25"}).out).front(), R"({"number":"G25","verses":47})");
-  const Ran none = run({"--words", "G0"});
-  EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.out, "");
+  // A leading zero reads the digits as G0025 writes 25: G02 is G0200-G0299, G0 is G1-G999.
+  for (const auto& [prefix, first, last] : {std::tuple{"G02", 200, 299}, std::tuple{"G0", 1, 999},
+                                            std::tuple{"G005", 50, 59}, std::tuple{"G0025", 25, 25}}) {
+    std::vector<std::string> listed;
+    for (const auto& [number, set] : verses) {
+      if (number >= first && number <= last) listed.push_back("G" + std::to_string(number) + "\t" + std::to_string(set.size()));
+    }
+    EXPECT_EQ(lines_of(run({"--words", prefix}).out), listed) << prefix;
+  }
+  for (const char* prefix : {"G0000", "G00251", "G6000", "G99999"}) {
+    const Ran none = run({"--words", prefix});
+    EXPECT_EQ(none.status, 1) << prefix;
+    EXPECT_EQ(none.out, "") << prefix;
+  }
   // G alone is still a prefix of words.
   const std::vector<std::string> words = lines_of(run({"--words", "G"}).out);
   ASSERT_FALSE(words.empty());

@@ -60,8 +60,11 @@ Term read_term(std::string text) {
   return term;
 }
 
+// A prefix that begins with 0 is read against the number written with four digits, as
+// G0025 writes it (G02*: G0200-G0299); one without against its digits as they are.
 bool number_matches(const Term& term, int number) {
-  const std::string digits = std::to_string(number);
+  std::string digits = std::to_string(number);
+  if (term.prefix && term.digits[0] == '0' && digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
   return term.prefix ? digits.compare(0, term.digits.size(), term.digits) == 0 : digits == term.digits;
 }
 
@@ -193,6 +196,11 @@ const ChainCase kCases[] = {
     {"G932", {{'\0', "G932"}}},
     {"G1063", {{'\0', "G1063"}}},
     {"PrefixG536", {{'\0', "G536*"}}},
+    {"PrefixG2", {{'\0', "G2*"}}},
+    {"PrefixWithALeadingZeroG02", {{'\0', "G02*"}}},
+    {"PrefixWithLeadingZerosG005", {{'\0', "G005*"}}},
+    {"PrefixWithALeadingZeroG0", {{'\0', "G0*"}}},
+    {"PrefixOfAWholeNumberG0025", {{'\0', "G0025*"}}},
     // Chains with words and phrases.
     {"LoveWithoutG5368", {{'\0', "love"}, {'-', "G5368"}}},
     {"LoveAndG25", {{'\0', "love"}, {'+', "G25"}}},
@@ -251,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Chains, StrongsQuery, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StrongsQuery, ANumberThatTagsNoWordFindsNothingAsAnUnknownWordDoes) {
-  for (const char* line : {"G3", "G1", "G0", "G5625", "G99999999999", "G0*", "G5625*", "[JOH 21] G3"}) {
+  for (const char* line : {"G3", "G1", "G0", "G5625", "G99999999999", "G0000*", "G5625*", "G6000*", "G00000*", "[JOH 21] G3"}) {
     std::array<char, search::kQueryLineSize> name{};
     EXPECT_EQ(search::evaluate_query(line, 1, store::kVerseCount, name), search::kQueryNoResult) << line;
     EXPECT_EQ(search::verse_set_next(1), 0) << line;

@@ -1,15 +1,19 @@
 // Checks the committed Strong's data against the committed verse text: data/kjv-strongs.txt
 // must tag exactly the words of data/kjv-gospels.txt, and data/strongs-greek.txt must hold
-// one usable entry for every number it uses.
+// one usable entry for every number it uses. Also the number ranges of a prefix.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "store/strongs.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -92,3 +96,41 @@ TEST(StrongsData, TheLexiconHoldsOneUsableEntryForEveryNumberUsed) {
 }
 
 }  // namespace
+
+// The ranges of numbers a prefix's digits stand for: without a leading zero every number
+// they begin, with one the numbers whose four digits (G0025) they begin.
+TEST(StrongsPrefix, DigitsGiveTheRangesOfTheNumbersTheyBegin) {
+  using Ranges = std::vector<std::pair<int, int>>;
+  const struct {
+    const char* digits;
+    Ranges ranges;
+  } cases[] = {
+      {"2", {{2, 2}, {20, 29}, {200, 299}, {2000, 2999}}},
+      {"5", {{5, 5}, {50, 59}, {500, 599}, {5000, 5624}}},
+      {"6", {{6, 6}, {60, 69}, {600, 699}}},
+      {"56", {{56, 56}, {560, 569}, {5600, 5624}}},
+      {"562", {{562, 562}, {5620, 5624}}},
+      {"5624", {{5624, 5624}}},
+      {"25", {{25, 25}, {250, 259}, {2500, 2599}}},
+      {"02", {{200, 299}}},
+      {"0", {{1, 999}}},
+      {"00", {{1, 99}}},
+      {"000", {{1, 9}}},
+      {"005", {{50, 59}}},
+      {"0025", {{25, 25}}},
+      {"0000", {}},
+      {"00251", {}},
+      {"5625", {}},
+      {"6000", {}},
+      {"12345", {}},
+      {"", {}},
+      {"2a", {}},
+  };
+  for (const auto& c : cases) {
+    std::array<store::NumberRange, store::kPrefixRanges> ranges{};
+    const int count = store::strongs_prefix_ranges(c.digits, static_cast<int>(std::strlen(c.digits)), ranges.data());
+    Ranges got;
+    for (int r = 0; r < count; ++r) got.emplace_back(ranges[static_cast<std::size_t>(r)].first, ranges[static_cast<std::size_t>(r)].last);
+    EXPECT_EQ(got, c.ranges) << '"' << c.digits << '"';
+  }
+}
