@@ -13,6 +13,8 @@ constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kBel = 0x07;
 constexpr unsigned char kCan = 0x18;   // CAN and SUB cancel a control string
 constexpr unsigned char kSub = 0x1A;
+constexpr unsigned char kLineFeed = 0x0A;   // Enter as some terminals send it
+constexpr unsigned char kDel = 0x7F;        // Backspace as most terminals send it
 
 using Inside = DecoderState::Inside;
 
@@ -312,14 +314,15 @@ DecodedKey decode_meta(unsigned char byte, const DecoderState& state) {
 
 KeyCode key_for_character(unsigned char byte) {
   switch (byte) {
-    case 8: case 127: return kKeyBackspace;
-    case 9: return kKeyTab;
-    case 10: case 13: return kKeyEnter;
+    case kCharBackspace: case kDel: return kKeyBackspace;
+    case kCharTab: return kKeyTab;
+    case kLineFeed: case kCharEnter: return kKeyEnter;
     case kEsc: return kKeyEscape;
-    case 28: return make_key(0x2B, 28);   // Ctrl-backslash
-    case 29: return make_key(0x1B, 29);   // Ctrl-]
-    case 30: return make_key(0x07, 30);   // Ctrl-^
-    case 31: return make_key(0x0C, 31);   // Ctrl-_
+    // The Ctrl keys past the letters come on the key of their character.
+    case 28: return make_key(kScanCodes['\\'], byte);   // Ctrl-backslash
+    case 29: return make_key(kScanCodes[']'], byte);    // Ctrl-]
+    case 30: return make_key(kScanCodes['6'], byte);    // Ctrl-^
+    case 31: return make_key(kScanCodes['-'], byte);    // Ctrl-_
     default: break;
   }
   if (byte == 0 || byte > 127) return 0;
