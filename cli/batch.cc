@@ -325,13 +325,18 @@ void warn_damaged_copy(const char* path) {
 // Reads both data files; false, after saying which file is at fault, when one has no good
 // copy. Once read, the files are not needed open.
 bool open_data() {
+  // Each file is closed before the next is opened, so that a run under a tight limit of
+  // open files (ulimit -n) needs only one descriptor beyond the standard three.
   const store::DataLoad text = store::load_text_data(warn_damaged_copy);
-  const store::DataLoad index = search::load_index_data(warn_damaged_copy);
   if (text.descriptor >= 0) ::close(text.descriptor);
+  const store::DataLoad index = search::load_index_data(warn_damaged_copy);
   if (index.descriptor >= 0) ::close(index.descriptor);
   if (text.state == store::kDataGood && index.state == store::kDataGood) return true;
-  if (text.state == store::kDataMissing || index.state == store::kDataMissing) {
-    std::fputs("torvel: Data files missing (gospels.dat, gospels.ndx)\n", stderr);
+  for (const store::DataLoad& load : {text, index}) {
+    std::array<char, store::kDataReportSize> report{};
+    if (load.state == store::kDataMissing && store::describe_missing_data(load.name, report.data(), report.size())) {
+      std::fprintf(stderr, "torvel: %s\n", report.data());
+    }
   }
   for (const auto& [load, name] : {std::pair{text, "gospels.dat"}, std::pair{index, "gospels.ndx"}}) {
     if (load.state == store::kDataDamaged) {

@@ -610,6 +610,19 @@ void close_at_exit() { terminal_close(); }
 
 int terminal_open() { return terminal_open_on(STDIN_FILENO, STDOUT_FILENO, nullptr); }
 
+namespace {
+
+// What the terminal was opening when it ran out of descriptors, for the message.
+std::array<char, 96> descriptor_need{};
+
+bool out_of_descriptors(int error, const char* opening, const char* type) {
+  if (error != EMFILE && error != ENFILE) return false;
+  std::snprintf(descriptor_need.data(), descriptor_need.size(), opening, type != nullptr ? type : "");
+  return true;
+}
+
+}  // namespace
+
 int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   if (terminal.open) return kTerminalAlreadyOpen;
   if (isatty(input_fd) == 0 || isatty(output_fd) == 0) return kTerminalNotATerminal;
@@ -618,12 +631,21 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
     if (named == nullptr || *named == '\0') return kTerminalTypeNotSet;
   }
   if (!curses_load()) return kTerminalNoLibrary;
+  errno = 0;
   const int type_check = check_terminal_type(terminal_type, output_fd);
+  const char* type_named = terminal_type != nullptr ? terminal_type : std::getenv("TERM");
+  // terminfo finds no entry it cannot open, so a type it knows seems unknown past the limit.
+  if (type_check == kTypeUnknown && out_of_descriptors(errno, "the terminfo entry of %s", type_named)) {
+    return kTerminalTooManyFiles;
+  }
   if (type_check == kTypeUnknown) return kTerminalUnknownType;
   if (type_check == kTypeNoCursorMotion) return kTerminalNoCursorMotion;
   std::setlocale(LC_ALL, "");
   tcgetattr(input_fd, &shell_modes);
-  if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return kTerminalNotATerminal;
+  if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    return out_of_descriptors(errno, "the pipe that wakes the key wait%s", nullptr) ? kTerminalTooManyFiles
+                                                                                   : kTerminalNotATerminal;
+  }
   ending_signal = 0;
   resize_requested = 0;
   suspend_requested = 0;
@@ -636,11 +658,29 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   // its family, so that its colours are exact without touching a slot of its palette.
   char direct_type[kTypeNameBytes] = {};
   const char* curses_type = direct_colour_type(terminal_type, output_fd, direct_type) ? direct_type : terminal_type;
-  terminal.input = fdopen(dup(input_fd), "r");
-  terminal.output = fdopen(dup(output_fd), "w");
+  const int input_copy = dup(input_fd);
+  int error = errno;
+  const int output_copy = input_copy >= 0 ? dup(output_fd) : -1;
+  if (input_copy >= 0) error = errno;
+  terminal.input = input_copy >= 0 ? fdopen(input_copy, "r") : nullptr;
+  terminal.output = output_copy >= 0 ? fdopen(output_copy, "w") : nullptr;
+  if (terminal.input == nullptr && input_copy >= 0) close(input_copy);
+  if (terminal.output == nullptr && output_copy >= 0) close(output_copy);
   if (terminal.input != nullptr && terminal.output != nullptr) {
+    error = 0;
     const SizeForLibrary told(output_fd);
     terminal.curses_screen = newterm(curses_type, terminal.output, terminal.input);
+  }
+  const char* opening = "the streams of the terminal %s";
+  const char* opened_name = ttyname(output_fd);
+  if (terminal.curses_screen == nullptr && error == 0) {
+    // ncurses reads the entry again and says nothing of why it could not: with no
+    // descriptor free, that is why.
+    const int probe = dup(output_fd);
+    if (probe >= 0) close(probe);
+    else error = errno;
+    opening = "the terminfo entry of %s";
+    opened_name = curses_type != nullptr ? curses_type : type_named;
   }
   if (terminal.curses_screen == nullptr) {
     if (terminal.input != nullptr) std::fclose(terminal.input);
@@ -650,7 +690,7 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
     close(wake_pipe[0]);
     close(wake_pipe[1]);
     wake_pipe[0] = wake_pipe[1] = -1;
-    return kTerminalUnknownType;
+    return out_of_descriptors(error, opening, opened_name) ? kTerminalTooManyFiles : kTerminalUnknownType;
   }
   set_term(terminal.curses_screen);
   frame_prepare(fileno(terminal.output));
@@ -725,6 +765,12 @@ const char* terminal_error_text(int result) {
       return text.data();
     }
     case kTerminalTypeNotSet: return "TERM is not set: set it to the type of this terminal (for example xterm-256color)";
+    case kTerminalTooManyFiles: {
+      static std::array<char, 192> text{};
+      std::snprintf(text.data(), text.size(), "too many open files (EMFILE) while opening %s: allow more (ulimit -n)",
+                    descriptor_need.data());
+      return text.data();
+    }
     default: return "the terminal could not be opened";
   }
 }

@@ -20,6 +20,7 @@ inline constexpr int kTerminalAlreadyOpen = 3;
 inline constexpr int kTerminalNoCursorMotion = 4; // TERM names a terminal that cannot place its cursor
 inline constexpr int kTerminalTypeNotSet = 5;     // no type given and TERM unset or empty
 inline constexpr int kTerminalNoLibrary = 6;      // the terminal library (ncursesw) cannot be loaded
+inline constexpr int kTerminalTooManyFiles = 7;   // a descriptor it needed was past the limit (EMFILE)
 
 int terminal_open();
 // What Ctrl-Q, Alt-E and F10 do while the terminal is too small to show the screen (the notice

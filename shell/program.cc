@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,8 @@ namespace {
 int index_file = -1;   // gospels.ndx
 int text_file = -1;    // gospels.dat
 const char* data_fault = nullptr;   // the message that ends start-up, if any
+// The files of a data fault, for the report after the terminal is given back.
+std::array<store::DataLoad, 2> data_loads{};
 std::int32_t start_background = 0;
 int start_text_color = 0;
 
@@ -39,6 +42,7 @@ void open_data_files() {
   const store::DataLoad text = store::load_text_data(nullptr);
   index_file = index.descriptor;
   text_file = text.descriptor;
+  data_loads = {text, index};
   data_fault = nullptr;
   if (index.state == store::kDataDamaged || text.state == store::kDataDamaged) data_fault = "Data files damaged";
   else if (index.state != store::kDataGood || text.state != store::kDataGood) data_fault = "Data files missing";
@@ -137,6 +141,18 @@ int shut_down() {
   return close_open_files();
 }
 
+// The box says "Data files missing" and no more; where the program looked and why each
+// copy could not be used goes to standard error once the terminal shows the shell again.
+void report_missing_data() {
+  screen::terminal_close();
+  for (const store::DataLoad& load : data_loads) {
+    std::array<char, store::kDataReportSize> report{};
+    if (load.state == store::kDataMissing && store::describe_missing_data(load.name, report.data(), report.size())) {
+      std::fprintf(stderr, "torvel: %s\n", report.data());
+    }
+  }
+}
+
 // Ctrl-Q, Alt-E or F10 while the terminal is too small to show the screen: the program ends from
 // wherever it is (a menu, a dialog, picking), as Alt-E on the query line ends it.
 [[noreturn]] void leave_from_anywhere() {
@@ -159,7 +175,9 @@ int run_screen_program(int argc, const char* const* argv) {
   start_up(argc, argv);
   run_main_loop();
   screen::set_leave_action(nullptr);
-  return shut_down();
+  const int status = shut_down();
+  if (data_fault != nullptr) report_missing_data();
+  return status;
 }
 
 }  // namespace shell

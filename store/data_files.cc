@@ -1,6 +1,7 @@
 // Finding, opening and checking the program's files in their look-up order.
 #include "store/data_files.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,32 +84,176 @@ bool candidate_path(const char* name, int place, PathBuffer& path) {
 
 constexpr int kPlaces = 3;
 
-// The regular file at path opened without waiting, with its size; -1 for anything else.
-int open_regular(const char* path, std::uint64_t& size) {
+// What stood at one place of a look-up. kSeenOpenError keeps the errno of the open.
+enum Seen { kSeenNothing, kSeenFolder, kSeenFifo, kSeenNotRegular, kSeenOpenError, kSeenCopy };
+struct PlaceSeen {
+  PathBuffer path;
+  int seen;
+  int error;
+};
+// The last look-up of each data file, for the message that says why none was usable.
+struct LookupSeen {
+  const char* name;
+  int places;
+  std::array<PlaceSeen, kPlaces> place;
+};
+std::array<LookupSeen, 2> lookups{};
+
+LookupSeen& lookup_of(const char* name) {
+  for (LookupSeen& lookup : lookups) {
+    if (lookup.name != nullptr && std::strcmp(lookup.name, name) == 0) return lookup;
+  }
+  for (LookupSeen& lookup : lookups) {
+    if (lookup.name == nullptr) return lookup;
+  }
+  return lookups.back();
+}
+
+int seen_of_mode(mode_t mode) {
+  if (S_ISDIR(mode)) return kSeenFolder;
+  if (S_ISFIFO(mode)) return kSeenFifo;
+  return kSeenNotRegular;
+}
+
+// The regular file at path opened without waiting, with its size; -1 for anything else,
+// with what stood there in seen (and the open's errno in error).
+int open_regular(const char* path, std::uint64_t& size, int& seen, int& error) {
   const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return -1;
+  if (descriptor < 0) {
+    error = errno;
+    struct stat status {};
+    // A folder or a FIFO that cannot be opened is named for what it is.
+    if (error == EACCES && ::stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+      seen = seen_of_mode(status.st_mode);
+    } else {
+      seen = error == ENOENT || error == ENOTDIR ? kSeenNothing : kSeenOpenError;
+    }
+    return -1;
+  }
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    seen = seen_of_mode(status.st_mode);
     ::close(descriptor);
     return -1;
   }
+  seen = kSeenCopy;
   size = static_cast<std::uint64_t>(status.st_size);
   return descriptor;
 }
+
+int open_regular(const char* path, std::uint64_t& size) {
+  int seen = kSeenNothing;
+  int error = 0;
+  return open_regular(path, size, seen, error);
+}
+
+// The report, composed in the caller's buffer; what would not fit is cut off.
+struct Report {
+  char* text;
+  std::size_t size;
+  std::size_t used;
+  void add(const char* piece) {
+    if (used + 1 >= size) return;
+    const int written = std::snprintf(text + used, size - used, "%s", piece);
+    if (written <= 0) return;
+    const std::size_t room = size - used - 1;
+    used += static_cast<std::size_t>(written) < room ? static_cast<std::size_t>(written) : room;
+  }
+};
+
+// The folder of a place, as it was looked in: "." for the current folder.
+void add_folder(Report& report, const LookupSeen& lookup, const PlaceSeen& place) {
+  const std::size_t path_length = std::strlen(place.path.data());
+  const std::size_t name_length = std::strlen(lookup.name);
+  if (path_length <= name_length + 1) {
+    report.add(".");
+    return;
+  }
+  PathBuffer folder{};
+  std::snprintf(folder.data(), folder.size(), "%.*s", static_cast<int>(path_length - name_length - 1),
+                place.path.data());
+  report.add(folder.data());
+}
+
+const char* seen_text(const PlaceSeen& place) {
+  switch (place.seen) {
+    case kSeenFolder: return " is a folder";
+    case kSeenFifo: return " is a FIFO, not a regular file";
+    case kSeenNotRegular: return " is not a regular file";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+bool describe_missing_data(const char* name, char* report_text, std::size_t size) {
+  if (size == 0) return false;
+  report_text[0] = '\0';
+  const LookupSeen& lookup = lookup_of(name);
+  if (lookup.name == nullptr) return false;
+  bool anything = false;
+  for (int i = 0; i < lookup.places; ++i) {
+    if (lookup.place[static_cast<std::size_t>(i)].seen == kSeenCopy) return false;
+    anything = anything || lookup.place[static_cast<std::size_t>(i)].seen != kSeenNothing;
+  }
+  Report report{report_text, size, 0};
+  const bool replaced = std::getenv(kDataDirVariable) != nullptr;
+  if (anything) {
+    report.add("Data file ");
+    report.add(name);
+    report.add(" cannot be used: ");
+    bool first = true;
+    for (int i = 0; i < lookup.places; ++i) {
+      const PlaceSeen& place = lookup.place[static_cast<std::size_t>(i)];
+      if (place.seen == kSeenNothing) continue;
+      if (!first) report.add("; ");
+      first = false;
+      report.add(place.path.data());
+      if (const char* text = seen_text(place)) {
+        report.add(text);
+      } else {
+        report.add(": ");
+        report.add(std::strerror(place.error));
+      }
+    }
+    report.add(" (looked in, in order: ");
+  } else {
+    report.add("Data files missing: ");
+    report.add(name);
+    report.add(" is in none of the folders looked in, in order: ");
+  }
+  for (int i = 0; i < lookup.places; ++i) {
+    if (i > 0) report.add(", ");
+    add_folder(report, lookup, lookup.place[static_cast<std::size_t>(i)]);
+    if (i > 0 && replaced) report.add(" (TORVEL_DATA_DIR)");
+  }
+  if (!replaced && binary_folder() == nullptr) {
+    report.add("; the program's own folder is not known (/proc/self/exe cannot be read)");
+  }
+  if (anything) report.add(")");
+  return true;
+}
+
+namespace {
 
 }  // namespace
 
 DataLoad load_data_file(const char* name, std::uint8_t* image, std::size_t size,
                         std::uint64_t checksum, DamagedCopyNotice notice) {
-  DataLoad load{-1, kDataMissing};
-  PathBuffer path{};
+  DataLoad load{-1, kDataMissing, name};
+  LookupSeen& lookup = lookup_of(name);
+  lookup.name = name;
+  lookup.places = 0;
   for (int place = 0; place < kPlaces; ++place) {
+    PlaceSeen& seen = lookup.place[static_cast<std::size_t>(lookup.places)];
+    PathBuffer& path = seen.path;
     if (!candidate_path(name, place, path)) continue;
+    ++lookup.places;
     std::uint64_t file_size = 0;
-    const int descriptor = open_regular(path.data(), file_size);
+    const int descriptor = open_regular(path.data(), file_size, seen.seen, seen.error);
     if (descriptor < 0) continue;
     if (store::read_whole_file(descriptor, file_size, image, size, checksum) == store::kWholeFileGood) {
-      return {descriptor, kDataGood};
+      return {descriptor, kDataGood, name};
     }
     ::close(descriptor);
     load.state = kDataDamaged;

@@ -29,6 +29,7 @@ enum DataState { kDataGood = 0, kDataMissing = 1, kDataDamaged = 2 };
 struct DataLoad {
   int descriptor;   // the good copy read, left open for the caller; -1 when none
   int state;
+  const char* name;   // the file looked for
 };
 // Told the path of each damaged copy that the look-up skips.
 using DamagedCopyNotice = void (*)(const char* path);
@@ -37,6 +38,16 @@ using DamagedCopyNotice = void (*)(const char* path);
 // size the build made) and checks it against checksum. notice may be nullptr.
 DataLoad load_data_file(const char* name, std::uint8_t* image, std::size_t size,
                         std::uint64_t checksum, DamagedCopyNotice notice);
+
+// Room for the report of one data file's look-up: three paths and their reasons.
+inline constexpr std::size_t kDataReportSize = 3 * 4096 + 512;
+// When the last look-up of name found no copy, good or damaged, writes into report (size
+// bytes) what it met: the folders it looked in, in order, and at each path that holds
+// something of that name why it could not be used (a folder, a FIFO, not a regular file,
+// or the reason the system gave for not opening it: unreadable, too many open files).
+// "Data files missing: ..." when nothing of that name was anywhere, "Data file ... cannot
+// be used: ..." otherwise. False, with report empty, when a copy was found.
+bool describe_missing_data(const char* name, char* report, std::size_t size);
 
 // Reads the current text's token streams (gospels.dat for the King James text) as
 // load_data_file does and hands them to the verse decoder; with no good copy the decoder

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# A data file that is missing or cannot be used is named with the folders looked in, in
+# order, and why each copy found could not be used (a folder, a FIFO, a device, unreadable,
+# too many open files), in batch mode on standard error and in the screen program, whose
+# "Data files missing" box stays as it is and whose report follows on standard error once
+# the terminal is the shell's again. A limit of open files that stops the terminal itself
+# is named as such, not as an unknown terminal type.
+# Called as: data_messages_test.sh <torvel binary> <build dir> <source dir>
+set -u
+torvel=$1
+build_dir=$2
+unset TORVEL_DATA_DIR
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tmux_pane.sh"
+
+work=$(mktemp -d /tmp/torvel-data-messages-XXXXXX)
+chmod 755 "$work"   # an unprivileged user runs the program from in here
+socket_base=torvel-data-messages-$$
+socket=$socket_base-0
+sessions=0
+own_tmux_server
+# The copy of the program, away from any data; the runs start in $work/run.
+program=$work/prog/torvel
+mkdir -p "$work/prog" "$work/run" "$work/empty"
+cp "$torvel" "$program"
+chmod 755 "$work/prog" "$program" "$work/run"
+looked_in="., $work/prog, $work/prog/../share/torvel"
+# Root reads any file: the unreadable case runs as an unprivileged user.
+as_user=()
+[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+
+# place CASE: puts into $work/run what the case names, the other data file beside the program
+place() {
+  rm -rf "$work/run/gospels.dat" "$work/prog/gospels.dat" "$work/prog/gospels.ndx"
+  [ "$1" = missing ] || cp "$build_dir/gospels.ndx" "$work/prog/"
+  case $1 in
+    folder) mkdir "$work/run/gospels.dat" ;;
+    fifo) mkfifo "$work/run/gospels.dat" ;;
+    device) ln -s /dev/zero "$work/run/gospels.dat" ;;
+    unreadable) cp "$build_dir/gospels.dat" "$work/run/" && chmod 000 "$work/run/gospels.dat" ;;
+  esac
+  chmod -R a+rX "$work/prog"
+}
+
+# case # environment # the message (after "torvel: "), each line
+cases=$(cat <<CASES
+missing##Data files missing: gospels.dat is in none of the folders looked in, in order: $looked_in|Data files missing: gospels.ndx is in none of the folders looked in, in order: $looked_in
+folder##Data file gospels.dat cannot be used: gospels.dat is a folder (looked in, in order: $looked_in)
+fifo##Data file gospels.dat cannot be used: gospels.dat is a FIFO, not a regular file (looked in, in order: $looked_in)
+device##Data file gospels.dat cannot be used: gospels.dat is not a regular file (looked in, in order: $looked_in)
+unreadable##Data file gospels.dat cannot be used: gospels.dat: Permission denied (looked in, in order: $looked_in)
+missing#TORVEL_DATA_DIR=$work/empty#Data files missing: gospels.dat is in none of the folders looked in, in order: ., $work/empty (TORVEL_DATA_DIR)|Data files missing: gospels.ndx is in none of the folders looked in, in order: ., $work/empty (TORVEL_DATA_DIR)
+CASES
+)
+
+# limited N COMMAND...: runs the command with the limit of open files at N and only the
+# standard three open (a test runner may leave more open to its children).
+limited() {
+  bash -c 'for fd in $(ls /proc/$$/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
+    ulimit -n "$1" && shift && exec "$@"' _ "$@"
+}
+
+# --- batch mode
+while IFS='#' read -r name environment message; do
+  place "$name"
+  (cd "$work/run" && env $environment "${as_user[@]}" "$program" --count -q love) >"$work/out" 2>"$work/err"
+  status_is "batch, $name $environment" 2 $?
+  same "batch, $name $environment: the message" <(tr '|' '\n' <<<"$message" | sed 's/^/torvel: /') "$work/err"
+done <<<"$cases"
+
+# Out of descriptors: each data file is closed before the next opens, so one free
+# descriptor is enough; with none the message says so and names the file.
+place none
+cp "$build_dir/gospels.dat" "$work/prog/"
+love=$(cd "$work/run" && "$program" --count -q love)
+got=$(cd "$work/run" && limited 4 "$program" --count -q love 2>&1)
+check "batch under ulimit -n 4 answers ($got)" test "$got" = "$love"
+(cd "$work/run" && limited 3 "$program" --count -q love) >"$work/out" 2>"$work/err"
+status_is "batch under ulimit -n 3" 2 $?
+check "batch under ulimit -n 3 names the file and the reason ($(cat "$work/err"))" \
+  grep -qF "torvel: Data file gospels.dat cannot be used: gospels.dat: Too many open files;" "$work/err"
+
+# --- the screen program
+screen_text() { tmux_ capture-pane -p -t e2e 2>/dev/null; }
+# run_screen ENVIRONMENT [COMMAND PREFIX...]: the screen program in a fresh pane, from
+# $work/run; its standard error goes to $work/err, its status to the pane.
+run_screen() {
+  local environment=$1
+  shift
+  cat >"$work/screen.sh" <<RUN
+cd "$work/run" || exit 1
+$environment
+$* "$program" 2>"$work/err"
+echo "EXIT=\$?"
+sleep 60
+RUN
+  chmod 644 "$work/screen.sh"
+  : >"$work/err"
+  chmod 666 "$work/err"
+  # Each run gets a server of its own: a new session on a server still going down fails.
+  tmux_ kill-server 2>/dev/null
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
+  sessions=$((sessions + 1))
+  socket=$socket_base-$sessions
+  tmux_ new-session -d -s e2e -x 80 -y 25 "bash $work/screen.sh"
+}
+while IFS='#' read -r name environment message; do
+  place "$name"
+  run_screen "${environment:+export $environment}" "${as_user[@]}"
+  if ! wait_for '│ Data files missing +│'; then
+    fail "screen, $name $environment: no \"Data files missing\" box: $(screen_text | head -5)"
+    continue
+  fi
+  pass
+  tmux_ send-keys -t e2e Space
+  wait_for '^EXIT=' || fail "screen, $name $environment: the program did not end"
+  same "screen, $name $environment: the report after the box" <(tr '|' '\n' <<<"$message" | sed 's/^/torvel: /') "$work/err"
+done <<<"$cases"
+
+# Under a tightening limit of open files every run either starts, or ends on a message
+# that says too many files were open and what was being opened: the terminal's own (exit
+# status 125), or a data file's after the "Data files missing" box.
+place none
+cp "$build_dir/gospels.dat" "$work/prog/"
+terminal_runs=0
+box_runs=0
+for limit in 4 5 6 7 8 9 10 11 12 14 16; do
+  run_screen "$(declare -f limited)" limited "$limit"
+  wait_for '^EXIT=|Data files missing|MAT 1:1 +JOH 21:25' || { fail "ulimit -n $limit: nothing shown"; continue; }
+  if screen_text | grep -q 'Data files missing'; then
+    tmux_ send-keys -t e2e Space
+    wait_for '^EXIT=' || fail "ulimit -n $limit: no end after the box"
+    box_runs=$((box_runs + 1))
+    check "ulimit -n $limit: the report says why ($(cat "$work/err"))" \
+      grep -qE '^torvel: Data file gospels\.(dat|ndx) cannot be used: gospels\.(dat|ndx): Too many open files;' "$work/err"
+  elif screen_text | grep -q '^EXIT='; then
+    terminal_runs=$((terminal_runs + 1))
+    check "ulimit -n $limit: status 125" bash -c 'grep -q "^EXIT=125$" <<<"$1"' _ "$(screen_text)"
+    check "ulimit -n $limit: the message says why ($(cat "$work/err"))" \
+      grep -qE '^torvel: too many open files \(EMFILE\) while opening .+: allow more \(ulimit -n\)$' "$work/err"
+  else
+    tmux_ send-keys -t e2e M-e
+    wait_for '^EXIT=2$' || fail "ulimit -n $limit: started, but did not end with status 2"
+  fi
+done
+check "some limits stop the terminal ($terminal_runs)" test "$terminal_runs" -gt 0
+check "some limits stop a data file ($box_runs)" test "$box_runs" -gt 0
+
+echo "data_messages: $passed passed, $failed failed"
+[ "$failed" = 0 ]
