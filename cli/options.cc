@@ -5,6 +5,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -208,6 +209,29 @@ bool next_option(int argc, const char* const* argv, int& code, const char*& valu
 
 namespace {
 
+// What getopt_long hands back for an operand, since the short options begin with '-'.
+constexpr int kOperand = 1;
+
+bool takes_optional_value(int code) {
+  for (const option& entry : kLongOptions) {
+    if (entry.name != nullptr && entry.val == code) return entry.has_arg == optional_argument;
+  }
+  return false;
+}
+
+// "--stats word": getopt_long, as GNU tools do, takes an optional value only after '=', so
+// the word is an operand; the message says how to write what was meant.
+int optional_value_apart(const char* written, const char* value) {
+  const std::size_t name_length = std::strcspn(written, "=");
+  std::array<char, 64> name{};
+  std::memcpy(name.data(), written, std::min(name_length, name.size() - 1));
+  const QuotedText shown_name = quoted(name.data(), std::strlen(name.data()));
+  const QuotedText shown_value = quoted(value, std::strlen(value));
+  std::fprintf(stderr, "torvel: %s takes its value only after '=': %s=%s (see torvel --help)\n",
+               shown_name.data(), shown_name.data(), shown_value.data());
+  return kParsedError;
+}
+
 int refused(const char* what, const char* value) {
   usage_error(what, value);
   return kParsedError;
@@ -311,11 +335,14 @@ int parse_options(int argc, const char* const* argv, Options& options) {
   restart_options();
   int code = 0;
   const char* value = nullptr;
+  const char* bare_optional = nullptr;   // an option of an optional value given none, as written
   while (next_option(argc, argv, code, value)) {
     if (code == ':' || code == '?') {
       getopt_fault(code, optopt, argv[optind - 1]);
       return kParsedError;
     }
+    if (code == kOperand && bare_optional != nullptr) return optional_value_apart(bare_optional, value);
+    bare_optional = takes_optional_value(code) && value == nullptr ? argv[optind - 1] : nullptr;
     const int taken = take_option(code, value, options);
     if (taken != kParsedRun) return taken;
   }

@@ -134,6 +134,41 @@ done <<'EOF'
 -Ax -q love|not a number of verses: x
 --col=sometimes -q love|unknown colour choice (auto, always or never): sometimes
 -c|no query line given; use -q LINE, -q -, -r REF or --words PREFIX
+--stats word -q love|--stats takes its value only after '=': --stats=word
+-q love --stats chapter|--stats takes its value only after '=': --stats=chapter
+--color always -q love|--color takes its value only after '=': --color=always
+--colo never -q love|--colo takes its value only after '=': --colo=never
+--colour=never --stats book -q love|--stats takes its value only after '=': --stats=book
+EOF
+# --help says which options take their value only after '='.
+run out.txt --help
+for form in "--stats=word" "--color=always" "only after '='"; do
+  check "--help shows $form" grep -qF -- "$form" out.txt
+done
+
+# --- options that may be given more than once answer each in turn, in the order given
+# the options repeated | the first alone | the second alone
+while IFS='|' read -r both first second; do
+  eval "set -- $both"
+  run both.out "$@"
+  eval "set -- $first"
+  run first.out "$@"
+  eval "set -- $second"
+  run second.out "$@"
+  cat first.out second.out >want.out
+  if cmp -s both.out want.out && [ -s first.out ] && [ -s second.out ] && [ "$(cat both.out.status)" = 0 ]; then
+    pass
+  else
+    fail "'$both' should print what '$first' and then '$second' print (status $(cat both.out.status)): $(head -c 200 both.out.err)"
+  fi
+done <<'EOF'
+--words lov --words bread|--words lov|--words bread
+--words=bread --wo lov|--words bread|--words lov
+--words lov --count --words G25|--count --words lov|--count --words G25
+--strongs G26 --strongs G25|--strongs G26|--strongs G25
+--strongs=G25 --str love|--strongs G25|--strongs love
+--format=json --strongs G26 --strongs G25|--format=json --strongs G26|--format=json --strongs G25
+--format=json --words lov --words bread|--format=json --words lov|--format=json --words bread
 EOF
 
 echo "command_line: $passed passed, $failed failed"
