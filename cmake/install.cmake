@@ -22,6 +22,7 @@ add_custom_target(torvel_docs ALL DEPENDS ${DOC_BUILD_DIR}/torvel.1.gz ${DOC_BUI
 
 install(TARGETS torvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/gospels.dat ${CMAKE_BINARY_DIR}/gospels.ndx ${CMAKE_BINARY_DIR}/TORVEL.HLP
+              ${CMAKE_BINARY_DIR}/web-gospels.dat ${CMAKE_BINARY_DIR}/web-gospels.ndx
         DESTINATION ${CMAKE_INSTALL_DATADIR}/torvel)
 install(FILES ${DOC_BUILD_DIR}/torvel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/bash-completion RENAME torvel

@@ -77,6 +77,7 @@ struct Text {
 };
 
 extern Text kjv_text;
+extern Text web_text;   // the World English Bible
 extern const StrongsLayer kjv_strongs;
 extern const SpeechLayer kjv_speech;
 

@@ -80,17 +80,23 @@ Verse parse_line(const std::string& line, int line_number) {
 }
 
 // A text that quotes: a word is letters with apostrophes inside, and a quotation mark
-// opens when a letter (or another opening mark) follows it and no letter stands before
-// it. An apostrophe after a word's last letter closes a single quotation that is open,
+// opens when no letter stands before it and a letter (or "(", past any more quotation
+// marks) follows it. An apostrophe after a word's last letter closes a single quotation that is open,
 // else it belongs to the word ("disciples' feet"); a single quotation may stay open from
 // one verse into the next of its chapter, so open_single is carried between them.
 void tokenise_quoting(Verse& v, int& open_single) {
   const std::string& t = v.text;
   const auto letter_at = [&t](std::size_t i) { return i < t.size() && is_letter(t[i]); };
+  // Whether the quotation marks from i on open what follows them: a letter or "(" comes
+  // after them ('"Yes' opens twice; '."'"' closes three times).
+  const auto opening = [&t](std::size_t i) {
+    while (i < t.size() && (t[i] == '"' || t[i] == '\'')) ++i;
+    return i < t.size() && (is_letter(t[i]) || t[i] == '(');
+  };
   for (std::size_t i = 0; i < t.size();) {
     const char c = t[i];
     const bool after_letter = i > 0 && is_letter(t[i - 1]);
-    const bool opens = !after_letter && (letter_at(i + 1) || (i + 1 < t.size() && (t[i + 1] == '\'' || t[i + 1] == '(')));
+    const bool opens = !after_letter && opening(i);
     if (c == ' ') {
       ++i;
     } else if (c == '"') {
