@@ -33,6 +33,7 @@
 #include "store/decoder.h"
 #include "store/phrase.h"
 #include "store/tables/tables.h"
+#include "store/text.h"
 
 namespace cli {
 namespace {
@@ -97,6 +98,13 @@ constexpr const char* kUsage =
     "                       the translators supplied in italics; with\n"
     "                       --format=json (or --jesus) the objects gain \"jesus\"\n"
     "                       and \"supplied\": their [start, end) ranges of the text\n"
+    "      --text=TEXT      kjv (the default) or web, the World English Bible: the\n"
+    "                       text every query searches and prints; Strong's numbers\n"
+    "                       and the words of Jesus are the KJV's alone: G numbers\n"
+    "                       find the verses where the KJV has them, unmarked\n"
+    "      --parallel       each verse in both texts, the searched one first:\n"
+    "                       REFERENCE<TAB>text<TAB>other text (JSON: \"parallel\");\n"
+    "                       marks fall on the searched text\n"
     "      --format=FORMAT  text (default) or json: one JSON object a line with\n"
     "                       reference, book, chapter, verse, text and marks (the\n"
     "                       marked words as [start, end) ranges of the text; with\n"
@@ -325,8 +333,8 @@ void warn_damaged_copy(const char* path) {
   std::fprintf(stderr, "torvel: warning: skipping damaged data file %s\n", path);
 }
 
-// Reads both data files; false, after saying which file is at fault, when one has no good
-// copy. Once read, the files are not needed open.
+// Reads both data files of the current text; false, after saying which file is at fault,
+// when one has no good copy. Once read, the files are not needed open.
 bool open_data() {
   // Each file is closed before the next is opened, so that a run under a tight limit of
   // open files (ulimit -n) needs only one descriptor beyond the standard three.
@@ -341,12 +349,32 @@ bool open_data() {
       std::fprintf(stderr, "torvel: %s\n", report.data());
     }
   }
-  for (const auto& [load, name] : {std::pair{text, "gospels.dat"}, std::pair{index, "gospels.ndx"}}) {
+  for (const store::DataLoad& load : {text, index}) {
     if (load.state == store::kDataDamaged) {
-      std::fprintf(stderr, "torvel: Data files damaged: no copy of %s matches this build\n", name);
+      std::fprintf(stderr, "torvel: Data files damaged: no copy of %s matches this build\n", load.name);
     }
   }
   return false;
+}
+
+store::Text& searched_text(const Options& options) {
+  return options.text == kTextWeb ? store::web_text : store::kjv_text;
+}
+
+store::Text& other_text(const Options& options) {
+  return options.text == kTextWeb ? store::kjv_text : store::web_text;
+}
+
+// Reads the files of the text the run searches, and of the other one for --parallel; the
+// searched text is left the current one. A KJV run without --parallel opens the KJV's
+// files alone, as it always has.
+bool open_texts(const Options& options) {
+  if (options.parallel) {
+    store::use_text(other_text(options));
+    if (!open_data()) return false;
+  }
+  store::use_text(searched_text(options));
+  return open_data();
 }
 
 // The width of the terminal on standard output, within what --width takes; 80 when it is
@@ -384,6 +412,7 @@ VerseFormat verse_format(const Options& options) {
     format.supplied_start = supplied_start.data();
   }
   format.speech_ranges = options.red_letter || options.jesus;   // the JSON writer's alone
+  if (options.parallel) format.parallel = &other_text(options);
   choose_writer(format);
   return format;
 }
@@ -446,7 +475,7 @@ int run_batch(int argc, const char* const* argv) {
     case kParsedError: return finish_output(2);
     default: break;
   }
-  if (!open_data()) return 2;
+  if (!open_texts(options)) return 2;
   search::limit_queries_to_jesus(options.jesus);
   // A pager and a terminal that types the query lines would read the same keys.
   pager_prepare(options.pager && !(options.reads_input && isatty(STDIN_FILENO) == 1));

@@ -14,6 +14,7 @@
 #include "store/reference.h"
 #include "store/speech.h"
 #include "store/tables/tables.h"
+#include "store/text.h"
 
 namespace cli {
 namespace {
@@ -252,8 +253,33 @@ void put_speech(JsonWriter& json, int verse, const char* text, int length, int s
 
 int same_position(int at) { return at; }
 
+std::array<char, store::decoded_capacity(store::kNoMarks)> parallel_text;
+
+// ,"parallel":"...": the verse in the other text of --parallel, without marks, escaped.
+void put_parallel(JsonWriter& json, int verse, const store::Text& other) {
+  const int length = store::decode_plain(other, verse, parallel_text.data(), static_cast<int>(parallel_text.size()));
+  json.put(",\"parallel\":\"");
+  for (int i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(parallel_text[static_cast<std::size_t>(i)]);
+    switch (kByteKind[c]) {
+      case kBackslashed:
+        json.put('\\');
+        json.put(static_cast<char>(c));
+        break;
+      case kUnicodeEscaped:
+        json.put("\\u00");
+        json.put(kHexDigits[c >> 4]);
+        json.put(kHexDigits[c & 0xF]);
+        break;
+      default: json.put(static_cast<char>(c)); break;   // '<' and '>' are text here
+    }
+  }
+  json.put('"');
+}
+
 void put_tail(JsonWriter& json, int verse, const VerseFormat& format, bool is_hit) {
   if (format.method == kStrongs) put_strongs(json, verse);
+  if (format.parallel != nullptr) put_parallel(json, verse, *format.parallel);
   if (format.with_context) {
     if (is_hit) {
       json.put(",\"context\":false");
@@ -264,16 +290,20 @@ void put_tail(JsonWriter& json, int verse, const VerseFormat& format, bool is_hi
   json.put("}\n");
 }
 
-// Whether every letter of the Dictionary goes into a JSON string as it is. Then a decoded
-// verse holds nothing else to escape (the decoder adds blanks and its marks only), and its
-// marks stand in pairs, '<' before a word and '>' after it. Looked at once per run.
+// Whether every letter of the current text's Dictionary goes into a JSON string as it is
+// (the KJV's do; the WEB's quotation marks do not). Then a decoded verse holds nothing else
+// to escape (the decoder adds blanks and its marks only), and its marks stand in pairs, '<'
+// before a word and '>' after it. Looked at once per text.
 bool dictionary_is_plain() {
-  static const bool plain = [] {
-    for (const char c : store::word_letters) {
-      if (kByteKind[static_cast<unsigned char>(c)] != kPlainByte) return false;
+  static const store::Text* known = nullptr;
+  static bool plain = false;
+  if (known != &store::text()) {
+    known = &store::text();
+    plain = true;
+    for (int i = 0; i < known->letter_bytes; ++i) {
+      if (kByteKind[static_cast<unsigned char>(known->word_letters[i])] != kPlainByte) plain = false;
     }
-    return true;
-  }();
+  }
   return plain;
 }
 
@@ -298,6 +328,10 @@ int take_out_marks(char* text, int begin, int end, bool is_hit) {
   }
   if (ranges.count % 2 == 1) ranges.add(kept);
   return kept;
+}
+
+std::size_t line_capacity(const VerseFormat& format) {
+  return format.parallel != nullptr ? kJsonParallelLineCapacity : kJsonLineCapacity;
 }
 
 }  // namespace
@@ -332,14 +366,14 @@ void write_json_verse(int verse, const VerseFormat& format, bool is_hit) {
     int begin = 0;
     int end = 0;
     const int length = decode_for_method(verse, format.method, begin, end);
-    char* out = output_room(kJsonLineCapacity);
+    char* out = output_room(line_capacity(format));
     output_used(write_json_line(out, verse, store::verse_text.data(), length, begin, end, format, is_hit));
     return;
   }
   // The verse is decoded with its marks straight into the line, then the marks are taken
   // out in place: no byte of it needs an escape, so the text is written once and moved
   // only where a mark stood.
-  JsonWriter json(output_room(kJsonLineCapacity));
+  JsonWriter json(output_room(line_capacity(format)));
   put_head(json, verse, format);
   json.put(",\"text\":\"");
   char* text = json.position();

@@ -23,8 +23,11 @@ inline constexpr std::size_t kJsonLineCapacity =
     160 + 6 * store::kVerseTextSize + 12 * static_cast<std::size_t>(kMostMarks) +
     20 * static_cast<std::size_t>(store::kVerseRuns) + 2 * 12 * static_cast<std::size_t>(store::kVerseSpans);
 
+// A line with the other text of --parallel, escaped, besides.
+inline constexpr std::size_t kJsonParallelLineCapacity = kJsonLineCapacity + 16 + 6 * store::kVerseTextSize;
+
 // Writes the object for verse and its line end to out, which has room for
-// kJsonLineCapacity bytes; returns the bytes written. text is the decoded verse with its
+// kJsonLineCapacity bytes (kJsonParallelLineCapacity with --parallel); returns the bytes written. text is the decoded verse with its
 // '<' '>' marks (length bytes); [begin, end) is the part to show (the whole verse, or the
 // Brief text window). With is_hit false no marks are given.
 std::size_t write_json_line(char* out, int verse, const char* text, int length, int begin,

@@ -42,6 +42,8 @@ constexpr auto kLongOptions = std::to_array<option>({
     {"no-pager", no_argument, nullptr, kOptionNoPager},
     {"jesus", no_argument, nullptr, kOptionJesus},
     {"red-letter", no_argument, nullptr, kOptionRedLetter},
+    {"text", required_argument, nullptr, kOptionText},
+    {"parallel", no_argument, nullptr, kOptionParallel},
     // --r and --re were --ref cut short before --red-letter came; an exact name wins over
     // the abbreviations, so they stay so.
     {"r", required_argument, nullptr, kOptionRef},
@@ -60,6 +62,7 @@ constexpr Choice<Method> kMethods[] = {{"full", kFull}, {"brief", kBrief}, {"ref
 constexpr Choice<StatsLevel> kStatsLevels[] = {
     {"book", kStatsByBook}, {"chapter", kStatsByChapter}, {"word", kStatsByWord}};
 constexpr Choice<Format> kFormats[] = {{"text", kText}, {"json", kJson}};
+constexpr Choice<TextChoice> kTexts[] = {{"kjv", kTextKjv}, {"web", kTextWeb}};
 constexpr Choice<ColorWhen> kColorChoices[] = {
     {"auto", kColorAuto}, {"always", kColorAlways}, {"never", kColorNever}};
 
@@ -256,6 +259,10 @@ int take_option(int code, const char* value, Options& options) {
     case kOptionNoPager: options.pager = false; return kParsedRun;
     case kOptionJesus: options.jesus = true; return kParsedRun;
     case kOptionRedLetter: options.red_letter = true; return kParsedRun;
+    case kOptionParallel: options.parallel = true; return kParsedRun;
+    case kOptionText:
+      if (choose(kTexts, value, options.text)) return kParsedRun;
+      return refused("unknown text (kjv or web):", value);
     case kOptionAfter:
     case kOptionBefore:
     case kOptionAround: {
@@ -308,9 +315,30 @@ const char* concordance_fault(const Options& options, bool has_query) {
   return nullptr;
 }
 
+// The KJV alone has Strong's numbers and the words of Jesus marked; --parallel prints
+// whole verses.
+const char* text_fault(const Options& options) {
+  if (options.text == kTextWeb) {
+    if (options.strongs_reports > 0 || options.method == kStrongs) {
+      return "--strongs and --method=strongs show the KJV's numbers: they cannot be used with --text=web";
+    }
+    if (options.jesus || options.red_letter) {
+      return "the words of Jesus are marked in the KJV only: --jesus and --red-letter cannot be used with --text=web";
+    }
+  }
+  if (options.parallel && (options.count || options.stats != kNoStats || options.word_lists > 0 ||
+                           options.strongs_reports > 0 || options.method == kRefs || options.method == kKwic ||
+                           options.method == kStrongs)) {
+    return "--parallel prints verses in full or brief: it cannot be used with --count, --stats, --words, "
+           "--strongs or --method=refs, kwic or strongs";
+  }
+  return nullptr;
+}
+
 // After every option is read: a mixture that makes no sense, or nullptr.
 const char* mixture_fault(const Options& options) {
   const bool has_query = options.queries > 0;
+  if (const char* fault = text_fault(options)) return fault;
   if (options.references > 0 && has_query) return "-r and -q cannot be used together";
   if (options.word_lists > 0 && (has_query || options.references > 0)) {
     return "--words cannot be used together with -q or -r";

@@ -12,6 +12,8 @@
 namespace cli {
 
 enum ColorWhen { kColorAuto, kColorAlways, kColorNever };
+// --text: the text every query of the run searches and prints.
+enum TextChoice { kTextKjv, kTextWeb };
 
 // What getopt_long hands back for each option: a short option's own letter, a number
 // past every character for an option that is long only.
@@ -34,6 +36,8 @@ enum OptionCode : int {
   kOptionNoPager,
   kOptionJesus,
   kOptionRedLetter,
+  kOptionText,
+  kOptionParallel,
 };
 
 struct Options {
@@ -46,6 +50,8 @@ struct Options {
   bool pager = true;         // --no-pager turns it off
   bool jesus = false;        // --jesus: every query and reference limited to his words
   bool red_letter = false;   // --red-letter
+  TextChoice text = kTextKjv;   // --text
+  bool parallel = false;     // --parallel: each verse in both texts, the searched one first
   bool reads_input = false;  // -q -
   int before = -1;      // -B, -1 when not given
   int after = -1;       // -A

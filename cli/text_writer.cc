@@ -9,6 +9,7 @@
 #include "store/decoder.h"
 #include "store/reference.h"
 #include "store/speech.h"
+#include "store/text.h"
 
 namespace cli {
 namespace {
@@ -35,16 +36,34 @@ store::MarkText marks_of(const char* mark_start) {
   return {mark_start, static_cast<int>(std::strlen(mark_start)), kMarkEnd, static_cast<int>(std::strlen(kMarkEnd))};
 }
 
+constexpr int kPlainRoom = store::decoded_capacity(store::kNoMarks);
+
 // A full-text line is made in the output buffer itself: the reference, a tab, the verse
 // decoded straight after them, the line end. The text is most of what batch mode prints.
-void write_full_text_line(int verse, const store::MarkText& marks) {
+// With --parallel the other text follows after a tab.
+void write_full_text_line(int verse, const store::MarkText& marks, const store::Text* parallel) {
   const int text_room = store::decoded_capacity(marks);
-  char* out = output_room(static_cast<std::size_t>(store::kReferenceBuffer + text_room + 1));
+  const int parallel_room = parallel != nullptr ? 1 + kPlainRoom : 0;
+  char* out = output_room(static_cast<std::size_t>(store::kReferenceBuffer + text_room + 1 + parallel_room));
   auto length = static_cast<std::size_t>(store::format_reference(verse, out));
   out[length++] = '\t';
   length += static_cast<std::size_t>(store::decode_verse_into(verse, marks, out + length, text_room));
+  if (parallel != nullptr) {
+    out[length++] = '\t';
+    length += static_cast<std::size_t>(store::decode_plain(*parallel, verse, out + length, kPlainRoom));
+  }
   out[length++] = '\n';
   output_used(length);
+}
+
+std::array<char, kPlainRoom> parallel_text;
+
+// With --parallel: a tab and the verse in the other text.
+void add_parallel_text(int verse, const VerseFormat& format) {
+  if (format.parallel == nullptr) return;
+  const int length = store::decode_plain(*format.parallel, verse, parallel_text.data(), kPlainRoom);
+  line.add('\t');
+  line.add(parallel_text.data(), static_cast<std::size_t>(length));
 }
 
 std::array<store::TextSpan, store::kVerseSpans> jesus_spans;
@@ -111,12 +130,13 @@ void write_red_letter_verse(int verse, const VerseFormat& format, bool is_hit) {
   line.add_text(reference.data());
   line.add('\t');
   add_red_letter_text(verse, store::verse_text.data(), length, begin, end, format, is_hit);
+  add_parallel_text(verse, format);
   line.add('\n');
   emit_line(line);
 }
 
 void write_full_text_verse(int verse, const VerseFormat& format, bool is_hit) {
-  write_full_text_line(verse, marks_of(is_hit ? format.mark_start : nullptr));
+  write_full_text_line(verse, marks_of(is_hit ? format.mark_start : nullptr), format.parallel);
 }
 
 void write_text_verse(int verse, const VerseFormat& format, bool is_hit) {
@@ -130,6 +150,7 @@ void write_text_verse(int verse, const VerseFormat& format, bool is_hit) {
   if (format.method != kRefs) {
     line.add('\t');
     add_marked_text(store::verse_text.data(), begin, end, is_hit ? format.mark_start : nullptr);
+    add_parallel_text(verse, format);
   }
   line.add('\n');
   emit_line(line);

@@ -2,6 +2,10 @@
 // writer chosen for them once per run, so that every verse goes down one path.
 #pragma once
 
+namespace store {
+struct Text;
+}
+
 namespace cli {
 
 enum Method { kFull, kBrief, kRefs, kKwic, kStrongs };   // kStrongs: the full text with its numbers
@@ -47,6 +51,9 @@ struct VerseFormat {
   bool with_context = false;   // -A, -B or -C given: groups apart are separated (text), and
                                // each JSON object says whether its verse is context
   StatsLevel stats = kNoStats;
+  // --parallel: the other text, printed after each verse's own (tab, its text; JSON
+  // "parallel"), without marks; nullptr: the searched text alone.
+  const store::Text* parallel = nullptr;
   int line_width = kDefaultLineWidth;   // keyword-in-context lines
   bool aligned = false;                 // keyword-in-context lines padded into columns, not tabs
   // The writers of the run's form, set once per run (cli/writer.h).

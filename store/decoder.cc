@@ -70,9 +70,8 @@ int word_of(const Text& t, unsigned code, std::uint8_t& style) {
 // false; returns how many were taken. A code is one byte up to 0x7F, else two bytes high
 // first.
 template <typename Take>
-int read_tokens(int verse, int capacity, Take take) {
+int read_tokens(const Text& t, int verse, int capacity, Take take) {
   if (verse < 1 || verse > kVerseCount) return 0;
-  const Text& t = text();
   const std::uint32_t start = position24(t.verse_start[static_cast<std::size_t>(verse)]);
   if (start == 0) return 0;
   const unsigned char* bytes = t.text_file.bytes;
@@ -95,7 +94,7 @@ int read_tokens(int verse, int capacity, Take take) {
 }
 
 void collect_tokens(int verse, VerseTokens& tokens) {
-  tokens.count = read_tokens(verse, kMaxTokens, [&tokens](int at, int id, std::uint8_t style) {
+  tokens.count = read_tokens(text(), verse, kMaxTokens, [&tokens](int at, int id, std::uint8_t style) {
     const auto slot = static_cast<std::size_t>(at);
     tokens.ids[slot] = static_cast<std::uint16_t>(id);
     tokens.styles[slot] = style;
@@ -388,7 +387,7 @@ int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int ca
       const int length = write_verse_fast(t, verse, marks, out);
       if (length != kFastFailed) return length;
     }
-    read_tokens(verse, kMaxTokens, [&](int, int id, std::uint8_t style) {
+    read_tokens(t, verse, kMaxTokens, [&](int, int id, std::uint8_t style) {
       return add_token<Marks, kRoomChecked>(t, state, marks, mark_bytes, end, id, style, is_highlighted(id));
     });
     return static_cast<int>(state.text - out);
@@ -450,6 +449,19 @@ int decode_verse_marked_words(int verse, char* out, int capacity, MarkedWord* wo
   return write_verse(verse, RecordedMarks{out, words, &count}, kNoMarks, out, capacity);
 }
 
+int decode_plain(const Text& t, int verse, char* out, int capacity) {
+  if (capacity >= unchecked_room(kNoMarks, NoMarks::kWidest)) {
+    const int length = write_verse_fast(t, verse, NoMarks{}, out);
+    if (length != kFastFailed) return length;
+  }
+  const char* const end = out + capacity;
+  WrittenText state{out, 0, false};
+  read_tokens(t, verse, kMaxTokens, [&](int, int id, std::uint8_t style) {
+    return add_token<NoMarks, true>(t, state, NoMarks{}, 0, end, id, style, false);
+  });
+  return static_cast<int>(state.text - out);
+}
+
 int decode_verse(int verse) {
   // Straight into verse_text: copying the text afterwards would read it back while the
   // stores that made it are still in flight. Its room past kVerseTextSize takes the blocks.
@@ -460,7 +472,7 @@ int decode_verse(int verse) {
 }
 
 int verse_word_ids(int verse, std::uint16_t* ids, int capacity) {
-  return read_tokens(verse, capacity, [ids](int at, int id, std::uint8_t) {
+  return read_tokens(text(), verse, capacity, [ids](int at, int id, std::uint8_t) {
     ids[at] = static_cast<std::uint16_t>(id);
     return true;
   });

@@ -44,6 +44,12 @@ inline constexpr MarkText kNoMarks{"", 0, "", 0};
 // holds), and earlier only where out's capacity ends.
 int decode_verse_into(int verse, const MarkText& marks, char* out, int capacity);
 
+struct Text;
+// The text of verse in the given text, which need not be the current one, without any
+// marks: what the other text of a parallel view shows. Written to out as
+// decode_verse_into writes it with kNoMarks; returns its length.
+int decode_plain(const Text& text, int verse, char* out, int capacity);
+
 // Where a marked word stands in a verse's text: bytes [start, end).
 struct MarkedWord {
   std::uint16_t start;
