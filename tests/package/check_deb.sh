@@ -70,6 +70,7 @@ check "cmake --install --strip lays out what the package holds" \
 root=$work/root
 dpkg -x "$deb" "$root"
 for file in usr/bin/torvel usr/share/torvel/gospels.dat usr/share/torvel/gospels.ndx \
+  usr/share/torvel/web-gospels.dat usr/share/torvel/web-gospels.ndx \
   usr/share/torvel/TORVEL.HLP usr/share/man/man1/torvel.1.gz \
   usr/share/bash-completion/completions/torvel usr/share/doc/torvel/copyright \
   usr/share/doc/torvel/changelog.gz; do

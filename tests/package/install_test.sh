@@ -20,6 +20,7 @@ if ! cmake --install "$build_dir" --prefix "$prefix" --strip >"$work/install.log
 fi
 
 for file in bin/torvel share/torvel/gospels.dat share/torvel/gospels.ndx share/torvel/TORVEL.HLP \
+  share/torvel/web-gospels.dat share/torvel/web-gospels.ndx \
   share/man/man1/torvel.1.gz share/bash-completion/completions/torvel share/doc/torvel/copyright \
   share/doc/torvel/changelog.gz; do
   check "installed $file" test -s "$prefix/$file"
@@ -48,6 +49,9 @@ check "installed torvel run from an empty folder counts $want verses (got: $got)
 want_text=$(awk -F'\t' '$1 == "JOH 11:35"' "$source_dir/data/kjv-gospels.txt")
 got=$(cd "$elsewhere" && "$prefix/bin/torvel" -q '[JOH 11:35-JOH 11:35]' 2>&1)
 check "installed torvel decodes the text (got: $got)" test "$got" = "$want_text"
+want_text=$(awk -F'\t' '$1 == "JOH 3:16"' "$source_dir/data/web-gospels.txt")
+got=$(cd "$elsewhere" && "$prefix/bin/torvel" --text=web -r 'John 3:16' 2>&1)
+check "installed torvel finds the WEB beside the KJV (got: $got)" test "$got" = "$want_text"
 
 mv "$prefix" "$work/moved"
 got=$(cd "$elsewhere" && "$work/moved/bin/torvel" --count -q love 2>&1)
