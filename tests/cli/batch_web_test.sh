@@ -131,7 +131,8 @@ check("a KJV run needs no WEB file", status == 0 and err == "", err)
 for args in [["--text=web", "-q", "love"], ["--parallel", "-q", "love"]]:
     status, out, err = run(*args, env=env)
     check("without the WEB's files: " + " ".join(args),
-          status == 2 and out == "" and err == "torvel: Data files missing (web-gospels.dat, web-gospels.ndx)\n", err)
+          status == 2 and out == "" and "web-gospels.dat is in none of the folders" in err
+          and "web-gospels.ndx is in none of the folders" in err and "gospels.dat " not in err.replace("web-gospels.dat", ""), err)
 if shutil.which("strace"):
     trace = os.path.join(os.getcwd(), "trace.txt")
     subprocess.run(["strace", "-f", "-e", "trace=open,openat", "-o", trace, torvel, "-q", "love"],
