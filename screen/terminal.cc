@@ -470,6 +470,8 @@ long now_ms() {
 void take_colour_answers() {
   if (!modes_take_answers(terminal.pending.data(), terminal.pending_count)) return;
   terminal.colour_answers_awaited = false;
+  // Told its shape, the cursor is the program's steady block from now on.
+  if (terminal.open) modes_take_shape(terminal.output_fd);
   sigset_t all {};
   sigset_t kept {};
   sigfillset(&all);
@@ -501,12 +503,12 @@ bool read_input() {
   return got < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
-// Asks a terminal that can colour its cursor for the colour it has, so that exactly that
-// comes back at the end. The first picture does not wait for the answers: they come among
-// the keys, where read_input takes the colour and the key decoder drops them.
-void ask_cursor_colour() {
+// Asks the terminal for the cursor's colour, shape and blinking, so that exactly those come
+// back at the end. The first picture does not wait for the answers: they come among the
+// keys, where read_input takes them and the key decoder drops them.
+void ask_cursor_state() {
   terminal.colour_answers_awaited = false;
-  const char* query = modes_cursor_colour_query();
+  const char* query = modes_start_query();
   if (query == nullptr) return;
   const std::size_t length = std::strlen(query);
   terminal.colour_answers_awaited = write(terminal.output_fd, query, length) == static_cast<ssize_t>(length);
@@ -709,7 +711,7 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   terminal.decoder.utf8 = utf8;
   terminal.escape_wait_ms = escape_wait_from_environment();
   terminal.pending_count = 0;
-  ask_cursor_colour();
+  ask_cursor_state();
   prepare_reset_bytes();
   signal_input_fd = input_fd;
   signal_output_fd = output_fd;

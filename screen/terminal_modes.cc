@@ -38,19 +38,34 @@ struct ModeBytes {
   }
 };
 
-// The cursor colour is asked for, then the primary device attributes: terminals answer in
-// the order asked and nearly all answer the second, so its answer says that the first has
-// come or will not.
-constexpr const char* kCursorColourQuery = "\033]12;?\007\033[c";
+// The cursor colour and the cursor's shape and blinking are asked for, then the primary
+// device attributes: terminals answer in the order asked and nearly all answer the last, so
+// its answer says that the others have come or will not.
+constexpr const char* kCursorColourQuery = "\033]12;?\007";
 constexpr const char* kCursorColourAnswer = "\033]12;";
 constexpr std::size_t kLongestColourName = 48;
+// DECRQSS for DECSCUSR: the answer DCS 1 $ r Ps SP q ST gives the shape as DECSCUSR sets it
+// (its blinking included); DCS 0 $ r means the terminal does not know the question.
+constexpr const char* kCursorShapeQuery = "\033P$q q\033\\";
+constexpr const char* kCursorShapeAnswer = "\033P1$r";
+// DECRQM for xterm's blinking cursor mode (12): CSI ? 12 ; Ps $ y, Ps 1 set and 2 reset.
+constexpr const char* kCursorBlinkQuery = "\033[?12$p";
+constexpr const char* kCursorBlinkAnswer = "\033[?12;";
+constexpr const char* kDeviceAttributesQuery = "\033[c";
+constexpr int kLargestShape = 6;   // DECSCUSR 0..6; a larger answer is no shape we know
 
 struct ModesState {
   ModeBytes take;
   ModeBytes cursor_back;   // the cursor colour found at start, set again before the reset
   bool colour_answered = false;
   ModeBytes give_back;
+  ModeBytes query;         // what is asked at start, the device attributes last
   bool colour_cursor = false;
+  // The cursor's shape is set only where the terminal said what it was, and exactly that is
+  // set back; elsewhere it is left alone.
+  const char* set_shape = nullptr;   // terminfo's Ss
+  int found_shape = -1;              // DECSCUSR number the terminal reported; -1: not known
+  int found_blink = 0;               // mode 12 as reported: 1 set, 2 reset, 0 not known
   const char* set_cursor_colour = nullptr;   // terminfo's Cs; without it, OSC 12
   int cursor_rgb = -1;                       // last colour sent; -1: none since taken
 };
@@ -142,6 +157,48 @@ void keep_foreground_as_cursor_colour() {
   modes.cursor_back.append("\007");
 }
 
+// The number after the text and before the end bytes, as in ESC P 1 $ r 2 SP q; -1 when the
+// answer is not there whole or holds no number of at most two digits.
+int answered_number(const unsigned char* bytes, int count, const char* text, const char* end) {
+  const int start = find(bytes, count, text);
+  if (start < 0) return -1;
+  int at = start + static_cast<int>(std::strlen(text));
+  int number = 0;
+  int digits = 0;
+  while (at < count && bytes[at] >= '0' && bytes[at] <= '9' && digits < 3) {
+    number = number * 10 + (bytes[at] - '0');
+    ++at;
+    ++digits;
+  }
+  const int end_length = static_cast<int>(std::strlen(end));
+  if (digits == 0 || digits > 2 || at + end_length > count) return -1;
+  return std::memcmp(bytes + at, end, static_cast<std::size_t>(end_length)) == 0 ? number : -1;
+}
+
+void keep_cursor_shape(const unsigned char* bytes, int count) {
+  if (modes.set_shape == nullptr) return;
+  if (modes.found_shape < 0) {
+    const int shape = answered_number(bytes, count, kCursorShapeAnswer, " q");
+    if (shape >= 0 && shape <= kLargestShape) modes.found_shape = shape;
+  }
+  if (modes.found_blink == 0) {
+    const int blink = answered_number(bytes, count, kCursorBlinkAnswer, "$y");
+    if (blink == 1 || blink == 2) modes.found_blink = blink;
+  }
+}
+
+// The shape found at start, then its blinking mode: after everything else given back, since
+// the normal-cursor string (cnorm) of many entries turns mode 12 off.
+std::size_t shape_back_bytes(char* buffer, std::size_t room) {
+  if (modes.found_shape < 0) return 0;
+  std::array<char, 24> bytes{};
+  const int length = std::snprintf(bytes.data(), bytes.size(), "\033[%d q%s", modes.found_shape,
+                                   modes.found_blink == 1 ? "\033[?12h" : (modes.found_blink == 2 ? "\033[?12l" : ""));
+  if (length <= 0 || static_cast<std::size_t>(length) > room) return 0;
+  std::memcpy(buffer, bytes.data(), static_cast<std::size_t>(length));
+  return static_cast<std::size_t>(length);
+}
+
 void write_all(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
     const ssize_t written = write(fd, bytes, length);
@@ -162,12 +219,9 @@ void modes_prepare(const char* terminal_name) {
     modes.take.append(kSetMetaSendsEscape);
     modes.give_back.append(kRestoreMetaSendsEscape);
   }
-  const char* set_shape = capability("Ss");
-  const char* reset_shape = capability("Se");
-  if (set_shape != nullptr && reset_shape != nullptr) {
-    modes.take.append(curses_tiparm_number(set_shape, kSteadyBlock));
-    modes.give_back.append(reset_shape);
-  }
+  // Se is no way back: it sets the entry's idea of a normal cursor (xterm's a steady block),
+  // not the one the user had.
+  modes.set_shape = capability("Ss");
   const char* set_colour = capability("Cs");
   const char* reset_colour = capability("Cr");
   if (set_colour != nullptr && reset_colour != nullptr) {
@@ -179,11 +233,24 @@ void modes_prepare(const char* terminal_name) {
     modes.give_back.append(kCursorColourReset);
     keep_foreground_as_cursor_colour();
   }
+  if (modes.colour_cursor) modes.query.append(kCursorColourQuery);
+  if (modes.set_shape != nullptr) {
+    modes.query.append(kCursorShapeQuery);
+    modes.query.append(kCursorBlinkQuery);
+  }
+  if (modes.query.length > 0) modes.query.append(kDeviceAttributesQuery);
 }
 
 void modes_take(int output_fd) {
   modes.cursor_rgb = -1;
   write_all(output_fd, modes.take.bytes.data(), modes.take.length);
+  modes_take_shape(output_fd);
+}
+
+void modes_take_shape(int output_fd) {
+  if (modes.found_shape < 0) return;
+  const char* block = curses_tiparm_number(modes.set_shape, kSteadyBlock);
+  if (block != nullptr) write_all(output_fd, block, std::strlen(block));
 }
 
 void modes_give_back(int output_fd) {
@@ -197,13 +264,14 @@ std::size_t modes_give_back_bytes(char* buffer, std::size_t room) {
   if (length > room) return 0;
   std::memcpy(buffer, modes.cursor_back.bytes.data(), modes.cursor_back.length);
   std::memcpy(buffer + modes.cursor_back.length, modes.give_back.bytes.data(), modes.give_back.length);
-  return length;
+  return length + shape_back_bytes(buffer + length, room - length);
 }
 
-const char* modes_cursor_colour_query() { return modes.colour_cursor ? kCursorColourQuery : nullptr; }
+const char* modes_start_query() { return modes.query.length > 0 ? modes.query.bytes.data() : nullptr; }
 
 bool modes_take_answers(const unsigned char* bytes, int count) {
   keep_cursor_colour(bytes, count);
+  keep_cursor_shape(bytes, count);
   return holds_device_attributes(bytes, count);
 }
 
@@ -224,5 +292,7 @@ void modes_cursor_colour(int output_fd, int rgb) {
 void modes_cursor_colour_lost() { modes.cursor_rgb = -1; }
 
 bool modes_colour_cursor() { return modes.colour_cursor; }
+
+int modes_found_cursor_shape() { return modes.found_shape; }
 
 }  // namespace screen

@@ -31,7 +31,11 @@ constexpr const char* kSaveAltMode = "\x1b[?1036s";
 constexpr const char* kSetAltMode = "\x1b[?1036h";
 constexpr const char* kRestoreAltMode = "\x1b[?1036r";
 constexpr const char* kBlockCursor = "\x1b[2 q";     // xterm's Ss with 2: steady block
-constexpr const char* kUsersCursor = "\x1b[2 q";     // xterm's Se
+constexpr const char* kStartQueryEnd = "\x1b[c";     // the device attributes, asked last
+constexpr const char* kShapeQuery = "\x1bP$q q\x1b\\";
+// A terminal that tells its cursor: a blinking underline (DECSCUSR 3), blinking on.
+const std::string kShapeAnswers = std::string("\x1bP1$r3 q\x1b\\") + "\x1b[?12;1$y" + "\x1b[?64;1c";
+constexpr const char* kUsersCursor = "\x1b[3 q\x1b[?12h";   // exactly that, set back
 constexpr const char* kCursorColour = "\x1b]12;";
 constexpr const char* kCursorColourReset = "\x1b]112\x07";
 constexpr const char* kPaletteSlot = "\x1b]4;";
@@ -92,8 +96,8 @@ class TerminalModesTest : public testing::Test {
     reader.join();
     return bytes;
   }
-  // Runs the action while playing a terminal that answers the cursor colour query with
-  // these bytes; returns what the far end received.
+  // Runs the action while playing a terminal that answers the start's questions (the cursor
+  // colour, shape and blinking) with these bytes; returns what the far end received.
   std::string answering(const std::string& answers, const std::function<void()>& action) {
     std::atomic<bool> done{false};
     std::string bytes;
@@ -103,7 +107,7 @@ class TerminalModesTest : public testing::Test {
         const bool last = done.load();
         const std::string got = drain(20);
         bytes += got;
-        if (!answered && holds(bytes, "\x1b]12;?\x07")) {
+        if (!answered && holds(bytes, kStartQueryEnd)) {
           answered = write(master_, answers.data(), answers.size()) == static_cast<ssize_t>(answers.size());
         }
         if (last && got.empty()) break;
@@ -151,7 +155,8 @@ class TerminalModesTest : public testing::Test {
 };
 
 TEST_F(TerminalModesTest, StartKeepsTheUsersAltModeAndSetsItsOwn) {
-  const std::string start = open_as("xterm-256color");
+  const std::string start =
+      answering(kShapeAnswers, [&] { EXPECT_EQ(screen::terminal_open_on(slave_, slave_, "xterm-256color"), screen::kTerminalOpened); });
   const std::size_t saved = start.find(kSaveAltMode);
   ASSERT_NE(saved, std::string::npos) << testing::PrintToString(start);
   EXPECT_NE(start.find(kSetAltMode, saved), std::string::npos) << "set after it was saved";
@@ -253,6 +258,8 @@ TEST_F(TerminalModesTest, SignalsHandledElsewhereStayWithTheirHandler) {
 TEST_F(TerminalModesTest, CtrlZGivesTheModeBackAndFgTakesItAgain) {
   const pid_t child = start_child("xterm-256color");
   ASSERT_GT(child, 0);
+  read_until(kStartQueryEnd);
+  ASSERT_EQ(write(master_, kShapeAnswers.data(), kShapeAnswers.size()), static_cast<ssize_t>(kShapeAnswers.size()));
   read_until(kSetAltMode);
   drain(100);
   kill(child, SIGTSTP);
@@ -330,7 +337,8 @@ TEST_F(TerminalModesTest, TheCursorColourFoundAtStartComesBack) {
     const std::string asked = answering(answer + attributes, [&] {
       EXPECT_EQ(screen::terminal_open_on(slave_, slave_, type), screen::kTerminalOpened);
     });
-    EXPECT_TRUE(holds(asked, "\x1b]12;?\x07\x1b[c")) << testing::PrintToString(asked);
+    EXPECT_TRUE(holds(asked, "\x1b]12;?\x07")) << testing::PrintToString(asked);
+    EXPECT_LT(asked.find("\x1b]12;?\x07"), asked.find(kStartQueryEnd)) << "the device attributes asked last";
     Grid grid = every_colour();
     std::string bytes = present(grid, 1, 1);
     ASSERT_EQ(write(master_, "x", 1), 1);
@@ -477,14 +485,16 @@ TEST_F(TerminalModesTest, TheCursorIsASteadyBlock) {
   const char* const blinking[] = {"\x1b[?12h", "\x1b[?12;25h", "\x1b[34l", "\x1b[0 q",
                                   "\x1b[1 q",  "\x1b[3 q",     "\x1b[5 q"};
   for (const auto& c : cases) {
-    std::string bytes = open_as(c.type);
+    std::string bytes = answering(kShapeAnswers, [&] {
+      EXPECT_EQ(screen::terminal_open_on(slave_, slave_, c.type), screen::kTerminalOpened) << c.type;
+    });
     Grid grid = every_colour();
     bytes += present(grid, 1, 1);
     grid[0] = 0x0700 | 'm';
     bytes += capture([&] { screen::backend().present(grid, 1, 1, false); });   // a menu is up
     grid[0] = 0x0700 | 'q';
     bytes += present(grid, 1, 2);
-    const std::string end = close_terminal();
+    close_terminal();
     if (c.shape != nullptr) {
       EXPECT_TRUE(holds(bytes, c.shape)) << c.type << ": " << testing::PrintToString(bytes.substr(0, 200));
     }
@@ -496,6 +506,76 @@ TEST_F(TerminalModesTest, TheCursorIsASteadyBlock) {
       EXPECT_TRUE(holds(bytes, "\x1b[?8c")) << "the console's block cursor";
     }
   }
+}
+
+// The cursor's shape and blinking are asked for where terminfo can set the shape (DECRQSS
+// for DECSCUSR, DECRQM for mode 12); exactly what the terminal told is set back at the end,
+// after everything else given back (whose normal-cursor string turns mode 12 off). Where the
+// terminal tells no shape (GNOME Terminal's VTE, tmux), the shape is left alone: neither the
+// program's block nor the entry's reset is sent. The answers never reach the keys.
+TEST_F(TerminalModesTest, TheCursorShapeFoundAtStartComesBack) {
+  const std::string attributes = "\x1b[?64;1c";
+  const struct {
+    const char* name;
+    const char* type;
+    std::string answers;
+    const char* back;   // what ends the give back; nullptr: no shape sent at all
+  } cases[] = {
+      {"blinking underline, blinking on", "xterm-256color", kShapeAnswers, kUsersCursor},
+      {"steady bar, blinking off", "xterm-256color", std::string("\x1bP1$r6 q\x1b\\\x1b[?12;2$y") + attributes,
+       "\x1b[6 q\x1b[?12l"},
+      {"default shape, blinking not told", "kitty", std::string("\x1bP1$r0 q\x1b\\\x1b[?12;0$y") + attributes, "\x1b[0 q"},
+      {"blinking mode permanently set is left alone", "xterm-256color",
+       std::string("\x1bP1$r1 q\x1b\\\x1b[?12;3$y") + attributes, "\x1b[1 q"},
+      {"shape not known to the terminal", "xterm-256color", std::string("\x1bP0$r\x1b\\") + attributes, nullptr},
+      {"no answer but the attributes, as VTE", "vte-256color", attributes, nullptr},
+      {"a shape past DECSCUSR's", "xterm-256color", std::string("\x1bP1$r9 q\x1b\\") + attributes, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string start = answering(c.answers, [&] {
+      EXPECT_EQ(screen::terminal_open_on(slave_, slave_, c.type), screen::kTerminalOpened);
+    });
+    EXPECT_TRUE(holds(start, kShapeQuery)) << testing::PrintToString(start);
+    EXPECT_TRUE(holds(start, "\x1b[?12$p"));
+    present(every_colour(), 1, 2);
+    ASSERT_EQ(write(master_, "x", 1), 1);
+    EXPECT_EQ(screen::key_character(screen::backend().wait_key(2000)), 'x') << "the answers are no keys";
+    const std::string end = close_terminal();
+    if (c.back != nullptr) {
+      EXPECT_TRUE(holds(start, kBlockCursor)) << "the program's block, once the shape is known";
+      const std::size_t back = end.rfind(c.back);
+      ASSERT_NE(back, std::string::npos) << testing::PrintToString(end);
+      EXPECT_EQ(end.find("\x1b[?12l", back + std::strlen(c.back)), std::string::npos)
+          << "nothing turns blinking off after it: " << testing::PrintToString(end);
+      EXPECT_EQ(end.find(" q", back + std::strlen(c.back)), std::string::npos) << testing::PrintToString(end);
+    } else {
+      EXPECT_FALSE(holds(start + end, kBlockCursor)) << testing::PrintToString(start + end);
+      EXPECT_EQ((start + end).find(" q", start.find(kShapeQuery) + std::strlen(kShapeQuery)), std::string::npos)
+          << "no shape set or reset: " << testing::PrintToString(end);
+    }
+    drain();
+  }
+  // A terminal whose entry cannot set the shape is not asked about it.
+  EXPECT_FALSE(holds(open_as("linux"), kShapeQuery));
+  close_terminal();
+  EXPECT_FALSE(holds(open_as("screen-256color"), kShapeQuery));
+}
+
+// The same from a signal's way out, whose bytes are made ready at start.
+TEST_F(TerminalModesTest, AnEndingSignalSetsTheFoundShapeBack) {
+  const pid_t child = start_child("xterm-256color");
+  ASSERT_GT(child, 0);
+  read_until(kStartQueryEnd);
+  ASSERT_EQ(write(master_, kShapeAnswers.data(), kShapeAnswers.size()), static_cast<ssize_t>(kShapeAnswers.size()));
+  read_until(kSetAltMode);
+  drain(100);
+  kill(child, SIGTERM);
+  const std::string end = read_until(kUsersCursor);
+  EXPECT_TRUE(holds(end, kUsersCursor)) << testing::PrintToString(end);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
 
 // A bright foreground (8 to 15) is drawn bold in every palette, so that marked words (15 by
