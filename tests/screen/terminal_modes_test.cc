@@ -118,6 +118,14 @@ class TerminalModesTest : public testing::Test {
     reader.join();
     return bytes;
   }
+  // Opens as a terminal that answers the start's questions with these bytes, and lets the
+  // backend read them (they come among the keys): what the far end received meanwhile.
+  std::string open_answering(const char* type, const std::string& answers) {
+    return answering(answers, [&] {
+      EXPECT_EQ(screen::terminal_open_on(slave_, slave_, type), screen::kTerminalOpened) << type;
+      EXPECT_EQ(screen::backend().wait_key(300), 0);
+    });
+  }
   std::string open_as(const char* type) {
     return capture([&] { EXPECT_EQ(screen::terminal_open_on(slave_, slave_, type), screen::kTerminalOpened) << type; });
   }
@@ -155,8 +163,7 @@ class TerminalModesTest : public testing::Test {
 };
 
 TEST_F(TerminalModesTest, StartKeepsTheUsersAltModeAndSetsItsOwn) {
-  const std::string start =
-      answering(kShapeAnswers, [&] { EXPECT_EQ(screen::terminal_open_on(slave_, slave_, "xterm-256color"), screen::kTerminalOpened); });
+  const std::string start = open_answering("xterm-256color", kShapeAnswers);
   const std::size_t saved = start.find(kSaveAltMode);
   ASSERT_NE(saved, std::string::npos) << testing::PrintToString(start);
   EXPECT_NE(start.find(kSetAltMode, saved), std::string::npos) << "set after it was saved";
@@ -485,9 +492,7 @@ TEST_F(TerminalModesTest, TheCursorIsASteadyBlock) {
   const char* const blinking[] = {"\x1b[?12h", "\x1b[?12;25h", "\x1b[34l", "\x1b[0 q",
                                   "\x1b[1 q",  "\x1b[3 q",     "\x1b[5 q"};
   for (const auto& c : cases) {
-    std::string bytes = answering(kShapeAnswers, [&] {
-      EXPECT_EQ(screen::terminal_open_on(slave_, slave_, c.type), screen::kTerminalOpened) << c.type;
-    });
+    std::string bytes = open_answering(c.type, kShapeAnswers);
     Grid grid = every_colour();
     bytes += present(grid, 1, 1);
     grid[0] = 0x0700 | 'm';
@@ -533,9 +538,7 @@ TEST_F(TerminalModesTest, TheCursorShapeFoundAtStartComesBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string start = answering(c.answers, [&] {
-      EXPECT_EQ(screen::terminal_open_on(slave_, slave_, c.type), screen::kTerminalOpened);
-    });
+    const std::string start = open_answering(c.type, c.answers);
     EXPECT_TRUE(holds(start, kShapeQuery)) << testing::PrintToString(start);
     EXPECT_TRUE(holds(start, "\x1b[?12$p"));
     present(every_colour(), 1, 2);
