@@ -35,7 +35,7 @@ FIRST_SCREEN = [
     " On the query line                        Picking verses (Down starts it)",
     "   Enter        run the query              Up, Down, Space  previous, next",
     "   Backspace,   erase the last character   Enter or C  reading view",
-    "   Left arrow                              O  output file; G  Greek; Esc  stop",
+    "   Left arrow                              O  to file; G  Greek; Esc  stop",
     "   Esc          clear the line            Reading view: Esc, Enter close; G",
     "   PgDn, PgUp   next page, first page      Up, Down, PgUp, PgDn  verse, page",
     "   Down         pick a verse on the page   Home, End  as opened, end of book",
@@ -81,8 +81,9 @@ def edge(left, right, label):
 
 
 def body(text):
-    if len(text) > INNER:
-        raise ValueError(f"line longer than {INNER} characters ({len(text)}): {text!r}")
+    # A blank stays between the text and the right side of the frame, as on the left.
+    if len(text) > INNER - 1:
+        raise ValueError(f"line longer than {INNER - 1} characters ({len(text)}): {text!r}")
     return "\u2551" + text.ljust(INNER) + "\u2551"
 
 

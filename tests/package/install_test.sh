@@ -53,6 +53,18 @@ want_text=$(awk -F'\t' '$1 == "JOH 3:16"' "$source_dir/data/web-gospels.txt")
 got=$(cd "$elsewhere" && "$prefix/bin/torvel" --text=web -r 'John 3:16' 2>&1)
 check "installed torvel finds the WEB beside the KJV (got: $got)" test "$got" = "$want_text"
 
+# The README's removal recipe, run on an install of its own, leaves no file and no folder
+# but those a Debian /usr/local has before any install (bin, share, share/man).
+again=$work/again
+cmake --install "$build_dir" --prefix "$again" >"$work/install.log" 2>&1
+recipe=$(sed -n '/^CMake has no uninstall step/,/^Either way/p' "$source_dir/README.md" | sed -n 's/^    //p' |
+  sed -e 's/sudo //g' -e "s|/usr/local|$again|g" -e "s|build/app/install_manifest.txt|$build_dir/install_manifest.txt|g")
+check "the README has a removal recipe" test -n "$recipe"
+bash -c "set -e; $recipe" >"$work/remove.log" 2>&1
+status_is "the removal recipe runs ($(head -3 "$work/remove.log"))" 0 $?
+left=$(cd "$again" && find . -mindepth 1 | sort | tr '\n' ' ')
+check "the removal recipe leaves only bin, share and share/man (left: $left)" test "$left" = "./bin ./share ./share/man "
+
 mv "$prefix" "$work/moved"
 got=$(cd "$elsewhere" && "$work/moved/bin/torvel" --count -q love 2>&1)
 check "a moved install still finds its data (got: $got)" test "$got" = "$want"

@@ -98,6 +98,16 @@ done
 check "man page tells of the alternate screen" in_manual "alternate screen"
 check "README tells of the alternate screen" in_readme "alternate screen"
 check "README tells how TORVEL.HLP is made" in_readme "tools/make_help.py"
+# What a newcomer meets first: the package bash completion needs, the screen program's
+# exit status 2 after a normal session, told where the Quick start runs it.
+check "README names the bash-completion package" in_readme "the \`bash-completion\` package"
+check "man page names the bash-completion package" in_manual "bash-completion package"
+check "the Quick start tells the exit status after a normal session" \
+  bash -c 'sed -n "/^## Quick start/,/^Build and run every test/p" "$1" | grep -q "exit status is then 2"' _ "$readme"
+# The man page keeps each part under its heading: the Strong's numbers of --words under the
+# word list, not after the concordance's --stats.
+check "man page tells --words G25 under the word list" \
+  bash -c 'sed -n "/^   Word list/,/^   Concordance/p" <<<"$1" | grep -qF -- "--words G25"' _ "$rendered"
 
 # The query forms that begin with -, / and " are told, each with an example, wherever the
 # query language is: README, man page, --help and the help screens.
