@@ -108,12 +108,16 @@ int add_prefix_words(const char* prefix, Marking& marking) {
   return added;
 }
 
-void add_number(int number, Marking& marking) {
+void mark_number(int number, Marking& marking) {
   if (marking.marks) {
     store::note_number_mark(number, marking.limited, store::is_strongs_marked(number));
     store::add_strongs_mark(number);
   }
   marking.term.add_number(number);
+}
+
+void add_number(int number, Marking& marking) {
+  mark_number(number, marking);
   add_strongs_verses(number);
 }
 
@@ -130,11 +134,13 @@ bool select_number_verses(const char* word, int number, bool prefix, Marking& ma
   const int count = store::strongs_prefix_ranges(word + 1, static_cast<int>(std::strlen(word + 1)), ranges.data());
   bool any = false;
   for (int r = 0; r < count; ++r) {
-    for (int n = ranges[static_cast<std::size_t>(r)].first; n <= ranges[static_cast<std::size_t>(r)].last; ++n) {
+    const store::NumberRange& range = ranges[static_cast<std::size_t>(r)];
+    for (int n = range.first; n <= range.last; ++n) {
       if (store::strongs_verse_count(n) == 0) continue;
-      add_number(n, marking);
+      mark_number(n, marking);
       any = true;
     }
+    add_strongs_range_verses(range.first, range.last);
   }
   return any;
 }

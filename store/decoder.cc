@@ -377,12 +377,14 @@ int write_verse_fast(const Text& t, int verse, const Marks& marks, char* out) {
 
 // With no phrase or Strong's number stored each token's mark is known as it is read, so
 // the text is written in the same pass; marks by position need the whole verse first.
+// Text written without marks is the same whatever marks are stored, and takes the pass.
 template <typename Marks, bool kRoomChecked>
 int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int capacity) {
   const char* const end = out + capacity;
   const Text& t = text();
   WrittenText state{out, 0, false};
-  if (stored_phrase_count() == 0 && !strongs_marks_stored() && !speech_limits_stored()) {
+  constexpr bool kUnmarked = std::is_same_v<Marks, NoMarks>;
+  if (kUnmarked || (stored_phrase_count() == 0 && !strongs_marks_stored() && !speech_limits_stored())) {
     if constexpr (!kRoomChecked) {
       const int length = write_verse_fast(t, verse, marks, out);
       if (length != kFastFailed) return length;

@@ -7,9 +7,11 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "search/query.h"
+#include "search/strongs_index.h"
 #include "search/verse_set.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
@@ -201,6 +203,9 @@ const ChainCase kCases[] = {
     {"PrefixWithLeadingZerosG005", {{'\0', "G005*"}}},
     {"PrefixWithALeadingZeroG0", {{'\0', "G0*"}}},
     {"PrefixOfAWholeNumberG0025", {{'\0', "G0025*"}}},
+    {"PrefixToTheLastNumberG5", {{'\0', "G5*"}}},
+    {"PrefixG56", {{'\0', "G56*"}}},
+    {"PrefixAfterAWordG1", {{'\0', "love"}, {'+', "G1*"}}},
     // Chains with words and phrases.
     {"LoveWithoutG5368", {{'\0', "love"}, {'-', "G5368"}}},
     {"LoveAndG25", {{'\0', "love"}, {'+', "G25"}}},
@@ -279,6 +284,28 @@ TEST_F(StrongsQuery, ARangeLimitsANumberAndAFileNameFollowsIt) {
   for (int v = search::verse_set_next(1); v != 0; v = search::verse_set_next(v + 1)) found.insert(v);
   EXPECT_FALSE(found.empty());
   EXPECT_EQ(found, expected);
+}
+
+// A range of numbers, whole hundreds and thousands taken from their sets, gives the
+// verses of its numbers one by one, wherever it begins and ends and in any order of use.
+TEST(StrongsRange, ARangeGivesTheVersesOfEachOfItsNumbers) {
+  const std::pair<int, int> ranges[] = {{2000, 2999}, {1, 999}, {1, 5624}, {100, 199}, {150, 250}, {5600, 5624},
+                                        {5000, 5624}, {99, 101}, {2, 2},     {20, 29},   {1000, 1999}, {1, 99},
+                                        {3, 3},       {0, 6000}, {300, 299}};
+  for (int pass = 0; pass < 2; ++pass) {   // the sets made on the first pass, read on the second
+    for (const auto& [first, last] : ranges) {
+      // What the set held before stays: verse 7 (which no number of some ranges gives).
+      search::verse_set_clear(search::current_set);
+      search::verse_set_add(7);
+      for (int n = first; n <= last; ++n) search::add_strongs_verses(n);
+      search::VerseSet expected;
+      search::verse_set_copy(expected, search::current_set);
+      search::verse_set_clear(search::current_set);
+      search::verse_set_add(7);
+      search::add_strongs_range_verses(first, last);
+      EXPECT_EQ(search::current_set.words, expected.words) << first << "-" << last << ", pass " << pass;
+    }
+  }
 }
 
 }  // namespace

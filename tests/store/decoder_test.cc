@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "store/highlight.h"
+#include "store/strongs.h"
 #include "store/tables/tables.h"
 #include "tests/test_support.h"
 
@@ -94,6 +96,32 @@ class DecoderTest : public ::testing::Test {
 TEST_F(DecoderTest, EveryVerseDecodesToItsLine) {
   ASSERT_EQ(verse_lines().size(), static_cast<std::size_t>(store::kVerseCount + 1));
   for (int v = 1; v <= store::kVerseCount; ++v) EXPECT_EQ(decoded(v), verse_lines()[v].text) << "verse " << v;
+}
+
+// Text without marks is the verse text whatever marks are stored: words, Strong's
+// numbers or both.
+TEST_F(DecoderTest, EveryVerseWithoutMarksIsItsLineWhateverMarksAreStored) {
+  const struct {
+    const char* name;
+    std::vector<std::string> words;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"words", {"love", "the"}, {}},
+      {"numbers", {}, {25, 2532, 5368}},
+      {"words and numbers", {"jesus"}, {2424, 3588}},
+  };
+  std::array<char, store::kVerseTextSize + store::kVerseTextBlockRoom + 64> out{};
+  for (const auto& c : cases) {
+    store::clear_highlights();
+    store::clear_strongs_marks();
+    highlight(c.words);
+    for (int n : c.numbers) store::add_strongs_mark(n);
+    for (int v = 1; v <= store::kVerseCount; ++v) {
+      const int length = store::decode_verse_into(v, store::kNoMarks, out.data(), static_cast<int>(out.size()));
+      ASSERT_EQ(std::string(out.data(), static_cast<std::size_t>(length)), verse_lines()[v].text) << c.name << ", verse " << v;
+    }
+  }
+  store::clear_strongs_marks();
 }
 
 TEST_F(DecoderTest, VersesDecodeInAnyOrder) {
