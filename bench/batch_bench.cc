@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "bench/bench_data.h"
 #include "cli/context.h"
@@ -79,6 +80,49 @@ void BM_PrintConcordance(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * verses);
 }
 BENCHMARK(BM_PrintConcordance)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMicrosecond);
+
+// A query and its printing, as one line of batch mode costs, plain and limited to the
+// words of Jesus (--jesus): the query (0 love, 1 G25, 2 "verily verily", 3 a*) and the
+// limit (0 none, 1 --jesus). The limited query reads the tokens of the verses the index
+// gives, and its verses are decoded with marks by position.
+const char* const kSpeechLines[] = {"love", "G25", "\"verily verily\"", "a*"};
+
+void BM_QueryAndPrint(benchmark::State& state) {
+  set_up();
+  std::array<char, search::kQueryLineSize> name{};
+  store::set_highlight_limit(false);
+  search::limit_queries_to_jesus(state.range(1) != 0);
+  cli::VerseFormat format;
+  cli::choose_writer(format);
+  const char* line = kSpeechLines[state.range(0)];
+  int verses = 0;
+  for (auto _ : state) {
+    search::evaluate_query(line, 1, 3779, name);
+    cli::write_hits(format, {});
+    cli::output_flush();
+    verses = search::verse_set_count();
+  }
+  search::limit_queries_to_jesus(false);
+  state.SetLabel(std::string(line) + (state.range(1) != 0 ? " --jesus" : "") + ", " + std::to_string(verses) +
+                 " verses");
+}
+BENCHMARK(BM_QueryAndPrint)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// The query alone, without printing: what the limit costs in finding the verses.
+void BM_QueryOnly(benchmark::State& state) {
+  set_up();
+  std::array<char, search::kQueryLineSize> name{};
+  store::set_highlight_limit(false);
+  search::limit_queries_to_jesus(state.range(1) != 0);
+  const char* line = kSpeechLines[state.range(0)];
+  for (auto _ : state) {
+    search::evaluate_query(line, 1, 3779, name);
+    benchmark::DoNotOptimize(search::current_set);
+  }
+  search::limit_queries_to_jesus(false);
+  state.SetLabel(std::string(line) + (state.range(1) != 0 ? " --jesus" : ""));
+}
+BENCHMARK(BM_QueryOnly)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -74,12 +74,19 @@ struct Marking {
   SpeechTerm term;
 };
 
+// Marks the word as the line asks and adds its verses: a limited line takes them from the
+// index of his words.
 void mark_word(int id, Marking& marking) {
   if (marking.marks) {
     store::note_word_mark(id, marking.limited);
     store::add_highlight(id);
   }
   marking.term.add_word(id);
+  if (marking.limited) {
+    add_jesus_word_verses(id);
+  } else {
+    add_word_verses(id);
+  }
 }
 
 void lower_case_letters(char* word) {
@@ -102,7 +109,6 @@ int add_prefix_words(const char* prefix, Marking& marking) {
   int added = 0;
   for (; id <= store::last_word_id() && entry_begins_with(id, prefix, length); ++id) {
     mark_word(id, marking);
-    add_word_verses(id);
     ++added;
   }
   return added;
@@ -154,7 +160,6 @@ bool select_word_verses(const char* word, bool prefix, Marking& marking) {
   const int id = store::find_word(word, 0);
   if (id == 0) return false;
   mark_word(id, marking);
-  add_word_verses(id);
   return true;
 }
 

@@ -50,15 +50,6 @@ void read_tokens(int verse) {
 
 bool spoken(int i) { return (tokens.kinds[static_cast<std::size_t>(i)] & store::kWordOfJesus) != 0; }
 
-bool word_spoken_in(const SpeechTerm& term, int verse) {
-  read_tokens(verse);
-  for (int i = 0; i < tokens.count; ++i) {
-    const int id = tokens.ids[static_cast<std::size_t>(i)];
-    if (id >= term.first && id <= term.last && spoken(i)) return true;
-  }
-  return false;
-}
-
 bool phrase_spoken_in(const store::Phrase& phrase, int verse) {
   read_tokens(verse);
   for (int start = 0; start < tokens.count; ++start) {
@@ -76,7 +67,7 @@ bool phrase_spoken_in(const store::Phrase& phrase, int verse) {
 bool term_spoken_in(const SpeechTerm& term, int verse) {
   switch (term.kind) {
     case SpeechTerm::kAnyWord: return store::jesus_speaks_in(verse);
-    case SpeechTerm::kWords: return word_spoken_in(term, verse);
+    case SpeechTerm::kWords: return true;   // chosen from the index of his words already
     case SpeechTerm::kNumbers: return number_spoken_in(term, verse);
     case SpeechTerm::kPhrase: return term.phrase != nullptr && phrase_spoken_in(*term.phrase, verse);
   }
@@ -84,6 +75,21 @@ bool term_spoken_in(const SpeechTerm& term, int verse) {
 }
 
 }  // namespace
+
+void add_jesus_word_verses(int word_id) {
+  const store::SpeechLayer* speech = store::text().speech;
+  if (speech == nullptr || word_id < store::first_word_id() || word_id > store::last_word_id()) return;
+  const auto id = static_cast<std::size_t>(word_id);
+  const std::uint32_t position = store::position24(speech->jesus_index_start[id]);
+  const int units = speech->jesus_index_units[id];
+  if (position == 0 || units == 0) return;
+  const std::uint8_t* entry = speech->jesus_index_bytes + 2 * (static_cast<std::size_t>(position) - 1);
+  if (units >= kSetWords) {
+    verse_set_merge_bitmap_units(entry, kSetWords);
+  } else {
+    verse_set_add_units(entry, units);
+  }
+}
 
 void SpeechTerm::add_word(int id) {
   if (kind != kWords) {

@@ -14,7 +14,8 @@ namespace search {
 struct SpeechTerm {
   enum Kind : std::uint8_t {
     kAnyWord,   // no word: the verses where he speaks
-    kWords,     // the WordIds first..last (a word, or a prefix's entries side by side)
+    kWords,     // the WordIds first..last (a word, or a prefix's entries side by side),
+                // whose verses come from the index of his words: nothing left to check
     kNumbers,   // the Strong's numbers whose bits are set
     kPhrase,    // an occurrence of phrase, every word of it his
   };
@@ -30,5 +31,9 @@ struct SpeechTerm {
 
 // Keeps in current_set only its verses where term stands inside the words of Jesus.
 void keep_verses_in_words_of_jesus(const SpeechTerm& term);
+
+// Adds to current_set every verse where word_id stands inside the words of Jesus, from the
+// index of his words; nothing in a text without them.
+void add_jesus_word_verses(int word_id);
 
 }  // namespace search

@@ -279,6 +279,29 @@ constexpr int kFastFailed = -1;
 // last 64 bytes. Without marks the words are not even looked up in the highlights: a
 // verse whose text plus two bytes for each byte of its codes stays under the limit cannot
 // have been cut by its marks.
+// Whether each token is marked as the words of the chain mark it: by its WordId, and where
+// the chain limits words to the words of Jesus, by its place among the verse's words too.
+// Asked once for every token, in verse order.
+class WordMarker {
+ public:
+  explicit WordMarker(int verse) {
+    if (speech_limits_stored()) kinds_ = verse_word_kinds(verse, left_);
+  }
+  bool operator()(int id) {
+    if (kinds_ == nullptr || id < first_word_id()) return is_highlighted(id);
+    const std::uint8_t kind = left_ > 0 ? *kinds_ : 0;
+    if (left_ > 0) {
+      ++kinds_;
+      --left_;
+    }
+    return word_marked(id, kind);
+  }
+
+ private:
+  const std::uint8_t* kinds_ = nullptr;   // the kinds of the words still to come
+  int left_ = 0;
+};
+
 template <typename Marks>
 int write_verse_fast(const Text& t, int verse, const Marks& marks, char* out) {
   constexpr bool kMarked = !std::is_same_v<Marks, NoMarks>;
@@ -318,6 +341,7 @@ int write_verse_fast(const Text& t, int verse, const Marks& marks, char* out) {
   const WordSlot* const word_slots = t.word_slots;
   const auto slot_at = [code_slots](const unsigned char* at) -> unsigned { return code_slots[at[0] << 8 | at[1]]; };
   bool no_blank = true;   // at the verse's start and after "("
+  WordMarker marked_word(verse);
   const unsigned char* at = next_code();
   if (at == nullptr) return kFastFailed;
   for (;;) {
@@ -338,7 +362,7 @@ int write_verse_fast(const Text& t, int verse, const Marks& marks, char* out) {
       }
       // At the verse's start the count is 0, which alone keeps the blank off.
       WrittenText state{text, most_counted(at), no_blank};
-      if (!add_token<Marks, false>(t, state, marks, 0, nullptr, id, style, kMarked && is_highlighted(id))) {
+      if (!add_token<Marks, false>(t, state, marks, 0, nullptr, id, style, kMarked && marked_word(id))) {
         return kFastFailed;
       }
       text = state.text;
@@ -353,7 +377,7 @@ int write_verse_fast(const Text& t, int verse, const Marks& marks, char* out) {
       const WordSlot& word = word_slots[slot];
       const unsigned length = word.flags & kSlotLength;
       if constexpr (kMarked) {
-        const bool marked = is_highlighted(t.slot_words[slot]);
+        const bool marked = marked_word(t.slot_words[slot]);
         budget += static_cast<int>(length) + (marked ? 2 : 0);
         if (budget + 1 > kVerseTextSize) return kFastFailed;
         const unsigned blank = (word.flags / kSlotBlank) & 1;
@@ -384,13 +408,16 @@ int write_verse(int verse, const Marks& marks, int mark_bytes, char* out, int ca
   const Text& t = text();
   WrittenText state{out, 0, false};
   constexpr bool kUnmarked = std::is_same_v<Marks, NoMarks>;
-  if (kUnmarked || (stored_phrase_count() == 0 && !strongs_marks_stored() && !speech_limits_stored())) {
+  // Limits to the words of Jesus without a phrase or a number stored are limits of words,
+  // which a token's place among the words settles as it is read.
+  if (kUnmarked || (stored_phrase_count() == 0 && !strongs_marks_stored())) {
     if constexpr (!kRoomChecked) {
       const int length = write_verse_fast(t, verse, marks, out);
       if (length != kFastFailed) return length;
     }
+    WordMarker marked_word(verse);
     read_tokens(t, verse, kMaxTokens, [&](int, int id, std::uint8_t style) {
-      return add_token<Marks, kRoomChecked>(t, state, marks, mark_bytes, end, id, style, is_highlighted(id));
+      return add_token<Marks, kRoomChecked>(t, state, marks, mark_bytes, end, id, style, marked_word(id));
     });
     return static_cast<int>(state.text - out);
   }

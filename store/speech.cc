@@ -11,7 +11,8 @@ namespace store {
 
 static_assert(kSpeechWords == kStrongsWords, "the speech and Strong's layers count the same words");
 
-const SpeechLayer kjv_speech{verse_first_word.data(), word_speech.data()};
+const SpeechLayer kjv_speech{verse_first_word.data(), word_speech.data(), jesus_index_start.data(),
+                              jesus_index_units.data(), jesus_index_bytes.data()};
 
 namespace {
 
@@ -64,6 +65,12 @@ void token_speech(int verse, const std::uint16_t* ids, int count, std::uint8_t* 
     if (ids[i] < first_word_id() || position >= words.end) continue;
     kinds[i] = words.kinds[position++];
   }
+}
+
+const std::uint8_t* verse_word_kinds(int verse, int& count) {
+  const WordSpan words = verse_words(verse);
+  count = static_cast<int>(words.end - words.first);
+  return words.kinds == nullptr ? nullptr : words.kinds + words.first;
 }
 
 bool jesus_speaks_in(int verse) {

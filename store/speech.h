@@ -14,6 +14,10 @@ namespace store {
 // in order as the decoder reads them; 0 for punctuation and past the verse's words.
 void token_speech(int verse, const std::uint16_t* ids, int count, std::uint8_t* kinds);
 
+// The kinds of verse's words in order, count of them; nullptr (count 0) in a text without
+// the layer or for a verse that is none.
+const std::uint8_t* verse_word_kinds(int verse, int& count);
+
 // True when a word of verse is a word of Jesus.
 bool jesus_speaks_in(int verse);
 

@@ -41,6 +41,10 @@ struct StrongsLayer {
 struct SpeechLayer {
   const std::uint32_t* verse_first_word;   // kVerseCount + 2 of them
   const std::uint8_t* word_speech;
+  // By WordId, the verses where the word stands in his words (store/tables/speech_tables.h).
+  const Position24* jesus_index_start;
+  const std::uint8_t* jesus_index_units;
+  const std::uint8_t* jesus_index_bytes;
 };
 
 // A data file of a text: its name, the size and checksum its build made, the storage it is

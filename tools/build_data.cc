@@ -2,12 +2,15 @@
 // gospels.ndx (the word index) and the constant tables compiled into the program.
 //
 //   build_data <verse text> <output folder> <folder for tables.cc and table_sizes.h>
-//              [<Strong's tagged text> <Greek lexicon>]
+//              [<Strong's tagged text> <Greek lexicon> [<speech text>]]
 //
-// With the last two it also writes strongs_tables.cc and strongs_sizes.h: the Strong's
+// With the next two it also writes strongs_tables.cc and strongs_sizes.h: the Strong's
 // number of every word position, the index from number to verses in gospels.ndx's own
 // entry forms, and the lexicon. A tagged verse whose words differ from the verse text
-// stops the build.
+// stops the build. With the speech text (data/kjv-speech.txt) it writes speech_tables.cc
+// and speech_sizes.h: which words are the words of Jesus and which were supplied, and the
+// index from word to the verses where it stands in his words; a verse whose words differ
+// stops the build as well.
 //
 // The outputs depend on the verse text alone, so two runs over the same text give
 // byte-identical files. Any verse the formats cannot hold stops the build with a message
@@ -53,9 +56,9 @@ int main(int argc, char** argv) {
   TextOptions options;
   const int first = read_options(argc, argv, options);
   const int files = argc - first;
-  if ((files != 3 && files != 5) || (options.named() && files != 3)) {
+  if ((files != 3 && files != 5 && files != 6) || (options.named() && files != 3)) {
     std::fprintf(stderr, "usage: build_data [--name=NAME [--quoting] [--some-verses]] <verse text> <output folder> "
-                         "<tables folder> [<Strong's tagged text> <Greek lexicon>]\n");
+                         "<tables folder> [<Strong's tagged text> <Greek lexicon> [<speech text>]]\n");
     return 2;
   }
   char** file = argv + first;
@@ -67,12 +70,14 @@ int main(int argc, char** argv) {
   build_text_stream(d);
   build_index(d);
   build_letters(d);
-  const bool strongs = files == 5;
+  const bool strongs = files >= 5;
   if (strongs) {
     read_tagged_text(d, file[3]);
     read_lexicon(d, file[4]);
     check_lexicon(d);
   }
+  const bool speech = files == 6;
+  if (speech) read_speech_text(d, file[5]);
 
   const std::filesystem::path out_dir = file[1];
   const std::filesystem::path table_dir = file[2];
@@ -86,5 +91,6 @@ int main(int argc, char** argv) {
   write_atomically(table_dir / (options.named() ? options.name + "_tables.cc" : std::string("tables.cc")),
                    tables_source(d, text_file, index_file, strongs));
   if (strongs) write_strongs_tables(d, table_dir);
+  if (speech) write_speech_tables(d, table_dir);
   return 0;
 }

@@ -1,7 +1,8 @@
 // What the parts of the data build share: the verses as read, the Data they build step by
 // step, and the helpers for reading text and writing the outputs. Each product has its own
 // file: verse_text.cc, dictionary.cc, text_stream.cc (gospels.dat), word_index.cc
-// (gospels.ndx), tables_source.cc (tables.cc and table_sizes.h) and strongs.cc; output.cc
+// (gospels.ndx), tables_source.cc (tables.cc and table_sizes.h), strongs.cc and speech.cc;
+// output.cc
 // writes files and C++ tables for all of them.
 #pragma once
 
@@ -43,6 +44,7 @@ struct Verse {
   std::string text;
   std::vector<std::string> tokens;
   std::vector<WordNumber> numbers;   // by word (tokens that are not marks), when tagged
+  std::vector<std::uint8_t> speech;  // by word: of Jesus 1, supplied 2, when the speech text is read
 };
 
 // Which text is built. The King James text has no name: its files are gospels.dat and
@@ -164,6 +166,10 @@ void read_tagged_text(Data& d, const char* path);
 void read_lexicon(Data& d, const char* path);
 void check_lexicon(const Data& d);
 void write_strongs_tables(const Data& d, const std::filesystem::path& table_dir);   // strongs_tables.cc, strongs_sizes.h
+
+// --- speech.cc: the words of Jesus and the supplied words of the King James text
+void read_speech_text(Data& d, const char* path);
+void write_speech_tables(const Data& d, const std::filesystem::path& table_dir);   // speech_tables.cc, speech_sizes.h
 
 // --- output.cc
 void write_atomically(const std::filesystem::path& path, const std::string& bytes);
