@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "display/views.h"
@@ -282,6 +283,16 @@ int close_output_file() {
 void close_output_file_reporting() {
   const bool was_open = output_file_open != 0 && output_file >= 0;
   if (close_output_file() == 0 && was_open) screen::show_message("File error");
+}
+
+void take_output_name(const char* name) {
+  if (output_file_open != 0 && names_output_file(name) == 0) close_output_file_reporting();
+  std::snprintf(output_file_name.data(), output_file_name.size(), "%s", name);
+}
+
+void drop_output_file() {
+  close_output_file_reporting();
+  output_file_name[0] = 0;
 }
 
 }  // namespace display

@@ -1,4 +1,7 @@
-// The output text file: verses appended as blocks with DOS line ends.
+// The output text file: verses appended as blocks with DOS line ends. Its state (the name,
+// the descriptor, whether it is open) changes only in display/output_file.cc; the text
+// filename dialog hands a name over with take_output_name or gives the file up with
+// drop_output_file, and the rest of the program only reads it.
 #pragma once
 
 #include <array>
@@ -9,6 +12,13 @@ inline constexpr int kOutputNameSize = 30;   // 29 characters and the terminator
 extern std::array<char, kOutputNameSize> output_file_name;
 extern int output_file;   // its descriptor; -1 whenever output_file_open is 0
 extern int output_file_open;
+
+// The output text file from now on is name (one that look_up_new_name found free): a file
+// open under another name is closed first (reported as close_output_file_reporting does).
+void take_output_name(const char* name);
+// No output text file: the open one closed (reported likewise) and its name forgotten, so
+// that the next verse written does not reopen, and so empty, the file just closed.
+void drop_output_file();
 
 // Appends the block of verse to the output text file, creating the file on first use.
 // A file that already exists is never opened: it is reported and left alone. 0 when the

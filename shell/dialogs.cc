@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "display/output_file.h"
@@ -157,13 +156,6 @@ bool range_confirmed() {
 
 constexpr int kNameFieldRow = 4, kNameFieldColumn = 15;
 constexpr int kNameLength = display::kOutputNameSize - 1;
-
-void take_output_name(const char* name) {
-  if (display::output_file_open != 0 && display::names_output_file(name) == 0) {
-    display::close_output_file_reporting();
-  }
-  std::snprintf(display::output_file_name.data(), display::output_file_name.size(), "%s", name);
-}
 
 // --- help ----------------------------------------------------------------------------
 
@@ -341,15 +333,12 @@ void text_filename_dialog() {
     if (result.end == screen::EditEnd::kEscape) break;
     if (result.end == screen::EditEnd::kCommandKey) break;   // as Esc
     if (result.end == screen::EditEnd::kEmptyLine) {           // no output file
-      // Forgetting the name too keeps the next verse written from reopening (and so
-      // emptying) the file that was just closed.
-      display::close_output_file_reporting();
-      display::output_file_name[0] = 0;
+      display::drop_output_file();
       break;
     }
     const int lookup = display::look_up_new_name(name.data());
     if (lookup == display::kNameFree) {
-      take_output_name(name.data());
+      display::take_output_name(name.data());
       break;
     }
     // A refused name leaves the output file as it was: a dialog that ends without a new
