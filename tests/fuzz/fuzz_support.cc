@@ -131,7 +131,7 @@ constexpr int kControlCount = static_cast<int>(std::size(kControlBytes));
 constexpr int kGlyphCount = static_cast<int>(std::size(kGlyphs));
 constexpr int kPlainKeys = 5;   // Enter, Esc, Backspace, Tab, Space
 constexpr int kActingKeys = 64;
-static_assert(kPlainKeys + kAltCount + kExtendedCount + kControlCount + kGlyphCount <= kActingKeys);
+static_assert(kPlainKeys + kAltCount + kExtendedCount + kControlCount + kGlyphCount + 1 <= kActingKeys);
 
 screen::KeyCode acting_key(int n) {
   constexpr screen::KeyCode plain[kPlainKeys] = {screen::kKeyEnter, screen::kKeyEscape,
@@ -146,6 +146,9 @@ screen::KeyCode acting_key(int n) {
   if (n < kControlCount) return screen::key_for_character(kControlBytes[n]);
   n -= kControlCount;
   if (n < kGlyphCount) return kGlyphs[n];
+  n -= kGlyphCount;
+  // Keys that came later take the spare places, so that older seeds keep their keys.
+  if (n == 0) return screen::extended_key(screen::kScanAltJ);
   return screen::kKeyEnter;   // the spare places: Enter is the key most worth having twice
 }
 

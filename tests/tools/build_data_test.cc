@@ -305,12 +305,14 @@ TEST(DataBuild, EveryVerseStreamReadsBackAsItsTextInShortestCodes) {
 }
 
 // Runs the data build into the folder out; returns "" or "failed: " and its messages.
-// Without a tagged text and a lexicon it makes no Strong's tables.
+// Without a tagged text and a lexicon it makes no Strong's tables, without a speech text
+// no speech tables.
 std::string run_build(const std::string& text, const std::string& out, const std::string& tagged = "",
-                      const std::string& lexicon = "") {
+                      const std::string& lexicon = "", const std::string& speech = "") {
   std::filesystem::create_directories(out);
   const std::string gen = out + "/gen";
-  const std::string strongs = tagged.empty() ? std::string() : " '" + tagged + "' '" + lexicon + "'";
+  std::string strongs = tagged.empty() ? std::string() : " '" + tagged + "' '" + lexicon + "'";
+  if (!speech.empty()) strongs += " '" + speech + "'";
   const std::string command = std::string(TORVEL_BUILD_DIR) + "/build_data '" + text + "' '" +
                               out + "' '" + gen + "'" + strongs + " 2>'" + out + "/errors'";
   const int status = std::system(command.c_str());
@@ -322,17 +324,21 @@ TEST(DataBuild, BuildingTwiceGivesTheSameBytes) {
   const std::string text = test_support::source_file("data/kjv-gospels.txt");
   const std::vector<std::string> names = {"gospels.dat", "gospels.ndx", "gen/tables.cc",
                                           "gen/table_sizes.h", "gen/strongs_tables.cc",
-                                          "gen/strongs_sizes.h"};
+                                          "gen/strongs_sizes.h", "gen/speech_tables.cc",
+                                          "gen/speech_sizes.h"};
   const std::vector<std::string> built = {
       test_support::build_file("gospels.dat"), test_support::build_file("gospels.ndx"),
       test_support::build_file("generated/store/tables/tables.cc"),
       test_support::build_file("generated/store/tables/table_sizes.h"),
       test_support::build_file("generated/store/tables/strongs_tables.cc"),
-      test_support::build_file("generated/store/tables/strongs_sizes.h")};
+      test_support::build_file("generated/store/tables/strongs_sizes.h"),
+      test_support::build_file("generated/store/tables/speech_tables.cc"),
+      test_support::build_file("generated/store/tables/speech_sizes.h")};
   for (const char* run : {"one", "two"}) {
     const std::string out = dir.path() + "/" + run;
     ASSERT_EQ(run_build(text, out, test_support::source_file("data/kjv-strongs.txt"),
-                        test_support::source_file("data/strongs-greek.txt")),
+                        test_support::source_file("data/strongs-greek.txt"),
+                        test_support::source_file("data/kjv-speech.txt")),
               "")
         << "run " << run;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -433,6 +439,42 @@ TEST(DataBuild, BadStrongsDataStopsTheBuild) {
     EXPECT_NE(result.find(c.message), std::string::npos) << c.what << ": " << result;
     EXPECT_TRUE(read_file(out + "/gospels.dat").empty()) << c.what << ": wrote gospels.dat";
     EXPECT_TRUE(read_file(out + "/gen/strongs_tables.cc").empty()) << c.what << ": wrote the tables";
+  }
+}
+
+TEST(DataBuild, BadSpeechDataStopsTheBuild) {
+  struct BadSpeech {
+    const char* what;
+    const char* replace;   // text replaced (its first occurrence)
+    const char* with;
+    const char* message;
+  };
+  const BadSpeech cases[] = {
+      {"a word that differs from the verse text", "{Feed my lambs.}", "{Feed my sheep.}", "JOH 21:15"},
+      {"a word dropped", "{Feed my lambs.}", "{Feed lambs.}", "JOH 21:15"},
+      {"a quotation that begins inside a word", "{Feed my lambs.}", "{Feed my la{mbs.}", "JOH 21:15"},
+      {"a quotation left open", "{Feed my lambs.}", "{Feed my lambs.", "JOH 21:15"},
+      {"a quotation closed twice", "{Feed my lambs.}", "{Feed my} lambs.}", "JOH 21:15"},
+      {"supplied words inside a word", "[that had been the wife]", "[that had been the wi]fe", "MAT 1:6"},
+      {"verses out of step", "MAT 1:2\t", "MAT 1:3\t", "MAT 1:2"},
+  };
+  test_support::ScratchDir dir;
+  const std::string text = test_support::source_file("data/kjv-gospels.txt");
+  const std::string speech = read_file(test_support::source_file("data/kjv-speech.txt"));
+  for (const BadSpeech& c : cases) {
+    std::string bytes = speech;
+    const auto found = bytes.find(c.replace);
+    ASSERT_NE(found, std::string::npos) << c.what;
+    bytes.replace(found, std::string(c.replace).size(), c.with);
+    test_support::write_file(dir.path() + "/speech.txt", bytes);
+    const std::string out = dir.path() + "/out";
+    std::filesystem::remove_all(out);
+    const std::string result = run_build(text, out, test_support::source_file("data/kjv-strongs.txt"),
+                                         test_support::source_file("data/strongs-greek.txt"), dir.path() + "/speech.txt");
+    EXPECT_NE(result.find("failed: "), std::string::npos) << c.what << ": the build succeeded";
+    EXPECT_NE(result.find(c.message), std::string::npos) << c.what << ": " << result;
+    EXPECT_TRUE(read_file(out + "/gospels.dat").empty()) << c.what << ": wrote gospels.dat";
+    EXPECT_TRUE(read_file(out + "/gen/speech_tables.cc").empty()) << c.what << ": wrote the tables";
   }
 }
 
