@@ -257,6 +257,7 @@ sub gloss_of {
     $g =~ s/^of the (?:first|second|third) person\s+//;
     # "the relatively (sometimes demonstrative) pronoun, who, which": the word class goes
     $g =~ s/^$word_class,\s*(?=\w)//;
+    $g =~ s/^(?:the|a|an)\s+(?:\w+\s+){0,2}?(?:pronoun|particle|adverb)\s+(?=\w+(?:,|$))//;   # "the reflexive pronoun self"
     next if $g =~ /^$word_class\s*(?:[,.]|$)/;
     $g =~ s/\s*(?:[,;:\[]| i\.e\.| by implication| specially| figuratively| as follows| so likewise| so also| literally| figuratively).*$//;
     $g =~ s/^[\s,]+//;

@@ -96,6 +96,7 @@ G5342|to bear or carry
 G1832|it is right
 G4771|thou
 G3756|no or not
+G846|self
 G5599|O
 EOF
 
