@@ -21,6 +21,7 @@ allowed=(
   "shell: shell display screen search store"
   "cli: cli display screen search store"
   "tools: tools store search screen"
+  "tools/build_data: tools store search screen"
   "bench: bench cli shell display screen search store"
   "main.cc: cli shell display screen search store"
 )
@@ -59,6 +60,21 @@ for entry in "${allowed[@]}"; do
     done < <(includes_of "$file")
   done < <(files_of "$files")
 done
+
+# A folder of sources that the list above does not name would go unchecked.
+while IFS= read -r file; do
+  folder=${file#"$source_dir"/}
+  folder=${folder%/*}   # a file at the top (main.cc) stays its own name
+  known=0
+  for entry in "${allowed[@]}"; do
+    [ "${entry%%:*}" = "$folder" ] && known=1
+  done
+  if [ "$known" = 0 ]; then
+    echo "FAIL: ${file#"$source_dir"/} is in no layer this test knows"
+    failed=$((failed + 1))
+  fi
+done < <(find "$source_dir" \( -path "$source_dir/build*" -o -path "$source_dir/tests" -o -path "$source_dir/.git" \) -prune \
+           -o \( -name '*.h' -o -name '*.cc' \) -type f -print)
 
 # tsort names the modules of every circle it meets in the include graph.
 if ! circles=$(tsort <"$edges" 2>&1 >/dev/null); then
