@@ -68,8 +68,17 @@ while IFS='#' read -r name environment message; do
   same "batch, $name $environment: the message" <(tr '|' '\n' <<<"$message" | sed 's/^/torvel: /') "$work/err"
 done <<<"$cases"
 
+# A sanitizer's runtime opens descriptors of its own (its memory checks use a pipe), and a
+# sanitized build loads its libraries at run time, so a tight limit of open files fails in
+# the runtime before the program: those runs only mean something for a plain build.
+sanitized=0
+grep -qaE '__asan_init|__ubsan_handle_' "$torvel" && sanitized=1
+
 # Out of descriptors: each data file is closed before the next opens, so one free
 # descriptor is enough; with none the message says so and names the file.
+if [ "$sanitized" = 1 ]; then
+  echo "SKIP [batch under ulimit -n]: a sanitized build needs descriptors for its runtime"
+else
 place none
 cp "$build_dir/gospels.dat" "$work/prog/"
 love=$(cd "$work/run" && "$program" --count -q love)
@@ -79,6 +88,8 @@ check "batch under ulimit -n 4 answers ($got)" test "$got" = "$love"
 status_is "batch under ulimit -n 3" 2 $?
 check "batch under ulimit -n 3 names the file and the reason ($(cat "$work/err"))" \
   grep -qF "torvel: Data file gospels.dat cannot be used: gospels.dat: Too many open files;" "$work/err"
+
+fi
 
 # --- the screen program
 screen_text() { tmux_ capture-pane -p -t e2e 2>/dev/null; }
@@ -120,11 +131,16 @@ done <<<"$cases"
 # Under a tightening limit of open files every run either starts, or ends on a message
 # that says too many files were open and what was being opened: the terminal's own (exit
 # status 125), or a data file's after the "Data files missing" box.
+limits=(4 5 6 7 8 9 10 11 12 14 16)
+if [ "$sanitized" = 1 ]; then
+  echo "SKIP [screen under ulimit -n]: a sanitized build needs descriptors for its runtime"
+  limits=()
+fi
 place none
 cp "$build_dir/gospels.dat" "$work/prog/"
 terminal_runs=0
 box_runs=0
-for limit in 4 5 6 7 8 9 10 11 12 14 16; do
+for limit in "${limits[@]}"; do
   run_screen "$(declare -f limited)" limited "$limit"
   wait_for '^EXIT=|Data files missing|MAT 1:1 +JOH 21:25' || { fail "ulimit -n $limit: nothing shown"; continue; }
   if screen_text | grep -q 'Data files missing'; then
@@ -143,8 +159,10 @@ for limit in 4 5 6 7 8 9 10 11 12 14 16; do
     wait_for '^EXIT=2$' || fail "ulimit -n $limit: started, but did not end with status 2"
   fi
 done
-check "some limits stop the terminal ($terminal_runs)" test "$terminal_runs" -gt 0
-check "some limits stop a data file ($box_runs)" test "$box_runs" -gt 0
+if [ "${#limits[@]}" -gt 0 ]; then
+  check "some limits stop the terminal ($terminal_runs)" test "$terminal_runs" -gt 0
+  check "some limits stop a data file ($box_runs)" test "$box_runs" -gt 0
+fi
 
 echo "data_messages: $passed passed, $failed failed"
 [ "$failed" = 0 ]
