@@ -385,6 +385,10 @@ void paint_wanted() {
 // The picture and the cursor colour that goes with it reach the terminal in one write.
 // Where that picture could not be held whole, it is drawn again straight to the terminal.
 void show_wanted() {
+  if (paint_in_one_write()) {
+    paint_wanted();
+    return;
+  }
   frame_open();
   paint_wanted();
   if (frame_close(terminal.output_fd)) return;
@@ -410,6 +414,7 @@ void follow_resize() {
 
 // Leaves the screen to the shell, stops, and takes it back once continued.
 void suspend() {
+  paint_hand_back();
   endwin();
   modes_give_back(terminal.output_fd);
   struct sigaction own {};
@@ -705,7 +710,7 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   typeahead(-1);   // draw every picture whole even while keys are waiting
   const bool utf8 = locale_is_utf8();
   terminal.utf8 = utf8;
-  terminal.video_mode = paint_start(utf8);
+  terminal.video_mode = paint_start(utf8, output_fd);
   modes_prepare(terminal_type != nullptr ? terminal_type : std::getenv("TERM"));
   terminal.decoder = DecoderState{};
   terminal.decoder.utf8 = utf8;
@@ -732,6 +737,7 @@ void terminal_close() {
   if (!terminal.open) return;
   terminal.open = false;
   take_waiting_colour_answers();
+  paint_hand_back();
   curs_set(1);
   endwin();
   modes_give_back(terminal.output_fd);

@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "screen/cp437.h"
 #include "screen/italics.h"
+#include "screen/terminal_painter.h"
 #include "screen/curses_api.h"
 
 namespace screen {
@@ -94,6 +96,10 @@ struct PaintState {
   // The "very visible" cursor (cvvis) of xterm's and screen's entries is the blinking one:
   // those show the cursor in the normal form, steady, which DECSCUSR has made a block.
   bool very_visible_blinks = false;
+  bool own_painter = false;   // screen/terminal_painter draws the grid
+  // ncurses has taken the terminal (its first refresh, or the first after a suspension);
+  // before that the terminal still shows the shell's screen, which is left alone.
+  bool curses_entered = false;
 };
 
 PaintState state;
@@ -251,6 +257,47 @@ void set_cursor_mode(bool visible) {
   state.cursor_mode = mode;
 }
 
+// How the painter of our own shows an attribute, in italics or not: as attribute_look and
+// put_cell have ncurses show it.
+Look painter_look(int attribute, bool italic) {
+  const bool other_intensity = italic && !state.has_italics && !state.has_dim;
+  if (other_intensity) attribute ^= 0x08;
+  int foreground = attribute & 0x0F;
+  int background = attribute >> 4;
+  Look look;
+  if (state.palette == Palette::kNone) {
+    if ((background & 7) != 0 && (foreground & 7) == 0) look.flags |= kLookReverse;
+    if ((foreground & 7) == 1) look.flags |= kLookUnderline;
+    if ((foreground & 8) != 0) look.flags |= kLookBold;
+  } else {
+    if ((foreground & 8) != 0) look.flags |= kLookBold;
+    if (state.fold == Fold::kDarkBackground) {
+      background &= 7;
+    } else if (state.fold == Fold::kEightByEight) {
+      foreground &= 7;
+      background &= 7;
+    }
+    look.foreground = colour_number(foreground);
+    look.background = colour_number(background);
+  }
+  if (italic && !other_intensity) look.flags |= state.has_italics ? kLookItalic : kLookDim;
+  return look;
+}
+
+// In a UTF-8 locale the painter of our own draws the grid, unless TORVEL_PAINTER=curses
+// asks for ncurses' drawing (which the comparison tests hold it against). Elsewhere the
+// line-drawing characters go through the terminal's alternate character set, ncurses' job.
+void start_own_painter(int output_fd) {
+  const char* asked = std::getenv("TORVEL_PAINTER");
+  if (!state.utf8 || (asked != nullptr && std::strcmp(asked, "curses") == 0)) return;
+  Looks looks{};
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    looks[static_cast<std::size_t>(attribute)] = painter_look(attribute, false);
+    looks[static_cast<std::size_t>(attribute + kItalicLooks)] = painter_look(attribute, true);
+  }
+  state.own_painter = painter_prepare(looks, output_fd);
+}
+
 void choose_fold() {
   if (state.palette == Palette::kEight || COLOR_PAIRS <= 128) {   // pairs 1..COLOR_PAIRS-1
     state.fold = Fold::kEightByEight;
@@ -263,7 +310,7 @@ void choose_fold() {
 
 }  // namespace
 
-int paint_start(bool utf8_locale) {
+int paint_start(bool utf8_locale, int output_fd) {
   state = PaintState{};
   state.utf8 = utf8_locale;
   state.very_visible_blinks = turns_blinking_on(tigetstr("cvvis"));
@@ -283,6 +330,7 @@ int paint_start(bool utf8_locale) {
     choose_fold();
     if (state.fold == Fold::kEightByEight) assume_default_colors(colour_number(7), colour_number(0));
   }
+  start_own_painter(output_fd);
   return state.palette == Palette::kNone ? 7 : 3;
 }
 
@@ -300,6 +348,12 @@ void paint_grid(const Grid& cells, int row, int column, bool cursor_visible) {
   // which no screen writes, is not shown.
   const int rows = size.rows < LINES ? size.rows : LINES;
   const int columns = size.columns < COLS ? size.columns : COLS;
+  if (state.own_painter) {
+    const int mode = cursor_visible ? (state.very_visible_blinks ? 1 : 2) : 0;
+    painter_paint(cells, rows, columns, row <= LINES ? row : LINES, column, mode, nullptr, 0);
+    state.cursor_mode = mode;
+    return;
+  }
   for (int r = 0; r < rows; ++r) {
     const int first = r * size.columns;
     for (int c = 0; c < columns; ++c) {
@@ -321,6 +375,25 @@ void paint_grid(const Grid& cells, int row, int column, bool cursor_visible) {
 }
 
 namespace {
+
+// ncurses' own picture refreshed with its cursor at the top left, where the painter leaves
+// it whenever it hands the terminal back: what ncurses believes is then what is there.
+void park_curses_cursor() {
+  wmove(stdscr, 0, 0);
+  wrefresh(stdscr);
+  state.curses_entered = true;
+}
+
+// The terminal as ncurses believes it is, where ncurses has it; the painter's picture is
+// forgotten either way.
+void hand_back_to_curses() {
+  if (state.curses_entered) {
+    painter_hand_back();
+  } else {
+    painter_forget();
+  }
+  state.cursor_mode = 0;
+}
 
 // Writes the sentence from the start of row `row`, broken between words to fit the width;
 // returns the row after it.
@@ -354,18 +427,38 @@ void paint_size_notice(int lines, int columns) {
     std::snprintf(need.data(), need.size(), "torvel needs %d x %d, has %d x %d.", kColumns, kMinimumRows,
                   columns, lines);
   }
+  // ncurses draws the notice over a screen it does not know: all of it, from a clear.
+  if (state.own_painter) {
+    hand_back_to_curses();
+    clearok(curscr, TRUE);
+  }
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
   const int next_row = write_wrapped(0, need.data(), columns);
   write_wrapped(next_row, "Enlarge the window, or press Ctrl-Q to leave.", columns);
   set_cursor_mode(false);
   wrefresh(stdscr);
+  if (state.own_painter) park_curses_cursor();
   state.shown_valid = false;
 }
 
 void paint_forget() {
   state.shown_valid = false;
   clearok(curscr, TRUE);
+  if (!state.own_painter) return;
+  // ncurses clears the screen (taking the terminal again after a suspension as it does);
+  // the painter then sends the whole picture.
+  hand_back_to_curses();
+  werase(stdscr);
+  park_curses_cursor();
+}
+
+bool paint_in_one_write() { return state.own_painter; }
+
+void paint_hand_back() {
+  if (!state.own_painter) return;
+  hand_back_to_curses();
+  state.curses_entered = false;   // ncurses ends or suspends its screen now
 }
 
 }  // namespace screen

@@ -10,7 +10,8 @@ namespace screen {
 
 // Picks the colour scheme the terminal allows; returns the video mode it amounts to
 // (3 colour, 7 when the terminal has no colours).
-int paint_start(bool utf8_locale);
+// In a UTF-8 locale the grid is drawn by screen/terminal_painter, which writes to output_fd.
+int paint_start(bool utf8_locale, int output_fd);
 // How a DOS colour shows, as 0xRRGGBB (the VGA colour, or the palette entry standing for it);
 // -1 on a terminal without colours.
 int paint_colour_rgb(int dos_colour);
@@ -21,5 +22,10 @@ void paint_grid(const Grid& cells, int row, int column, bool cursor_visible);
 void paint_size_notice(int lines, int columns);
 // The terminal's picture is lost (resize, return from suspension): the next paint sends all.
 void paint_forget();
+// True where a picture reaches the terminal in one write already (the painter of our own),
+// without the in-memory file of screen/terminal_frame.
+bool paint_in_one_write();
+// Before ncurses ends or suspends its screen: the terminal as ncurses believes it is.
+void paint_hand_back();
 
 }  // namespace screen

@@ -24,11 +24,117 @@ import pyte
 
 
 class _Screen(pyte.Screen):
-    # pyte takes ESC [ ? ... r (a private mode put back, as xterm has it) for the margins.
+    """pyte's screen, mended where it is not the terminal: ESC [ ? ... r (a private mode put
+    back, as xterm has it) is not the margins, erasing the display reaches the Cells never
+    written, erased Cells take the background in force only where the terminal type says
+    so (bce) and are the terminal's default blanks elsewhere, the region scrolls (CSI S and
+    T, and index and reverse index at its margins), and DECRC puts the cursor back outside
+    the margins too."""
+
+    def __init__(self, columns, lines, bce):
+        super().__init__(columns, lines)
+        self.bce = bce
+
     def set_margins(self, *args, **kwargs):
         if kwargs.get("private"):
             return
         super().set_margins(*args)
+
+    def _blank(self):
+        return self.cursor.attrs if self.bce else self.default_char
+
+    def erase_in_line(self, how=0, private=False):
+        self.dirty.add(self.cursor.y)
+        interval = {0: range(self.cursor.x, self.columns), 1: range(self.cursor.x + 1)}.get(how, range(self.columns))
+        line = self.buffer[self.cursor.y]
+        for x in interval:
+            line[x] = self._blank()
+
+    def erase_in_display(self, how=0, private=False):
+        interval = {0: range(self.cursor.y + 1, self.lines), 1: range(self.cursor.y)}.get(how, range(self.lines))
+        self.dirty.update(interval)
+        for y in interval:
+            line = self.buffer[y]
+            for x in range(self.columns):
+                line[x] = self._blank()
+        if how in (0, 1):
+            self.erase_in_line(how)
+
+
+    # Characters deleted or inserted (DCH, ICH): the Cells let in take the background in force
+    # where the terminal type says so, as erased ones do.
+    def delete_characters(self, count=None):
+        count = count or 1
+        line = self.buffer[self.cursor.y]
+        for x in range(self.cursor.x, self.columns):
+            line[x] = line[x + count] if x + count < self.columns else self._blank()
+        self.dirty.add(self.cursor.y)
+
+    def insert_characters(self, count=None):
+        count = count or 1
+        line = self.buffer[self.cursor.y]
+        for x in range(self.columns - 1, self.cursor.x - 1, -1):
+            line[x] = line[x - count] if x - count >= self.cursor.x else self._blank()
+        self.dirty.add(self.cursor.y)
+
+    def erase_characters(self, count=None):
+        line = self.buffer[self.cursor.y]
+        for x in range(self.cursor.x, min(self.cursor.x + (count or 1), self.columns)):
+            line[x] = self._blank()
+        self.dirty.add(self.cursor.y)
+
+    # Scrolling the region (CSI S, CSI T), which ncurses uses and pyte lacks: lines taken
+    # out at one margin and blank ones let in at the other.
+    def _scroll(self, count, up):
+        top, bottom = self.margins if self.margins is not None else (0, self.lines - 1)
+        for _ in range(count or 1):
+            if up:
+                for y in range(top, bottom):
+                    self.buffer[y] = self.buffer[y + 1]
+                new = bottom
+            else:
+                for y in range(bottom, top, -1):
+                    self.buffer[y] = self.buffer[y - 1]
+                new = top
+            self.buffer[new] = type(self.buffer[new])(self.default_char)
+            for x in range(self.columns):
+                self.buffer[new][x] = self._blank()
+        self.dirty.update(range(top, bottom + 1))
+
+    # DECRC puts the cursor back where DECSC found it, outside the margins too.
+    def save_cursor(self):
+        super().save_cursor()
+        self._saved_rows = getattr(self, "_saved_rows", []) + [self.cursor.y]
+
+    def restore_cursor(self):
+        rows = getattr(self, "_saved_rows", [])
+        super().restore_cursor()
+        if rows:
+            self.cursor.y = rows.pop()
+
+    def index(self):
+        top, bottom = self.margins if self.margins is not None else (0, self.lines - 1)
+        if self.cursor.y == bottom:
+            self._scroll(1, True)
+        else:
+            self.cursor_down()
+
+    def reverse_index(self):
+        top, bottom = self.margins if self.margins is not None else (0, self.lines - 1)
+        if self.cursor.y == top:
+            self._scroll(1, False)
+        else:
+            self.cursor_up()
+
+    def scroll_up(self, count=None, *args, **kwargs):
+        self._scroll(count, True)
+
+    def scroll_down(self, count=None, *args, **kwargs):
+        self._scroll(count, False)
+
+
+class _Stream(pyte.ByteStream):
+    csi = dict(pyte.ByteStream.csi, S="scroll_up", T="scroll_down")
 
 
 class Terminal:
@@ -38,6 +144,7 @@ class Terminal:
         self.columns_count = columns
         self.output = bytearray()
         self.answer_queries = answer_queries
+        self.term = term
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         child_env = dict(os.environ if env is None else env)
@@ -116,8 +223,9 @@ class Terminal:
     # --- what a terminal shows
     def _feed(self):
         if self.screen is None:
-            self.screen = _Screen(self.columns_count, self.rows_count)
-            self.stream = pyte.ByteStream(self.screen)
+            bce = subprocess.run(["tput", "-T", self.term, "bce"]).returncode == 0
+            self.screen = _Screen(self.columns_count, self.rows_count, bce)
+            self.stream = _Stream(self.screen)
         self.stream.feed(bytes(self.output[self.fed:]))
         self.fed = len(self.output)
 

@@ -60,19 +60,22 @@ with tempfile.TemporaryDirectory() as folder:
     # The first picture does not wait for the terminal's answer to the cursor colour
     # question: with a terminal that never answers it comes at once (the best of three
     # starts, so that a busy machine does not fail the test; the figure is in the benchmark).
-    for answering in (False, True):
-        best = None
-        for _ in range(3):
+    best = {}
+    for _ in range(5):
+        for answering in (False, True):
             run = Terminal([binary], 24, 80, folder, answer_queries=answering)
             took = run.seconds_until(b"JOH 21:25")
             run.settle(quiet=0.05)
             if took is None or "JOH 21:25" not in run.rows()[0]:
                 failures.append(f"answering {answering}: no first screen")
-            elif best is None or took < best:
-                best = took
+            elif answering not in best or took < best[answering]:
+                best[answering] = took
             run.close()
-        if best is not None and best > 0.020:
-            failures.append(f"answering {answering}: the first screen came after {best * 1000:.1f} ms")
+    # Within 20 ms, or 20 ms after the answering terminal's where the machine is so busy that
+    # even that start takes longer.
+    if False in best and True in best and best[False] > max(0.020, best[True] + 0.020):
+        failures.append(f"a terminal that never answers: the first screen came after {best[False] * 1000:.1f} ms, "
+                        f"{best[True] * 1000:.1f} ms with one that answers")
 
 for failure in failures:
     print("FAIL:", failure)

@@ -1,0 +1,470 @@
+#include "screen/terminal_painter.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "screen/cp437.h"
+#include "screen/italics.h"
+#include "screen/curses_api.h"
+
+namespace screen {
+
+namespace {
+
+// A prepared sequence.
+struct Bytes {
+  std::array<char, 64> text{};
+  int length = 0;
+};
+
+// A capability without its padding ($<5>): the terminals met on a pty need none, and the
+// painter sends no delays.
+Bytes without_padding(const char* value) {
+  Bytes bytes;
+  if (value == nullptr) return bytes;
+  for (const char* at = value; *at != '\0';) {
+    if (at[0] == '$' && at[1] == '<') {
+      const char* end = std::strchr(at, '>');
+      if (end != nullptr) {
+        at = end + 1;
+        continue;
+      }
+    }
+    if (bytes.length + 1 >= static_cast<int>(bytes.text.size())) return Bytes{};   // too long to hold
+    bytes.text[static_cast<std::size_t>(bytes.length++)] = *at++;
+  }
+  return bytes;
+}
+
+const char* capability(const char* name) {
+  char* value = tigetstr(name);
+  return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+Bytes prepared(const char* name) { return without_padding(capability(name)); }
+
+Bytes with_number(const char* name, int value) {
+  const char* form = capability(name);
+  return form != nullptr ? without_padding(curses_tiparm_number(form, value)) : Bytes{};
+}
+
+// The CSI forms nearly every terminal has, which the painter writes with its own numbers.
+bool is_form(const char* name, const char* form) {
+  const Bytes value = prepared(name);
+  return value.length > 0 && std::strncmp(value.text.data(), form, static_cast<std::size_t>(value.length)) == 0 &&
+         form[value.length] == '\0';
+}
+
+struct Glyph {
+  std::array<char, 4> bytes{};
+  int length = 0;
+};
+
+int utf8_of(char32_t code, char* out) {
+  if (code < 0x80) {
+    out[0] = static_cast<char>(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    out[0] = static_cast<char>(0xC0 | code >> 6);
+    out[1] = static_cast<char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | code >> 12);
+  out[1] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+  out[2] = static_cast<char>(0x80 | (code & 0x3F));
+  return 3;
+}
+
+constexpr std::size_t kOutBytes = 256 * 1024;
+
+struct PainterState {
+  bool ready = false;
+  int fd = -1;
+  Looks looks{};
+  // Per attribute: the colour sequences of its look (empty for a default colour).
+  std::array<Bytes, 512> foreground{};
+  std::array<Bytes, 512> background{};
+  Bytes reset, bold, reverse, underline, italic, dim, default_colours;
+  Bytes hide, normal, very_visible, erase_line;
+  bool csi_motion = false;    // cup, cuf and cub are \E[r;cH, \E[nC and \E[nD
+  const char* motion = nullptr;
+  bool erase_in_colour = false;   // bce: erasing fills with the background in force
+  bool wraps_early = false;       // am without xenl: the last Cell of the last row scrolls
+  std::array<Glyph, 256> glyphs{};
+
+  // What the terminal shows: the Cells, and which of them in italics, a bit each.
+  Grid shown{};
+  std::array<std::uint64_t, (kMaxRows * kMaxColumns + 63) / 64> shown_italic{};
+  bool italics_in_grid = false;   // the grid being painted has italic Cells
+  bool shown_valid = false;
+  int row = -1, column = -1;   // the cursor, 0-based; -1: not known
+  Look look{};
+  bool look_known = false;
+  int cursor_mode = -1;
+
+  std::array<char, kOutBytes> out{};
+  std::size_t length = 0;
+  std::size_t last_bytes = 0;
+};
+
+PainterState painter;
+
+void write_all(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(painter.fd, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+void flush() {
+  write_all(painter.out.data(), painter.length);
+  painter.last_bytes += painter.length;
+  painter.length = 0;
+}
+
+void put(const char* bytes, std::size_t length) {
+  if (painter.length + length > painter.out.size()) flush();
+  std::memcpy(painter.out.data() + painter.length, bytes, length);
+  painter.length += length;
+}
+
+void put(const Bytes& bytes) { put(bytes.text.data(), static_cast<std::size_t>(bytes.length)); }
+
+// --- numbers, by hand
+int put_number(char* at, int value) {
+  std::array<char, 12> digits{};
+  int count = 0;
+  do {
+    digits[static_cast<std::size_t>(count++)] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (int i = 0; i < count; ++i) at[i] = digits[static_cast<std::size_t>(count - 1 - i)];
+  return count;
+}
+
+// \E[nX, and \E[X for 1 (the parameter's default).
+int csi_count(char* at, int count, char final) {
+  int length = 0;
+  at[length++] = '\033';
+  at[length++] = '[';
+  if (count != 1) length += put_number(at + length, count);
+  at[length++] = final;
+  return length;
+}
+
+int absolute_move(char* at, int row, int column) {
+  if (!painter.csi_motion) {
+    const Bytes move = without_padding(tiparm(painter.motion, row, column));
+    std::memcpy(at, move.text.data(), static_cast<std::size_t>(move.length));
+    return move.length;
+  }
+  int length = 0;
+  at[length++] = '\033';
+  at[length++] = '[';
+  if (row != 0 || column != 0) {
+    if (row != 0) length += put_number(at + length, row + 1);
+    if (column != 0) {
+      at[length++] = ';';
+      length += put_number(at + length, column + 1);
+    }
+  }
+  at[length++] = 'H';
+  return length;
+}
+
+// --- attributes
+void add_flags(Bytes& to, std::uint8_t flags) {
+  auto add = [&to](const Bytes& piece) {
+    if (to.length + piece.length > static_cast<int>(to.text.size())) return;
+    std::memcpy(to.text.data() + to.length, piece.text.data(), static_cast<std::size_t>(piece.length));
+    to.length += piece.length;
+  };
+  if ((flags & kLookBold) != 0) add(painter.bold);
+  if ((flags & kLookReverse) != 0) add(painter.reverse);
+  if ((flags & kLookUnderline) != 0) add(painter.underline);
+  if ((flags & kLookItalic) != 0) add(painter.italic);
+  if ((flags & kLookDim) != 0) add(painter.dim);
+}
+
+void append(Bytes& to, const Bytes& piece) {
+  if (to.length + piece.length > static_cast<int>(to.text.size())) return;
+  std::memcpy(to.text.data() + to.length, piece.text.data(), static_cast<std::size_t>(piece.length));
+  to.length += piece.length;
+}
+
+// From a reset: the attribute whole.
+Bytes whole_look(int attribute) {
+  const Look& look = painter.looks[static_cast<std::size_t>(attribute)];
+  Bytes bytes = painter.reset;
+  add_flags(bytes, look.flags);
+  if (look.foreground >= 0) append(bytes, painter.foreground[static_cast<std::size_t>(attribute)]);
+  if (look.background >= 0) append(bytes, painter.background[static_cast<std::size_t>(attribute)]);
+  return bytes;
+}
+
+// From the look in force, only what changes; false when that cannot be done without a reset
+// (a video attribute turned off).
+bool change_of_look(int attribute, Bytes& bytes) {
+  const Look& from = painter.look;
+  const Look& to = painter.looks[static_cast<std::size_t>(attribute)];
+  if ((from.flags & ~to.flags) != 0) return false;
+  add_flags(bytes, static_cast<std::uint8_t>(to.flags & ~from.flags));
+  const bool foreground = from.foreground != to.foreground;
+  const bool background = from.background != to.background;
+  if ((foreground && to.foreground < 0) || (background && to.background < 0)) {
+    if (painter.default_colours.length == 0) return false;
+    append(bytes, painter.default_colours);   // both back to the defaults
+    if (to.foreground >= 0) append(bytes, painter.foreground[static_cast<std::size_t>(attribute)]);
+    if (to.background >= 0) append(bytes, painter.background[static_cast<std::size_t>(attribute)]);
+    return true;
+  }
+  if (foreground) append(bytes, painter.foreground[static_cast<std::size_t>(attribute)]);
+  if (background) append(bytes, painter.background[static_cast<std::size_t>(attribute)]);
+  return true;
+}
+
+void set_look(int attribute) {
+  const Look& to = painter.looks[static_cast<std::size_t>(attribute)];
+  if (painter.look_known && painter.look == to) return;
+  const Bytes whole = whole_look(attribute);
+  Bytes change;
+  if (painter.look_known && change_of_look(attribute, change) && change.length < whole.length) {
+    put(change);
+  } else {
+    put(whole);
+  }
+  painter.look = to;
+  painter.look_known = true;
+}
+
+// --- cells
+// The look of the Cell at index: its attribute, in italics or not.
+int look_of(const Grid& cells, int index) {
+  const int attribute = cells[index] >> 8;
+  return painter.italics_in_grid && is_italic(cells, index) ? attribute + kItalicLooks : attribute;
+}
+
+bool shown_in_italics(int index) {
+  return ((painter.shown_italic[static_cast<std::size_t>(index) / 64] >> (index % 64)) & 1U) != 0;
+}
+
+void put_cell(const Grid& cells, int index) {
+  const WideCharacter wide = cells.wide_at(index);
+  if (wide != 0) {
+    std::array<char, 4> bytes{};
+    put(bytes.data(), static_cast<std::size_t>(utf8_of(wide, bytes.data())));
+    return;
+  }
+  const Glyph& glyph = painter.glyphs[cells[index] & 0xFF];
+  put(glyph.bytes.data(), static_cast<std::size_t>(glyph.length));
+}
+
+bool same_as_shown(const Grid& cells, int index) {
+  return cells[index] == painter.shown[index] && cells.wide_at(index) == painter.shown.wide_at(index) &&
+         (look_of(cells, index) >= kItalicLooks) == shown_in_italics(index);
+}
+
+// The cursor from where it is to (row, column) of a row whose Cells start at first, by the
+// shortest way: a gap of Cells already shown in the look in force may be sent again.
+void move_to(const Grid& cells, int first, int row, int column) {
+  if (painter.row == row && painter.column == column) return;
+  std::array<char, 64> best{};
+  int best_length = absolute_move(best.data(), row, column);
+  std::array<char, 64> other{};
+  if (painter.csi_motion && painter.row >= 0 && painter.column >= 0) {
+    if (painter.row == row) {
+      if (column > painter.column) {
+        const int length = csi_count(other.data(), column - painter.column, 'C');
+        if (length < best_length) {
+          best = other;
+          best_length = length;
+        }
+        // The Cells between, when they show in the look in force, at most as long as the move.
+        int again = 0;
+        bool usable = painter.look_known;
+        for (int c = painter.column; c < column && usable && again <= best_length; ++c) {
+          const int i = first + c;
+          usable = painter.looks[static_cast<std::size_t>(look_of(cells, i))] == painter.look;
+          const WideCharacter wide = cells.wide_at(i);
+          again += wide != 0 ? (wide < 0x800 ? 2 : 3) : painter.glyphs[cells[i] & 0xFF].length;
+        }
+        if (usable && again <= best_length) {
+          for (int c = painter.column; c < column; ++c) put_cell(cells, first + c);
+          painter.column = column;
+          return;
+        }
+      } else {
+        const int back = csi_count(other.data(), painter.column - column, 'D');
+        if (back < best_length) {
+          best = other;
+          best_length = back;
+        }
+        int length = 0;
+        other[static_cast<std::size_t>(length++)] = '\r';
+        if (column > 0) length += csi_count(other.data() + length, column, 'C');
+        if (length < best_length) {
+          best = other;
+          best_length = length;
+        }
+      }
+    } else if (row == painter.row + 1 && column == 0) {
+      best[0] = '\r';
+      best[1] = '\n';
+      best_length = 2;
+    }
+  }
+  put(best.data(), static_cast<std::size_t>(best_length));
+  painter.row = row;
+  painter.column = column;
+}
+
+// The first column from which the row holds only blanks of one attribute that erasing to
+// the end of the line can draw; columns when there is none.
+int erasable_tail(const Grid& cells, int first, int columns) {
+  if (painter.erase_line.length == 0) return columns;
+  const Cell last = cells[first + columns - 1];
+  if ((last & 0xFF) != ' ' || look_of(cells, first + columns - 1) >= kItalicLooks) return columns;
+  const Look& look = painter.looks[last >> 8];
+  if ((look.flags & (kLookReverse | kLookUnderline)) != 0) return columns;
+  // Without bce the terminal erases in its default colours.
+  if (!painter.erase_in_colour && (look.foreground >= 0 || look.background >= 0)) return columns;
+  int tail = columns - 1;
+  while (tail > 0 && cells[first + tail - 1] == last && look_of(cells, first + tail - 1) < kItalicLooks) --tail;
+  return tail;
+}
+
+void paint_row(const Grid& cells, int r, int rows, int columns) {
+  const int first = r * cells.size.columns;
+  int tail = -1;   // worked out when first needed
+  for (int c = 0; c < columns; ++c) {
+    if (painter.shown_valid && same_as_shown(cells, first + c)) continue;
+    if (tail < 0) tail = erasable_tail(cells, first, columns);
+    const int attribute = look_of(cells, first + c);
+    // Erasing is shorter than the blanks from three Cells on.
+    if (c >= tail && columns - c > painter.erase_line.length) {
+      move_to(cells, first, r, c);
+      set_look(attribute);
+      put(painter.erase_line);
+      return;
+    }
+    if (painter.wraps_early && r == rows - 1 && c == columns - 1) return;
+    move_to(cells, first, r, c);
+    set_look(attribute);
+    put_cell(cells, first + c);
+    painter.column = c + 1;
+    // At the last column the terminal holds the cursor there or wraps: not known which.
+    if (painter.column >= columns) painter.row = painter.column = -1;
+  }
+}
+
+void set_cursor_mode(int mode) {
+  if (mode == painter.cursor_mode) return;
+  // The normal cursor first: on some terminals (screen, tmux) the "very visible" one only
+  // changes the look of a cursor already shown, and leaves a hidden one hidden.
+  if (mode == 0) {
+    put(painter.hide);
+  } else if (mode == 1) {
+    put(painter.normal);
+  } else {
+    if (painter.cursor_mode != 1) put(painter.normal);
+    put(painter.very_visible);
+  }
+  painter.cursor_mode = mode;
+}
+
+void prepare_glyphs() {
+  for (int code = 0; code < 256; ++code) {
+    Glyph& glyph = painter.glyphs[static_cast<std::size_t>(code)];
+    glyph.length = utf8_of(cp437_to_unicode(static_cast<std::uint8_t>(code)), glyph.bytes.data());
+  }
+}
+
+}  // namespace
+
+bool painter_prepare(const Looks& looks, int output_fd) {
+  painter.ready = false;
+  painter.motion = capability("cup");
+  if (painter.motion == nullptr) return false;
+  painter.fd = output_fd;
+  painter.looks = looks;
+  painter.reset = prepared("sgr0");
+  painter.bold = prepared("bold");
+  painter.reverse = prepared("rev");
+  painter.underline = prepared("smul");
+  painter.italic = prepared("sitm");
+  painter.dim = prepared("dim");
+  painter.default_colours = prepared("op");
+  painter.hide = prepared("civis");
+  painter.normal = prepared("cnorm");
+  painter.very_visible = prepared("cvvis");
+  painter.erase_line = prepared("el");
+  painter.erase_in_colour = tigetflag("bce") > 0;
+  painter.wraps_early = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  painter.csi_motion = is_form("cup", "\033[%i%p1%d;%p2%dH") && is_form("cuf", "\033[%p1%dC") &&
+                       is_form("cub", "\033[%p1%dD");
+  for (std::size_t a = 0; a < looks.size(); ++a) {
+    const bool coloured = looks[a].foreground >= 0 || looks[a].background >= 0;
+    if (coloured && painter.reset.length == 0) return false;
+    painter.foreground[a] = looks[a].foreground >= 0 ? with_number("setaf", looks[a].foreground) : Bytes{};
+    painter.background[a] = looks[a].background >= 0 ? with_number("setab", looks[a].background) : Bytes{};
+    if ((looks[a].foreground >= 0 && painter.foreground[a].length == 0) ||
+        (looks[a].background >= 0 && painter.background[a].length == 0)) {
+      return false;
+    }
+  }
+  prepare_glyphs();
+  painter_forget();
+  painter.cursor_mode = -1;
+  painter.ready = true;
+  return true;
+}
+
+bool painter_ready() { return painter.ready; }
+
+void painter_paint(const Grid& cells, int rows, int columns, int row, int column, int cursor_mode,
+                   const char* extra, std::size_t extra_length) {
+  painter.length = 0;
+  painter.last_bytes = 0;
+  painter.italics_in_grid = any_italics();
+  if (!(cells.size == painter.shown.size)) painter.shown_valid = false;
+  for (int r = 0; r < rows; ++r) paint_row(cells, r, rows, columns);
+  // Hidden or not: a terminal that cannot hide its cursor shows it there.
+  move_to(cells, (row - 1) * cells.size.columns, row - 1, column - 1);
+  set_cursor_mode(cursor_mode);
+  if (extra_length > 0) put(extra, extra_length);
+  flush();
+  painter.shown.copy_from(cells);
+  painter.shown_italic.fill(0);
+  if (painter.italics_in_grid) {
+    for (int i = 0; i < cells.count(); ++i) {
+      if (look_of(cells, i) >= kItalicLooks) painter.shown_italic[static_cast<std::size_t>(i) / 64] |= std::uint64_t{1} << (i % 64);
+    }
+  }
+  painter.shown_valid = true;
+}
+
+void painter_forget() {
+  painter.shown_valid = false;
+  painter.row = painter.column = -1;
+  painter.look_known = false;
+}
+
+void painter_hand_back() {
+  painter.length = 0;
+  set_cursor_mode(0);
+  put(painter.reset);
+  std::array<char, 64> home{};
+  put(home.data(), static_cast<std::size_t>(absolute_move(home.data(), 0, 0)));
+  flush();
+  painter_forget();
+}
+
+std::size_t painter_last_bytes() { return painter.last_bytes; }
+
+}  // namespace screen
