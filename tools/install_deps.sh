@@ -30,8 +30,10 @@ packages=(
   # the test preset: Google Test; tmux, the terminfo entries of ncurses-term and procps'
   # pgrep for the terminal tests; python3 for the JSON checks and a non-blocking standard
   # input; man-db for the man page checks; strace to count the writes of one key's redraw;
-  # python3-pyte, the terminal model that reads back what the program sent a pseudo-terminal
-  libgtest-dev tmux ncurses-term procps python3 python3-pyte man-db strace
+  # python3-pyte, the terminal model that reads back what the program sent a pseudo-terminal;
+  # perl, whole (Unicode::Normalize, PerlIO), for the tests of the data tools: a minimal
+  # Debian has only perl-base
+  libgtest-dev tmux ncurses-term procps python3 python3-pyte man-db strace perl
 )
 # chattr, for the test that saves the settings in a folder made immutable: minimal Debian
 # systems (debootstrap's minbase) come without e2fsprogs.

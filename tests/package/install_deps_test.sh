@@ -49,7 +49,7 @@ run() {
 }
 # What the build, the test preset and running the program need: the default list.
 default_packages=(cmake g++ make pkg-config libncurses-dev libxxhash-dev libgtest-dev tmux
-  ncurses-term procps python3 python3-pyte man-db strace)
+  ncurses-term procps python3 python3-pyte man-db strace perl)
 # What only CI and the other presets need (the clang runtimes are checked on their own).
 ci_packages=(clang libbenchmark-dev dpkg-dev file lintian)
 # What making the Debian package needs, with --package.
