@@ -106,7 +106,7 @@ ReadingScreenEnd lay_out_screen(int top, int rows) {
   int rows_left = rows;
   int verse = top;
   for (; verse <= store::kVerseCount && rows_left > 0; ++verse) {
-    const int verse_rows = full_text_rows(verse);
+    const int verse_rows = reading_verse_rows(verse);
     end.last_shown = verse;
     if (verse_rows > rows_left) {
       end.first_not_whole = verse;
@@ -131,7 +131,7 @@ int top_of_screen_ending_with(int last, int rows) {
   int top = last;
   int rows_left = rows;
   for (int verse = last; verse >= 1; --verse) {
-    const int verse_rows = full_text_rows(verse);
+    const int verse_rows = reading_verse_rows(verse);
     if (verse_rows > rows_left) break;
     rows_left -= verse_rows;
     top = verse;
@@ -218,13 +218,14 @@ void remember_screen_end(ReadingPlace& place, ReadingScreenEnd end, int rows) {
 
 ReadingScreenEnd draw_reading_view(int start) {
   screen::clear_screen();
+  draw_reading_names();
   ReadingScreenEnd end{kPastLastVerse, start};
   if (start < 1) return end;
   const int last_row = page_geometry().last_row;
   int row = kFirstResultRow;
   int verse = start;
   for (; verse <= store::kVerseCount && row <= last_row; ++verse) {
-    const int verse_rows = draw_full_text_rows(verse, row);
+    const int verse_rows = draw_reading_verse_rows(verse, row);
     end.last_shown = verse;
     if (row + verse_rows - 1 > last_row) {
       end.first_not_whole = verse;

@@ -12,6 +12,7 @@
 #include "store/decoder.h"
 #include "store/reference.h"
 #include "store/speech.h"
+#include "store/text.h"
 
 namespace display {
 
@@ -71,6 +72,16 @@ constexpr int kBriefWindow = 67;      // characters of a Brief text line, marks 
 constexpr int kBriefLead = 30;        // how far before the first search word a line starts
 constexpr int kStatusColumn = 56;
 constexpr int kStatusLastColumn = 69;
+// While another text than the KJV is in use the status line names it, the range's end
+// moved left to make room: "MAT 1:1  JOH 21:25  WEB".
+constexpr int kStatusLastColumnNamed = 65;
+constexpr int kStatusNameColumn = 76;
+
+// The reading view while another text is in use: the KJV beside it (from the column where
+// both fit) or below each verse, indented.
+constexpr int kSideBySideColumns = 147;   // 12 of references, 66 a text, 2 between, 66, 1
+constexpr int kBesideColumn = kTextColumn + kFullLineLength + 2;
+constexpr int kBelowIndent = 2;
 
 bool use_bios() { return screen::settings.use_bios != 0; }
 
@@ -274,11 +285,13 @@ void brief_window(const char* text, int length, int& start, int& end) {
 void draw_status_line() {
   screen::set_text_position(1, kStatusColumn);
   screen::output_text("                         ");
+  const bool named = !store::is_current(store::kjv_text);
   std::array<char, store::kReferenceBuffer> reference{};
   format_verse(search::current_range.first, reference.data());
   put_string(1, kStatusColumn, reference.data(), screen::settings.text_color);
   format_verse(search::current_range.last, reference.data());
-  put_string(1, kStatusLastColumn, reference.data(), screen::settings.text_color);
+  put_string(1, named ? kStatusLastColumnNamed : kStatusLastColumn, reference.data(), screen::settings.text_color);
+  if (named) put_string(1, kStatusNameColumn, store::text().name, screen::settings.reference_color);
 }
 
 bool draw_full_text_verse(int verse, int& row) {
@@ -299,6 +312,89 @@ bool red_letters_on() { return red_letters; }
 void set_red_letters(bool on) { red_letters = on; }
 
 int full_text_rows(int verse) { return rows_of_lines(full_text_lines_of(verse)); }
+
+namespace {
+
+// The other text of the reading view: the KJV while another text is in use, else none.
+const store::Text* reading_other_text() {
+  return store::is_current(store::kjv_text) ? nullptr : &store::kjv_text;
+}
+
+bool side_by_side() { return screen::grid_size().columns >= kSideBySideColumns; }
+
+std::array<char, store::decoded_capacity(store::kNoMarks)> other_text{};
+
+// Decodes verse of the other text into other_text, broken into lines of at most width
+// characters as Full text breaks its own; returns its length.
+int other_text_lines_of(const store::Text& text, int verse, int width) {
+  const int length = verse_text_length(store::decode_plain(text, verse, other_text.data(),
+                                                           static_cast<int>(other_text.size())));
+  int line_start = 0;
+  for (int p = width; p < length;) {
+    const int space = last_space(other_text.data(), line_start, p);
+    if (space < 0) break;
+    other_text[static_cast<std::size_t>(space)] = '\n';
+    line_start = space + 1;
+    p = space + width + 1;
+  }
+  return length;
+}
+
+int other_text_rows(int length) {
+  return 1 + static_cast<int>(std::count(other_text.data(), other_text.data() + length, '\n'));
+}
+
+int other_column() { return side_by_side() ? kBesideColumn : kTextColumn + kBelowIndent; }
+int other_width() { return side_by_side() ? kFullLineLength : kFullLineLength - kBelowIndent; }
+
+// The lines in other_text from row on at column, in the text colour, down to last_row.
+void draw_other_lines(int length, int row, int column, int last_row) {
+  const std::uint8_t attribute = screen::text_attribute();
+  int at = column;
+  for (int i = 0; i < length && row <= last_row; ++i) {
+    if (other_text[static_cast<std::size_t>(i)] == '\n') {
+      ++row;
+      at = column;
+      continue;
+    }
+    put_cell(row, at++, other_text[static_cast<std::size_t>(i)], attribute);
+  }
+}
+
+}  // namespace
+
+int reading_verse_rows(int verse) {
+  const store::Text* other = reading_other_text();
+  const int own = full_text_rows(verse);
+  if (other == nullptr) return own;
+  const int rows = other_text_rows(other_text_lines_of(*other, verse, other_width()));
+  return side_by_side() ? std::max(own, rows) : own + rows;
+}
+
+int draw_reading_verse_rows(int verse, int row) {
+  const store::Text* other = reading_other_text();
+  const int own = draw_full_text_rows(verse, row);
+  if (other == nullptr) return own;
+  const int length = other_text_lines_of(*other, verse, other_width());
+  const int other_row = side_by_side() ? row : row + own;
+  draw_other_lines(length, other_row, other_column(), page_geometry().last_row);
+  const int rows = other_text_rows(length);
+  return side_by_side() ? std::max(own, rows) : own + rows;
+}
+
+void draw_reading_names() {
+  const store::Text* other = reading_other_text();
+  if (other == nullptr) return;
+  const int row = kFirstResultRow - 1;
+  put_string(row, kTextColumn, store::text().name, screen::settings.reference_color);
+  if (side_by_side()) {
+    put_string(row, kBesideColumn, other->name, screen::settings.reference_color);
+  } else {
+    put_string(row, kTextColumn + 4, "with the", screen::settings.text_color);
+    put_string(row, kTextColumn + 13, other->name, screen::settings.reference_color);
+    put_string(row, kTextColumn + 17, "below each verse", screen::settings.text_color);
+  }
+}
 
 void draw_full_text(bool keep_row_map) {
   int row = kFirstResultRow;

@@ -50,6 +50,13 @@ bool draw_full_text_verse(int verse, int& row);
 int draw_full_text_rows(int verse, int row);
 // The rows that verse takes when Full text lays it out, without drawing it.
 int full_text_rows(int verse);
+// The reading view: while another text than the KJV is in use (Alt-W) each verse shows
+// the KJV too, beside it where the window has 147 columns, else below it, indented; with
+// the KJV in use these are full_text_rows and draw_full_text_rows.
+int reading_verse_rows(int verse);
+int draw_reading_verse_rows(int verse, int row);
+// The texts' names over the reading view (row 2), while the KJV is shown beside another.
+void draw_reading_names();
 // Red letters (Alt-J): Full text and the reading view show the words of Jesus in the red of
 // the palette and the supplied words in italics. Off at start, kept for the run.
 bool red_letters_on();

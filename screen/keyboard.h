@@ -26,7 +26,7 @@ inline constexpr int kScanInsert = 0x52, kScanDelete = 0x53, kScanF1 = 0x3B;
 inline constexpr int kScanF2 = 0x3C, kScanF10 = 0x44, kScanF11 = 0x85, kScanF12 = 0x86;
 inline constexpr int kScanShiftTab = 0x0F;
 // The Alt-letter keys carry the scan code of their letter's key, and no character.
-inline constexpr int kScanAltE = 0x12, kScanAltR = 0x13, kScanAltT = 0x14;
+inline constexpr int kScanAltW = 0x11, kScanAltE = 0x12, kScanAltR = 0x13, kScanAltT = 0x14;
 inline constexpr int kScanAltS = 0x1F, kScanAltD = 0x20, kScanAltF = 0x21;
 inline constexpr int kScanAltH = 0x23, kScanAltJ = 0x24, kScanAltL = 0x26, kScanAltC = 0x2E;
 inline constexpr int kScanAltV = 0x2F, kScanAltB = 0x30, kScanAltM = 0x32;

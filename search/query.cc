@@ -281,6 +281,19 @@ void find_number_verses(int number) {
   add_strongs_verses(number);
 }
 
+bool continues_chain(const char* line) {
+  const VerseRange kept = query_range;
+  Selection selection;
+  Scan scan{line, 0};
+  scan.skip_blanks();
+  take_jesus_limit(scan);
+  scan_range(scan, selection.word);
+  scan.skip_blanks();
+  take_jesus_limit(scan);
+  query_range = kept;
+  return operator_of(scan.current()) != kNoOperator;
+}
+
 int evaluate_query(const char* line, int settings_first, int settings_last,
                    std::array<char, kQueryLineSize>& output_name) {
   Selection selection;

@@ -64,6 +64,10 @@ extern QueryScan last_query_scan;
 // current_range, current_set, the highlight list and the phrases kept for marking. The
 // caller then has display/ start the page and redraw, or writes the result out. output_name receives
 // the name after '>' (empty when a blank or the end follows it).
+// Whether line has an operator (+, - or /), and so goes on with the result before it
+// rather than starting a new chain. Changes nothing.
+bool continues_chain(const char* line);
+
 int evaluate_query(const char* line, int settings_first, int settings_last,
                    std::array<char, kQueryLineSize>& output_name);
 

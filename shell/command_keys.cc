@@ -73,6 +73,7 @@ void run_command_key(int scan_code) {
     case screen::kScanAltB: choose_method_and_redraw(screen::kBriefText); break;    // Alt-B
     case screen::kScanAltM: settings_menu(); break;                               // Alt-M
     case screen::kScanAltJ: toggle_red_letters(); break;                          // Alt-J
+    case screen::kScanAltW: switch_text(); break;                                 // Alt-W
     // Where the terminal or its window takes Alt for itself, the function keys that
     // terminal programs use for the same: F1 help, F2 the menu, F10 leave.
     case screen::kScanF1: show_help(); break;                                     // F1

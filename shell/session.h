@@ -27,6 +27,10 @@ screen::EditResult edit_query_line();
 // hit, or writes it to the file its '>' names; a line that finds nothing clears the page,
 // and one the query language refuses says why and leaves the page as it was.
 void run_query_line();
+// Alt-W: the other text (KJV or WEB) becomes the one queries search and views show, its
+// files read the first time; the query line runs again in it. When its files cannot be
+// read, a message says so and the text stays as it was.
+void switch_text();
 // Runs text as if typed on the query line and entered: characters the editor refuses are
 // dropped and the text is cut at the field's length; nothing runs when nothing is left.
 // Returns the characters taken.

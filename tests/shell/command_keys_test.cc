@@ -19,6 +19,7 @@
 #include "shell/session.h"
 #include "shell/settings.h"
 #include "store/phrase.h"
+#include "store/text.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -98,6 +99,7 @@ TEST_F(CommandKeysTest, EveryKeyOfTheTable) {
       {"Alt-V, both fields left, Enter", 0x2F, {esc, esc, enter}, kNone, 0, 0},
       {"Alt-B", 0x30, {}, kRedraw, 1, 0},
       {"Alt-M then Esc", 0x32, {esc}, kNone, 0, 0},
+      {"Alt-W: the WEB's result of the same line", 0x11, {}, kRedraw, 0, 0},
       {"PgUp with a result", 0x49, {}, kRedraw, 0, 0},
       {"PgDn with a next page", 0x51, {}, kRedraw, 0, 0},
       {"Down with verses shown, then Esc", 0x50, {esc}, kNone, 0, 0},
@@ -118,7 +120,6 @@ TEST_F(CommandKeysTest, EveryKeyOfTheTable) {
       {"Right", 0x4D, {}, kNone, 0, 0},
       {"Up", 0x48, {}, kNone, 0, 0},
       {"Alt-Q", 0x10, {}, kNone, 0, 0},
-      {"Alt-W", 0x11, {}, kNone, 0, 0},
       {"Alt-A", 0x1E, {}, kNone, 0, 0},
       {"Alt-G", 0x22, {}, kNone, 0, 0},
       {"Alt-N", 0x31, {}, kNone, 0, 0},
@@ -152,6 +153,7 @@ TEST_F(CommandKeysTest, EveryKeyOfTheTable) {
     } else {
       EXPECT_EQ(display::page_start, first_page);
     }
+    if (!store::is_current(store::kjv_text)) shell::switch_text();   // the KJV for the next case
   }
 }
 
