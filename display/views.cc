@@ -119,6 +119,13 @@ void format_verse(int verse, char* buffer) {
   store::format_reference(verse, buffer);
 }
 
+// A string in foreground in both output modes, the service's colour the text's afterwards.
+void put_coloured_string(int row, int column, const char* text, int foreground) {
+  if (use_bios()) screen::set_text_color(foreground);
+  put_string(row, column, text, foreground);
+  if (use_bios()) screen::set_text_color(screen::settings.text_color);
+}
+
 void put_reference(int row, int column, int verse) {
   std::array<char, store::kReferenceBuffer> reference{};
   format_verse(verse, reference.data());
@@ -291,7 +298,7 @@ void draw_status_line() {
   put_string(1, kStatusColumn, reference.data(), screen::settings.text_color);
   format_verse(search::current_range.last, reference.data());
   put_string(1, named ? kStatusLastColumnNamed : kStatusLastColumn, reference.data(), screen::settings.text_color);
-  if (named) put_string(1, kStatusNameColumn, store::text().name, screen::settings.reference_color);
+  if (named) put_coloured_string(1, kStatusNameColumn, store::text().name, screen::settings.reference_color);
 }
 
 bool draw_full_text_verse(int verse, int& row) {
@@ -386,13 +393,14 @@ void draw_reading_names() {
   const store::Text* other = reading_other_text();
   if (other == nullptr) return;
   const int row = kFirstResultRow - 1;
-  put_string(row, kTextColumn, store::text().name, screen::settings.reference_color);
+  const int names = screen::settings.reference_color;
+  put_coloured_string(row, kTextColumn, store::text().name, names);
   if (side_by_side()) {
-    put_string(row, kBesideColumn, other->name, screen::settings.reference_color);
+    put_coloured_string(row, kBesideColumn, other->name, names);
   } else {
-    put_string(row, kTextColumn + 4, "with the", screen::settings.text_color);
-    put_string(row, kTextColumn + 13, other->name, screen::settings.reference_color);
-    put_string(row, kTextColumn + 17, "below each verse", screen::settings.text_color);
+    put_coloured_string(row, kTextColumn + 4, "with the", screen::settings.text_color);
+    put_coloured_string(row, kTextColumn + 13, other->name, names);
+    put_coloured_string(row, kTextColumn + 17, "below each verse", screen::settings.text_color);
   }
 }
 

@@ -49,6 +49,7 @@ void reset_session() {
   line.fill(0);
   chain.count = 0;
   chain.whole = true;
+  store::use_text(store::kjv_text);   // a run starts with the KJV; Alt-W changes it
 }
 
 void request_exit() { exit_request = 1; }

@@ -17,7 +17,7 @@ inline constexpr int kQueryFieldLength = 54;   // characters of the query line o
 extern const int& exit_requested;   // 1 once Alt-E, F10, the menu's Exit or a data fault asked
 extern const std::array<char, search::kQueryLineSize>& query_line;
 
-// A session as at start: no request to leave, an empty query line.
+// A session as at start: no request to leave, an empty query line, the KJV.
 void reset_session();
 void request_exit();
 

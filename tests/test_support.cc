@@ -222,6 +222,7 @@ std::vector<screen::KeyCode> script_keys(const std::string& script) {
       {"{Alt-H}", screen::extended_key(0x23)},
       {"{Alt-J}", screen::extended_key(0x24)},
       {"{Alt-R}", screen::extended_key(0x13)},
+      {"{Alt-W}", screen::extended_key(0x11)},
   };
   std::vector<screen::KeyCode> keys;
   for (std::size_t i = 0; i < script.size();) {
@@ -363,14 +364,14 @@ void append_utf8(std::string& out, std::uint32_t c) {
 
 // The body of a fixture: the glyphs of the Cells in UTF-8, then each Cell's foreground and
 // background as a hex digit.
-std::string golden_body(const screen::Grid& grid) {
+std::string golden_body(const screen::Grid& grid, screen::GridSize size) {
   std::string out;
   const auto block = [&](const char* title, auto put_cell) {
     out += std::string("== ") + title + "\n";
-    for (int row = 0; row < screen::kRows; ++row) {
+    for (int row = 0; row < size.rows; ++row) {
       out += '|';
-      for (int column = 0; column < screen::kColumns; ++column) {
-        put_cell(grid[row * screen::kColumns + column]);
+      for (int column = 0; column < size.columns; ++column) {
+        put_cell(grid[row * size.columns + column]);
       }
       out += "|\n";
     }
@@ -385,10 +386,10 @@ std::string golden_body(const screen::Grid& grid) {
 
 }  // namespace
 
-void expect_golden_screen(const screen::Grid& grid, const std::string& name,
-                          const std::string& header, bool owner) {
+namespace {
+
+void expect_golden_body(const std::string& shown, const std::string& name, const std::string& header, bool owner) {
   const std::string path = source_file(("tests/golden/" + name + ".txt").c_str());
-  const std::string shown = golden_body(grid);
   const char* update = std::getenv("TORVEL_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
     if (owner) write_file(path, header + shown);
@@ -401,6 +402,18 @@ void expect_golden_screen(const screen::Grid& grid, const std::string& name,
   const std::string actual = build_file((name + ".actual.txt").c_str());
   write_file(actual, header + shown);
   ADD_FAILURE() << "screen differs from " << path << "; shown: " << actual;
+}
+
+}  // namespace
+
+void expect_golden_screen(const screen::Grid& grid, const std::string& name, const std::string& header,
+                          bool owner) {
+  expect_golden_body(golden_body(grid, screen::GridSize{}), name, header, owner);
+}
+
+void expect_golden_screen_of_size(const screen::Grid& grid, const std::string& name, const std::string& header,
+                                  bool owner) {
+  expect_golden_body(golden_body(grid, grid.size), name, header, owner);
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {

@@ -85,7 +85,7 @@ int attribute_at(const screen::Grid& grid, int row, int column);
 
 // A key script written as text: letters as typed, keys in braces ({Enter}, {Esc}, {Down},
 // {Up}, {PgDn}, {PgUp}, {Home}, {End}, {Left}, {Right}, {Tab}, {Alt-B}, {Alt-D}, {Alt-E},
-// {Alt-F}, {Alt-H}, {Alt-R}).
+// {Alt-F}, {Alt-H}, {Alt-R}, {Alt-W}).
 std::vector<screen::KeyCode> script_keys(const std::string& script);
 // keys written times over.
 std::string repeated(const std::string& keys, int times);
@@ -148,6 +148,10 @@ class FileSizeLimit {
 // when owner is true (a screen that several cases must show is written by one of them).
 void expect_golden_screen(const screen::Grid& grid, const std::string& name,
                           const std::string& header, bool owner = true);
+
+// The same for a screen of the grid's own size (a wider or taller terminal).
+void expect_golden_screen_of_size(const screen::Grid& grid, const std::string& name,
+                                  const std::string& header, bool owner = true);
 
 std::string read_file(const std::string& path);   // whole file as bytes; empty if missing
 void write_file(const std::string& path, const std::string& bytes);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -643,6 +645,110 @@ TEST(ReadingViewSize, ScreensFollowTheTerminalSize) {
   EXPECT_EQ(text_rows(smaller_paged, 22), expected_reading_rows(first_verse_not_whole(next)));
   const Seen back = run_program(kOpenWept + "{PgDn}{Resize}{PgDn}{PgUp}", "ram", tall, {});
   EXPECT_EQ(text_rows(back, 22), expected_reading_rows(next));
+}
+
+}  // namespace
+
+namespace {
+
+// The reading view while the WEB is in use (Alt-W): each verse's WEB text as Full text lays
+// it out, and the KJV's below it, indented by two, in lines of 64 (80 columns), or beside
+// it from column 81 in lines of 66 (160 columns); row 2 names the texts. Laid out here from
+// data/web-gospels.txt and data/kjv-gospels.txt.
+std::vector<std::string> web_lines() {
+  std::vector<std::string> texts(1);
+  std::ifstream in(test_support::source_file("data/web-gospels.txt"));
+  std::string line;
+  while (std::getline(in, line)) texts.push_back(line.substr(line.find('\t') + 1));
+  return texts;
+}
+
+std::vector<std::string> broken(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (;;) {
+    std::size_t end = text.size();
+    if (end - begin > width) end = text.rfind(' ', begin + width);
+    lines.push_back(text.substr(begin, end - begin));
+    if (end == text.size()) return lines;
+    begin = end + 1;
+  }
+}
+
+std::vector<std::string> expected_two_text_rows(int start, int area_rows, int columns, bool side_by_side) {
+  static const std::vector<std::string> web = web_lines();
+  std::vector<std::string> rows(static_cast<std::size_t>(area_rows), std::string(static_cast<std::size_t>(columns), ' '));
+  std::size_t row = 0;
+  for (int v = start; v <= store::kVerseCount && row < rows.size(); ++v) {
+    const std::string& reference = verse_lines()[v].reference;
+    rows[row].replace(0, reference.size(), reference);
+    const std::vector<std::string> own = broken(web[static_cast<std::size_t>(v)], 66);
+    const std::vector<std::string> other = broken(verse_lines()[v].text, side_by_side ? 66 : 64);
+    for (std::size_t i = 0; i < own.size() && row + i < rows.size(); ++i) rows[row + i].replace(12, own[i].size(), own[i]);
+    const std::size_t other_row = side_by_side ? row : row + own.size();
+    for (std::size_t i = 0; i < other.size() && other_row + i < rows.size(); ++i) {
+      rows[other_row + i].replace(side_by_side ? 80 : 14, other[i].size(), other[i]);
+    }
+    row = side_by_side ? row + std::max(own.size(), other.size()) : other_row + other.size();
+  }
+  return rows;
+}
+
+std::string row_of(const Seen& seen, int row) {
+  return test_support::grid_text(seen.grid, row, 1, seen.size.columns);
+}
+
+const std::string kOpenWebWept = "{Alt-W}[JOH 11:35-JOH 11:35]{Enter}{Down}{Enter}";
+
+TEST(ReadingViewOfTwoTexts, BelowEachOtherIn80Columns) {
+  const std::string script = kOpenWebWept;
+  const Seen seen = run_program(script, "ram");
+  const Seen bios = run_program(script, "bios");
+  EXPECT_TRUE(seen.grid == bios.grid) << "\"ram\" and \"bios\" mode drew different grids";
+  test_support::expect_golden_screen(seen.grid, "reading_web_stacked",
+                                     "reading_web_stacked: the WEB in use, JOH 11:35 picked: each verse with the KJV "
+                                     "below it, indented\nkeys: " + script +
+                                         "\ncolours: text 7, references 14, words 12 on background 1"
+                                         "\nformat: tests/golden/README\n");
+  EXPECT_EQ(row_text(seen.grid, 1).substr(0, 27), "Hit <ESC> or Enter to exit ");
+  EXPECT_EQ(row_text(seen.grid, 2), std::string(12, ' ') + "WEB with the KJV below each verse" + std::string(35, ' '));
+  const std::vector<std::string> rows = expected_two_text_rows(verse_of("JOH 11:32"), 22, 80, false);
+  for (int row = 3; row <= 24; ++row) EXPECT_EQ(row_text(seen.grid, row), rows[static_cast<std::size_t>(row - 3)]) << row;
+}
+
+TEST(ReadingViewOfTwoTexts, SideBySideIn160Columns) {
+  const screen::GridSize wide{40, 160};
+  const std::string script = kOpenWebWept;
+  const Seen seen = run_program(script, "ram", wide);
+  ASSERT_EQ(seen.size, wide);
+  test_support::expect_golden_screen_of_size(seen.grid, "reading_web_side_by_side",
+                                             "reading_web_side_by_side: the WEB in use, JOH 11:35 picked, 160 x 40: "
+                                             "the KJV beside each verse\nkeys: " + script +
+                                                 "\ncolours: text 7, references 14, words 12 on background 1"
+                                                 "\nformat: tests/golden/README (160 columns, 40 rows)\n");
+  std::string names(160, ' ');
+  names.replace(12, 3, "WEB");
+  names.replace(80, 3, "KJV");
+  EXPECT_EQ(row_of(seen, 2), names);
+  const std::vector<std::string> rows = expected_two_text_rows(verse_of("JOH 11:32"), 37, 160, true);
+  for (int row = 3; row <= 39; ++row) EXPECT_EQ(row_of(seen, row), rows[static_cast<std::size_t>(row - 3)]) << row;
+  // One column less and the texts go below each other.
+  const Seen narrower = run_program(script, "ram", {40, 146});
+  EXPECT_EQ(row_of(narrower, 2).substr(0, 48), std::string(12, ' ') + "WEB with the KJV below each verse   ");
+}
+
+TEST(ReadingViewOfTwoTexts, TheWebsResultPageAndBackToTheKjv) {
+  const std::string script = "{Alt-W}wept{Enter}";
+  const Seen seen = run_program(script, "ram");
+  test_support::expect_golden_screen(seen.grid, "reading_web_wept_page",
+                                     "reading_web_wept_page: the WEB in use, wept: its result page, WEB on the status "
+                                     "line\nkeys: " + script +
+                                         "\ncolours: text 7, references 14, words 12 on background 1"
+                                         "\nformat: tests/golden/README\n");
+  EXPECT_EQ(row_text(seen.grid, 1).substr(55), "MAT 1:1  JOH 21:25  WEB  ");
+  // Switched back, every screen is the KJV's as if the WEB had never been used.
+  EXPECT_TRUE(run_program("wept{Enter}{Alt-W}{Alt-W}", "ram").grid == run_program("wept{Enter}", "ram").grid);
+  EXPECT_TRUE(run_program("{Alt-W}{Alt-W}" + kOpenWept, "ram").grid == run_program(kOpenWept, "ram").grid);
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ constexpr int kControlCount = static_cast<int>(std::size(kControlBytes));
 constexpr int kGlyphCount = static_cast<int>(std::size(kGlyphs));
 constexpr int kPlainKeys = 5;   // Enter, Esc, Backspace, Tab, Space
 constexpr int kActingKeys = 64;
-static_assert(kPlainKeys + kAltCount + kExtendedCount + kControlCount + kGlyphCount + 1 <= kActingKeys);
+constexpr int kLaterKeys = 2;   // Alt-J, Alt-W
+static_assert(kPlainKeys + kAltCount + kExtendedCount + kControlCount + kGlyphCount + kLaterKeys <= kActingKeys);
 
 screen::KeyCode acting_key(int n) {
   constexpr screen::KeyCode plain[kPlainKeys] = {screen::kKeyEnter, screen::kKeyEscape,
@@ -149,6 +150,7 @@ screen::KeyCode acting_key(int n) {
   n -= kGlyphCount;
   // Keys that came later take the spare places, so that older seeds keep their keys.
   if (n == 0) return screen::extended_key(screen::kScanAltJ);
+  if (n == 1) return screen::extended_key(screen::kScanAltW);
   return screen::kKeyEnter;   // the spare places: Enter is the key most worth having twice
 }
 
