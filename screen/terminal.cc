@@ -355,16 +355,18 @@ KeyCode key_while_too_small(KeyCode key) {
 
 // The cursor in the colour of the text under it, as on a PC, so that it shows on any
 // background; where that text is as dark as its background, in light grey (on black).
-void follow_cursor_colour() {
+int wanted_cursor_rgb() {
   const int row = terminal.wanted_row, column = terminal.wanted_column;
   const GridSize size = terminal.wanted.size;
-  if (row < 1 || row > size.rows || column < 1 || column > size.columns) return;
+  if (row < 1 || row > size.rows || column < 1 || column > size.columns) return -1;
   const int attribute = terminal.wanted[(row - 1) * size.columns + (column - 1)] >> 8 & 0xFF;
   int foreground = attribute & 0x0F;
   const int background = attribute >> 4 & 0x07;
   if (foreground == background) foreground = background == 7 ? 0 : 7;
-  modes_cursor_colour(frame_fd(), paint_colour_rgb(foreground));
+  return paint_colour_rgb(foreground);
 }
+
+void follow_cursor_colour() { modes_cursor_colour(frame_fd(), wanted_cursor_rgb()); }
 
 void paint_wanted() {
   if (!large_enough()) {
@@ -376,10 +378,18 @@ void paint_wanted() {
     terminal.too_small = false;
     paint_forget();
   }
-  if (terminal.have_wanted) {
-    paint_grid(terminal.wanted, terminal.wanted_row, terminal.wanted_column, terminal.wanted_cursor);
-    if (terminal.wanted_cursor) follow_cursor_colour();
+  if (!terminal.have_wanted) return;
+  if (paint_in_one_write()) {
+    // The cursor colour in the picture's one write.
+    std::array<char, 128> colour{};
+    const std::size_t length =
+        terminal.wanted_cursor ? modes_cursor_colour_bytes(wanted_cursor_rgb(), colour.data(), colour.size()) : 0;
+    paint_grid(terminal.wanted, terminal.wanted_row, terminal.wanted_column, terminal.wanted_cursor, colour.data(),
+               length);
+    return;
   }
+  paint_grid(terminal.wanted, terminal.wanted_row, terminal.wanted_column, terminal.wanted_cursor);
+  if (terminal.wanted_cursor) follow_cursor_colour();
 }
 
 // The picture and the cursor colour that goes with it reach the terminal in one write.

@@ -275,8 +275,8 @@ bool modes_take_answers(const unsigned char* bytes, int count) {
   return holds_device_attributes(bytes, count);
 }
 
-void modes_cursor_colour(int output_fd, int rgb) {
-  if (!modes.colour_cursor || rgb < 0 || rgb == modes.cursor_rgb) return;
+std::size_t modes_cursor_colour_bytes(int rgb, char* out, std::size_t room) {
+  if (!modes.colour_cursor || rgb < 0 || rgb == modes.cursor_rgb) return 0;
   std::array<char, 32> colour{};
   std::snprintf(colour.data(), colour.size(), "rgb:%02x/%02x/%02x", rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
   std::array<char, 64> own{};
@@ -285,8 +285,16 @@ void modes_cursor_colour(int output_fd, int rgb) {
     std::snprintf(own.data(), own.size(), "\033]12;%s\007", colour.data());
     bytes = own.data();
   }
-  write_all(output_fd, bytes, std::strlen(bytes));
+  const std::size_t length = std::strlen(bytes);
+  if (length > room) return 0;
+  std::memcpy(out, bytes, length);
   modes.cursor_rgb = rgb;
+  return length;
+}
+
+void modes_cursor_colour(int output_fd, int rgb) {
+  std::array<char, 128> bytes{};
+  write_all(output_fd, bytes.data(), modes_cursor_colour_bytes(rgb, bytes.data(), bytes.size()));
 }
 
 void modes_cursor_colour_lost() { modes.cursor_rgb = -1; }

@@ -23,6 +23,8 @@ std::size_t modes_give_back_bytes(char* buffer, std::size_t room);
 // The cursor in this colour (0xRRGGBB), where the terminal can colour its cursor; a colour
 // already set is not sent again.
 void modes_cursor_colour(int output_fd, int rgb);
+// The same as bytes to send with a picture (at most room of them); 0 when none are needed.
+std::size_t modes_cursor_colour_bytes(int rgb, char* out, std::size_t room);
 // The cursor colour last sent did not reach the terminal: the next one is sent whatever it is.
 void modes_cursor_colour_lost();
 // The bytes that ask the terminal, at start, for what is to be given back as it was: the

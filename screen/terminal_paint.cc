@@ -341,7 +341,8 @@ int paint_colour_rgb(int dos_colour) {
   return c.red << 16 | c.green << 8 | c.blue;
 }
 
-void paint_grid(const Grid& cells, int row, int column, bool cursor_visible) {
+void paint_grid(const Grid& cells, int row, int column, bool cursor_visible, const char* extra,
+                std::size_t extra_length) {
   const GridSize size = cells.size;
   if (!(size == state.shown.size)) state.shown_valid = false;
   // A grid never has fewer than kRows rows; on a terminal of kMinimumRows its last row,
@@ -350,7 +351,7 @@ void paint_grid(const Grid& cells, int row, int column, bool cursor_visible) {
   const int columns = size.columns < COLS ? size.columns : COLS;
   if (state.own_painter) {
     const int mode = cursor_visible ? (state.very_visible_blinks ? 1 : 2) : 0;
-    painter_paint(cells, rows, columns, row <= LINES ? row : LINES, column, mode, nullptr, 0);
+    painter_paint(cells, rows, columns, row <= LINES ? row : LINES, column, mode, extra, extra_length);
     state.cursor_mode = mode;
     return;
   }

@@ -17,7 +17,9 @@ int paint_start(bool utf8_locale, int output_fd);
 int paint_colour_rgb(int dos_colour);
 // Shows the grid and cursor, sending only Cells that changed since the last call, one refresh.
 // What does not fit on the terminal is left out.
-void paint_grid(const Grid& cells, int row, int column, bool cursor_visible);
+// The painter of our own sends extra (the cursor colour) in the picture's write.
+void paint_grid(const Grid& cells, int row, int column, bool cursor_visible, const char* extra = nullptr,
+                std::size_t extra_length = 0);
 // The terminal is too small for the grid: one line telling the size it needs.
 void paint_size_notice(int lines, int columns);
 // The terminal's picture is lost (resize, return from suspension): the next paint sends all.

@@ -94,6 +94,14 @@ struct PainterState {
   bool erase_in_colour = false;   // bce: erasing fills with the background in force
   bool wraps_early = false;       // am without xenl: the last Cell of the last row scrolls
   std::array<Glyph, 256> glyphs{};
+  // Where every sequence of a look is ESC [ ... m (and the terminal has colours, so speaks
+  // the whole of ECMA-48's SGR, 22 to 27 included): a look's change goes out as one sequence
+  // of their parameters. The reset's own extras (xterm's ESC ( B) are left out: the painter
+  // never changes the character set.
+  bool sgr_in_one = false;
+  std::array<Bytes, 5> flag_parameters{};   // by kLook* bit
+  std::array<Bytes, 512> foreground_parameters{};
+  std::array<Bytes, 512> background_parameters{};
 
   // What the terminal shows: the Cells, and which of them in italics, a bit each.
   Grid shown{};
@@ -229,15 +237,103 @@ bool change_of_look(int attribute, Bytes& bytes) {
   return true;
 }
 
+// --- attributes as one SGR sequence, where the terminal's are all ECMA-48 SGR
+// The parameters of a capability of the form ESC [ parameters m; false for another form.
+bool sgr_parameters(const Bytes& sequence, Bytes& parameters) {
+  const int length = sequence.length;
+  if (length < 4 || sequence.text[0] != '\033' || sequence.text[1] != '[' ||
+      sequence.text[static_cast<std::size_t>(length - 1)] != 'm') {
+    return false;
+  }
+  parameters = Bytes{};
+  for (int i = 2; i < length - 1; ++i) {
+    const char c = sequence.text[static_cast<std::size_t>(i)];
+    if ((c < '0' || c > '9') && c != ';') return false;
+    parameters.text[static_cast<std::size_t>(parameters.length++)] = c;
+  }
+  return parameters.length > 0;
+}
+
+void add_parameter(Bytes& to, const char* text, int length) {
+  if (to.length + length + 1 > static_cast<int>(to.text.size())) return;
+  if (to.length > 0) to.text[static_cast<std::size_t>(to.length++)] = ';';
+  std::memcpy(to.text.data() + to.length, text, static_cast<std::size_t>(length));
+  to.length += length;
+}
+void add_parameter(Bytes& to, const Bytes& parameters) { add_parameter(to, parameters.text.data(), parameters.length); }
+void add_parameter(Bytes& to, const char* text) { add_parameter(to, text, static_cast<int>(std::strlen(text))); }
+
+void add_flag_parameters(Bytes& to, std::uint8_t flags) {
+  for (std::size_t bit = 0; bit < painter.flag_parameters.size(); ++bit) {
+    if ((flags & (1U << bit)) != 0) add_parameter(to, painter.flag_parameters[bit]);
+  }
+}
+
+void put_sgr(const Bytes& parameters) {
+  put("\033[", 2);
+  put(parameters.text.data(), static_cast<std::size_t>(parameters.length));
+  put("m", 1);
+}
+
+// From the look in force to the look of attribute: the shorter of the change (the video
+// attributes turned off by their own numbers, 22 for bold and dim alike) and a reset with
+// the whole look, each as one sequence.
+void set_look_in_one(int attribute) {
+  const Look& to = painter.looks[static_cast<std::size_t>(attribute)];
+  const auto a = static_cast<std::size_t>(attribute);
+  Bytes whole;
+  add_parameter(whole, "0");
+  add_flag_parameters(whole, to.flags);
+  if (to.foreground >= 0) add_parameter(whole, painter.foreground_parameters[a]);
+  if (to.background >= 0) add_parameter(whole, painter.background_parameters[a]);
+  if (whole.length == 1) whole.length = 0;   // ESC [ m
+  if (!painter.look_known) {
+    put_sgr(whole);
+    return;
+  }
+  const Look& from = painter.look;
+  Bytes change;
+  std::uint8_t on = static_cast<std::uint8_t>(to.flags & ~from.flags);
+  const std::uint8_t off = static_cast<std::uint8_t>(from.flags & ~to.flags);
+  constexpr std::uint8_t kIntensity = kLookBold | kLookDim;
+  if ((off & kIntensity) != 0) {
+    add_parameter(change, "22");
+    on = static_cast<std::uint8_t>(on | (to.flags & kIntensity));   // 22 ends both
+  }
+  if ((off & kLookReverse) != 0) add_parameter(change, "27");
+  if ((off & kLookUnderline) != 0) add_parameter(change, "24");
+  if ((off & kLookItalic) != 0) add_parameter(change, "23");
+  add_flag_parameters(change, on);
+  if (from.foreground != to.foreground) {
+    if (to.foreground >= 0) {
+      add_parameter(change, painter.foreground_parameters[a]);
+    } else {
+      add_parameter(change, "39");
+    }
+  }
+  if (from.background != to.background) {
+    if (to.background >= 0) {
+      add_parameter(change, painter.background_parameters[a]);
+    } else {
+      add_parameter(change, "49");
+    }
+  }
+  put_sgr(change.length < whole.length ? change : whole);
+}
+
 void set_look(int attribute) {
   const Look& to = painter.looks[static_cast<std::size_t>(attribute)];
   if (painter.look_known && painter.look == to) return;
-  const Bytes whole = whole_look(attribute);
-  Bytes change;
-  if (painter.look_known && change_of_look(attribute, change) && change.length < whole.length) {
-    put(change);
+  if (painter.sgr_in_one) {
+    set_look_in_one(attribute);
   } else {
-    put(whole);
+    const Bytes whole = whole_look(attribute);
+    Bytes change;
+    if (painter.look_known && change_of_look(attribute, change) && change.length < whole.length) {
+      put(change);
+    } else {
+      put(whole);
+    }
   }
   painter.look = to;
   painter.look_known = true;
@@ -378,6 +474,26 @@ void set_cursor_mode(int mode) {
   painter.cursor_mode = mode;
 }
 
+void prepare_sgr_in_one() {
+  painter.sgr_in_one = false;
+  if (capability("setaf") == nullptr) return;
+  const std::array<const Bytes*, 5> flags = {&painter.bold, &painter.reverse, &painter.underline, &painter.italic,
+                                             &painter.dim};
+  for (std::size_t bit = 0; bit < flags.size(); ++bit) {
+    painter.flag_parameters[bit] = Bytes{};
+    if (flags[bit]->length > 0 && !sgr_parameters(*flags[bit], painter.flag_parameters[bit])) return;
+  }
+  for (std::size_t a = 0; a < painter.looks.size(); ++a) {
+    for (std::uint8_t bit = 0; bit < flags.size(); ++bit) {
+      // A look that needs a video attribute the terminal lacks stays on the sequences.
+      if ((painter.looks[a].flags & (1U << bit)) != 0 && painter.flag_parameters[bit].length == 0) return;
+    }
+    if (painter.looks[a].foreground >= 0 && !sgr_parameters(painter.foreground[a], painter.foreground_parameters[a])) return;
+    if (painter.looks[a].background >= 0 && !sgr_parameters(painter.background[a], painter.background_parameters[a])) return;
+  }
+  painter.sgr_in_one = true;
+}
+
 void prepare_glyphs() {
   for (int code = 0; code < 256; ++code) {
     Glyph& glyph = painter.glyphs[static_cast<std::size_t>(code)];
@@ -418,6 +534,7 @@ bool painter_prepare(const Looks& looks, int output_fd) {
       return false;
     }
   }
+  prepare_sgr_in_one();
   prepare_glyphs();
   painter_forget();
   painter.cursor_mode = -1;

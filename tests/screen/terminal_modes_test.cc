@@ -611,7 +611,8 @@ TEST_F(TerminalModesTest, BrightForegroundsAreBold) {
     const std::size_t after = bytes.find("text", word);
     ASSERT_NE(after, std::string::npos);
     const std::string between = bytes.substr(word + 4, after - word - 4);
-    EXPECT_TRUE(holds(between, "\x1b[0m") || holds(between, "\x1b(B\x1b[m") || holds(between, "\x1b[m") || holds(between, "22m"))
+    EXPECT_TRUE(holds(between, "\x1b[0m") || holds(between, "\x1b(B\x1b[m") || holds(between, "\x1b[m") || holds(between, "22m") ||
+                holds(between, "\x1b[22;"))
         << c.type << ": bold ends after the word: " << testing::PrintToString(between);
   }
   unsetenv("COLORTERM");
