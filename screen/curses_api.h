@@ -17,9 +17,10 @@ namespace screen {
 // call into it; a build linked with the library has nothing to do.
 bool curses_load();
 const char* curses_load_error();   // why curses_load failed, for the message
-// terminfo's tiparm with one number or one string parameter: its parameters are a C variable
-// list, which the seam can pass on only with their types known.
+// terminfo's tiparm with one or two numbers or one string parameter: its parameters are a C
+// variable list, which the seam can pass on only with their types known.
 char* curses_tiparm_number(const char* capability, int value);
+char* curses_tiparm_two(const char* capability, int first, int second);
 char* curses_tiparm_text(const char* capability, const char* value);
 
 }  // namespace screen

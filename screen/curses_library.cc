@@ -27,6 +27,9 @@ namespace screen {
 bool curses_load() { return true; }
 const char* curses_load_error() { return ""; }
 char* curses_tiparm_number(const char* capability, int value) { return tiparm(capability, value); }
+char* curses_tiparm_two(const char* capability, int first, int second) {
+  return tiparm(capability, first, second);
+}
 char* curses_tiparm_text(const char* capability, const char* value) { return tiparm(capability, value); }
 
 }  // namespace screen
@@ -115,6 +118,12 @@ const char* curses_load_error() { return load_error.data(); }
 
 char* curses_tiparm_number(const char* capability, int value) {
   char* bytes = bound.tiparm(capability, value);
+  follow_variables();
+  return bytes;
+}
+
+char* curses_tiparm_two(const char* capability, int first, int second) {
+  char* bytes = bound.tiparm(capability, first, second);
   follow_variables();
   return bytes;
 }

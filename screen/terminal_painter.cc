@@ -168,7 +168,7 @@ int csi_count(char* at, int count, char final) {
 
 int absolute_move(char* at, int row, int column) {
   if (!painter.csi_motion) {
-    const Bytes move = without_padding(tiparm(painter.motion, row, column));
+    const Bytes move = without_padding(curses_tiparm_two(painter.motion, row, column));
     std::memcpy(at, move.text.data(), static_cast<std::size_t>(move.length));
     return move.length;
   }
