@@ -43,7 +43,7 @@ constexpr int kLongestLine = search::kQueryLineSize - 2;   // what the line edit
 
 constexpr const char* kUsage =
     "Usage: torvel [ram|bios] [QUERY]         the screen program, in a terminal of\n"
-    "                                         at least 80 x 24; a QUERY runs at start\n"
+    "                                         at least 40 x 12; a QUERY runs at start\n"
     "                                         as if typed (torvel love)\n"
     "       torvel [OPTION]... -q LINE [-q LINE]...\n"
     "       torvel [OPTION]... -r REF [-r REF]...\n"

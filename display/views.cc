@@ -65,22 +65,18 @@ std::uint8_t jesus_attribute() {
   return screen::attribute_of(light ? 4 : 12);
 }
 
-constexpr int kTextColumn = 13;       // verse text of Full and Brief text
 constexpr int kPickColumn = 12;       // picking cursor of Full and Brief text
-constexpr int kFullLineLength = 66;   // characters of a Full text line, marks included
-constexpr int kBriefWindow = 67;      // characters of a Brief text line, marks included
-constexpr int kBriefLead = 30;        // how far before the first search word a line starts
-constexpr int kStatusColumn = 56;
-constexpr int kStatusLastColumn = 69;
+constexpr int kBriefLead = 30;        // how far before the first search word a line starts, at 66
+constexpr int kRangeLastOffset = 13;  // the range's last verse from its first
 // While another text than the KJV is in use the status line names it, the range's end
 // moved left to make room: "MAT 1:1  JOH 21:25  WEB".
-constexpr int kStatusLastColumnNamed = 65;
-constexpr int kStatusNameColumn = 76;
+constexpr int kRangeLastOffsetNamed = 9;
+constexpr int kRangeNameOffset = 20;
 
 // The reading view while another text is in use: the KJV beside it (from the column where
 // both fit) or below each verse, indented.
 constexpr int kSideBySideColumns = 147;   // 12 of references, 66 a text, 2 between, 66, 1
-constexpr int kBesideColumn = kTextColumn + kFullLineLength + 2;
+constexpr int kBesideColumn = kTextColumn + kWidestMeasure + 2;
 constexpr int kBelowIndent = 2;
 
 bool use_bios() { return screen::settings.use_bios != 0; }
@@ -209,7 +205,7 @@ int first_space(const char* text, int low, int length) {
 // Decodes verse into verse_text and breaks it into Full text lines; returns its length.
 int full_text_lines_of(int verse) {
   const int length = verse_text_length(store::decode_verse(verse));
-  break_full_text_lines(store::verse_text.data(), length);
+  break_full_text_lines(store::verse_text.data(), length, page_geometry().measure);
   return length;
 }
 
@@ -252,10 +248,10 @@ bool page_to_next() {
   return true;
 }
 
-void break_full_text_lines(char* text, int length) {
+void break_full_text_lines(char* text, int length, int measure) {
   length = verse_text_length(length);
   int line_start = 0;
-  int p = kFullLineLength;
+  int p = measure;
   while (p < length) {
     const int space = last_space(text, line_start, p);
     // A line of more than 66 characters without a space is left whole; the view keeps
@@ -263,42 +259,46 @@ void break_full_text_lines(char* text, int length) {
     if (space < 0) return;
     text[space] = '\n';
     line_start = space + 1;
-    p = space + kFullLineLength + 1;
+    p = space + measure + 1;
   }
 }
 
-void brief_window(const char* text, int length, int& start, int& end) {
+void brief_window(const char* text, int length, int& start, int& end, int measure) {
   length = verse_text_length(length);
   start = 0;
   end = length;
-  if (length <= kFullLineLength) return;
+  if (length <= measure) return;
+  const int window = measure + 1;
+  const int lead = measure * kBriefLead / kWidestMeasure;
 
   const char* mark = static_cast<const char*>(std::memchr(text, '<', static_cast<std::size_t>(length)));
   const int first_mark = mark == nullptr ? length : static_cast<int>(mark - text);
-  if (first_mark >= kBriefLead) {
-    int s = first_mark - kBriefLead;
-    if (length - s < kBriefWindow) s = length - kBriefWindow - 1;
+  if (first_mark >= lead) {
+    int s = first_mark - lead;
+    if (length - s < window) s = length - window - 1;
     if (s < 0) s = 0;
     const int space = first_space(text, s, length);
     start = space < 0 ? 0 : space + 1;
   }
 
-  const int e = start + kBriefWindow;
+  const int e = start + window;
   if (e >= length) return;
   const int space = last_space(text, start, e);
   end = space < 0 ? e : space;
 }
 
 void draw_status_line() {
-  screen::set_text_position(1, kStatusColumn);
+  const PageGeometry page = page_geometry();
+  screen::set_text_position(page.range_row, page.range_column);
   screen::output_text("                         ");
   const bool named = !store::is_current(store::kjv_text);
   std::array<char, store::kReferenceBuffer> reference{};
   format_verse(search::current_range.first, reference.data());
-  put_string(1, kStatusColumn, reference.data(), screen::settings.text_color);
+  put_string(page.range_row, page.range_column, reference.data(), screen::settings.text_color);
   format_verse(search::current_range.last, reference.data());
-  put_string(1, named ? kStatusLastColumnNamed : kStatusLastColumn, reference.data(), screen::settings.text_color);
-  if (named) put_coloured_string(1, kStatusNameColumn, store::text().name, screen::settings.reference_color);
+  put_string(page.range_row, page.range_column + (named ? kRangeLastOffsetNamed : kRangeLastOffset), reference.data(),
+             screen::settings.text_color);
+  if (named) put_coloured_string(page.range_row, page.range_column + kRangeNameOffset, store::text().name, screen::settings.reference_color);
 }
 
 bool draw_full_text_verse(int verse, int& row) {
@@ -352,7 +352,10 @@ int other_text_rows(int length) {
 }
 
 int other_column() { return side_by_side() ? kBesideColumn : kTextColumn + kBelowIndent; }
-int other_width() { return side_by_side() ? kFullLineLength : kFullLineLength - kBelowIndent; }
+int other_width() {
+  const int measure = page_geometry().measure;
+  return side_by_side() ? measure : measure - kBelowIndent;
+}
 
 // The lines in other_text from row on at column, in the text colour, down to last_row.
 void draw_other_lines(int length, int row, int column, int last_row) {
@@ -427,7 +430,7 @@ void draw_brief_text(bool keep_row_map) {
     put_row_reference(row, verse);
     int start = 0;
     int end = 0;
-    brief_window(store::verse_text.data(), length, start, end);
+    brief_window(store::verse_text.data(), length, start, end, page_geometry().measure);
     draw_marked_text(store::verse_text.data(), start, end, row, last_row);
     ++row;
     verse = search::verse_set_next(verse + 1);

@@ -66,8 +66,8 @@ void redraw_screen();
 
 // Breaks text (length characters) into lines at spaces, as the Full text view and the
 // reading view lay verses out.
-void break_full_text_lines(char* text, int length);
+void break_full_text_lines(char* text, int length, int measure = kWidestMeasure);
 // The window [start, end) of a verse text that Brief text shows.
-void brief_window(const char* text, int length, int& start, int& end);
+void brief_window(const char* text, int length, int& start, int& end, int measure = kWidestMeasure);
 
 }  // namespace display

@@ -19,6 +19,11 @@ inline constexpr int kMaxColumns = 400;
 // No screen of the program writes the grid's last row, so a terminal of one row less, the
 // 80 x 24 that terminals open at, shows every screen whole.
 inline constexpr int kMinimumRows = kRows - 1;
+// The least window the program lays itself out for; below it the size notice shows. A
+// window of fewer than kRows rows gets a grid of one row more, whose last row is never shown,
+// as at 80 x 24.
+inline constexpr int kLeastRows = 12;
+inline constexpr int kLeastColumns = 40;
 using Cell = std::uint16_t;           // attribute * 256 + character (code page 437)
 // Characters that code page 437 lacks (the Greek of the Strong's box) stand in a side
 // table of the grid, one entry a Cell: a Cell whose character is kWideStandIn shows the

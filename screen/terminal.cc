@@ -341,7 +341,7 @@ class SizeForLibrary {
   bool told_ = false;
 };
 
-bool large_enough() { return LINES >= kMinimumRows && COLS >= kColumns; }
+bool large_enough() { return LINES >= kLeastRows && COLS >= kLeastColumns; }
 
 void (*leave_action)() = nullptr;
 

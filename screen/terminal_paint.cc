@@ -345,8 +345,8 @@ void paint_grid(const Grid& cells, int row, int column, bool cursor_visible, con
                 std::size_t extra_length) {
   const GridSize size = cells.size;
   if (!(size == state.shown.size)) state.shown_valid = false;
-  // A grid never has fewer than kRows rows; on a terminal of kMinimumRows its last row,
-  // which no screen writes, is not shown.
+  // Below kRows rows the grid has one row more than the terminal; that last row, which no
+  // screen writes, is not shown.
   const int rows = size.rows < LINES ? size.rows : LINES;
   const int columns = size.columns < COLS ? size.columns : COLS;
   if (state.own_painter) {
@@ -421,11 +421,11 @@ void paint_size_notice(int lines, int columns) {
   std::array<char, 128> need{};
   const int length =
       std::snprintf(need.data(), need.size(),
-                    "torvel needs a terminal of at least %d x %d; this one is %d x %d.", kColumns,
-                    kMinimumRows, columns, lines);
+                    "torvel needs a terminal of at least %d x %d; this one is %d x %d.", kLeastColumns,
+                    kLeastRows, columns, lines);
   // Broken over two rows the sizes would be hard to read; a narrow terminal gets the short form.
   if (length > columns) {
-    std::snprintf(need.data(), need.size(), "torvel needs %d x %d, has %d x %d.", kColumns, kMinimumRows,
+    std::snprintf(need.data(), need.size(), "torvel needs %d x %d, has %d x %d.", kLeastColumns, kLeastRows,
                   columns, lines);
   }
   // ncurses draws the notice over a screen it does not know: all of it, from a clear.

@@ -37,8 +37,13 @@ int clamp(int value, int low, int high) { return value < low ? low : (value > hi
 }  // namespace
 
 void set_grid_size(GridSize size) {
-  video_buffer.size.rows = clamp(size.rows, kRows, kMaxRows);
-  video_buffer.size.columns = clamp(size.columns, kColumns, kMaxColumns);
+  // A terminal that tells no size is taken for the PC's.
+  if (size.rows <= 0 || size.columns <= 0) size = GridSize{};
+  // No screen writes the grid's last row; a window of fewer rows than the PC's shows all
+  // the rest.
+  const int rows = size.rows < kRows ? size.rows + 1 : size.rows;
+  video_buffer.size.rows = clamp(rows, kLeastRows + 1, kMaxRows);
+  video_buffer.size.columns = clamp(size.columns, kLeastColumns, kMaxColumns);
 }
 
 bool adopt_terminal_size() {

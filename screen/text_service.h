@@ -10,19 +10,20 @@ namespace screen {
 
 extern Grid video_buffer;   // "ram" mode writes here directly; "bios" mode goes through below
 
-// The grid's present shape: 25 x 80 at start, and the terminal's size once adopted, within
-// 25 x 80 .. kMaxRows x kMaxColumns.
+// The grid's present shape: 25 x 80 at start, and the terminal's size once adopted (a row
+// more below 25 rows), within 13 x 40 .. kMaxRows x kMaxColumns.
 inline GridSize grid_size() { return video_buffer.size; }
 // Takes the backend's terminal size as the grid's shape; true when it changed. The grid's
 // Cells are then laid out anew and must be drawn again.
 bool adopt_terminal_size();
 // Sets the grid's shape, kept within the bounds above.
 void set_grid_size(GridSize size);
-// The element of video_buffer that holds (row, column), or -1 when it lies outside the grid.
-// Positions past the last column run on into the next row, as they do in video memory.
+// The element of video_buffer that holds (row, column), or -1 when it lies outside the grid:
+// what a narrow window cannot show is cut off, never run on into the next row.
 inline int cell_index(int row, int column) {
-  const int index = (row - 1) * video_buffer.size.columns + (column - 1);
-  return index >= 0 && index < video_buffer.count() ? index : -1;
+  const GridSize size = video_buffer.size;
+  if (row < 1 || row > size.rows || column < 1 || column > size.columns) return -1;
+  return (row - 1) * size.columns + (column - 1);
 }
 
 // background * 16 + foreground, kept to 8 bits. Worked out unsigned, so that colours from

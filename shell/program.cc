@@ -99,12 +99,18 @@ void start_up(int argc, const char* const* argv) {
 // the new size, and what was typed stays where it was.
 void redraw_for_new_size() {
   std::array<screen::Cell, kQueryFieldLength> field{};
-  for (int i = 0; i < kQueryFieldLength; ++i) field[i] = screen::video_buffer[screen::cell_index(1, 1 + i)];
+  for (int i = 0; i < kQueryFieldLength; ++i) {
+    const int index = screen::cell_index(1, 1 + i);
+    field[i] = index >= 0 ? screen::video_buffer[index] : screen::Cell{0};   // 0: past the window
+  }
   const int row = screen::text_row();
   const int column = screen::text_column();
   if (!screen::adopt_terminal_size()) return;
   display::redraw_screen();
-  for (int i = 0; i < kQueryFieldLength; ++i) screen::video_buffer[screen::cell_index(1, 1 + i)] = field[i];
+  for (int i = 0; i < kQueryFieldLength; ++i) {
+    const int index = screen::cell_index(1, 1 + i);
+    if (index >= 0 && field[i] != 0) screen::video_buffer[index] = field[i];
+  }
   screen::set_text_position(row, column);
 }
 

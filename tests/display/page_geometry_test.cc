@@ -130,13 +130,16 @@ const std::vector<int>& hits_of(const std::string& word) {
   return hits;
 }
 
-// Full text lines: marks count as characters; while more than 66 remain, a line ends at the
-// last space within the next 66.
-std::vector<std::string> full_lines(const std::string& text) {
+// The measure of a Full text line at a width: 66 from 80 columns on, the width less 14 below.
+std::size_t measure_of(GridSize size) { return size.columns >= 80 ? 66 : static_cast<std::size_t>(size.columns - 14); }
+
+// Full text lines: marks count as characters; while more than the measure (66) remain, a
+// line ends at the last space within the next measure.
+std::vector<std::string> full_lines(const std::string& text, std::size_t measure = 66) {
   std::vector<std::string> lines;
   std::size_t begin = 0;
-  while (text.size() - begin > 66) {
-    const std::size_t space = text.rfind(' ', begin + 66);
+  while (text.size() - begin > measure) {
+    const std::size_t space = text.rfind(' ', begin + measure);
     lines.push_back(unmarked(text.substr(begin, space - begin)));
     begin = space + 1;
   }
@@ -146,19 +149,23 @@ std::vector<std::string> full_lines(const std::string& text) {
 
 // The Brief text line: the whole text up to 66 characters, else 67 characters at most
 // around the first mark, from and to whole words.
-std::string brief_line(const std::string& text) {
+// Narrower, the measure plus one around the first mark, which a line starts
+// measure * 30 / 66 characters before.
+std::string brief_line(const std::string& text, int measure = 66) {
   const int length = static_cast<int>(text.size());
-  if (length <= 66) return unmarked(text);
+  if (length <= measure) return unmarked(text);
+  const int window = measure + 1;
+  const int lead = measure * 30 / 66;
   const std::size_t mark = text.find('<');
   const int first_mark = mark == std::string::npos ? length : static_cast<int>(mark);
   int start = 0;
-  if (first_mark >= 30) {
-    int s = first_mark - 30;
-    if (length - s < 67) s = length - 68 < 0 ? 0 : length - 68;
+  if (first_mark >= lead) {
+    int s = first_mark - lead;
+    if (length - s < window) s = length - window - 1 < 0 ? 0 : length - window - 1;
     start = static_cast<int>(text.find(' ', static_cast<std::size_t>(s))) + 1;
   }
   int end = length;
-  if (start + 67 < length) end = static_cast<int>(text.rfind(' ', static_cast<std::size_t>(start + 67)));
+  if (start + window < length) end = static_cast<int>(text.rfind(' ', static_cast<std::size_t>(start + window)));
   return unmarked(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
 }
 
@@ -180,9 +187,13 @@ void put(Page& page, int row, int column, const std::string& text) {
   page.rows[static_cast<std::size_t>(row - 1)].replace(static_cast<std::size_t>(column - 1), text.size(), text);
 }
 
+// Beside the query line from 80 columns on; on row 2, at the right edge, below.
 void put_status_line(Page& page) {
-  put(page, 1, 56, "MAT 1:1");
-  put(page, 1, 69, "JOH 21:25");
+  const int columns = static_cast<int>(page.rows[0].size());
+  const int row = columns >= 80 ? 1 : 2;
+  const int first = columns >= 80 ? 56 : columns - 24;
+  put(page, row, first, "MAT 1:1");
+  put(page, row, first + 13, "JOH 21:25");
 }
 
 // Verses laid out as Full text from row 3 to the row above the last; verse_after gives the
@@ -197,7 +208,7 @@ Page full_page(GridSize size, const std::string& word, int first, int (*verse_af
     page.verse_columns.push_back(12);
     page.next = v;
     put(page, row, 1, verse_lines()[v].reference);
-    for (const std::string& line : full_lines(marked(verse_lines()[v].text, word))) {
+    for (const std::string& line : full_lines(marked(verse_lines()[v].text, word), measure_of(size))) {
       if (row > last_row) return page;
       put(page, row++, 13, line);
     }
@@ -230,7 +241,7 @@ Page brief_text_page(GridSize size, const std::string& word, int first) {
     page.verse_rows.push_back(row);
     page.verse_columns.push_back(12);
     put(page, row, 1, verse_lines()[v].reference);
-    put(page, row, 13, brief_line(marked(verse_lines()[v].text, word)));
+    put(page, row, 13, brief_line(marked(verse_lines()[v].text, word), static_cast<int>(measure_of(size))));
     page.next = next_hit(v, word);
   }
   return page;
@@ -240,7 +251,8 @@ Page references_page(GridSize size, const std::string& word, int first) {
   Page page = blank_page(size);
   put_status_line(page);
   const int depth = size.rows - 3;
-  const int columns = (size.columns - 1) / 16 > 5 ? (size.columns - 1) / 16 : 5;
+  // From 80 columns, five and one more for each 16 columns more; below, those that fit whole.
+  const int columns = size.columns >= 80 ? std::max((size.columns - 1) / 16, 5) : (size.columns - 10) / 16 + 1;
   int v = first;
   for (int k = 0; v != 0 && k < depth * columns; ++k, v = next_hit(v, word)) {
     const int row = 3 + k % depth;
@@ -408,7 +420,8 @@ TEST_F(WindowSizeTest, SizesPastTheBoundsAreKeptWithinThem) {
     GridSize terminal;
     GridSize grid;
   } cases[] = {
-      {{24, 80}, {25, 80}},  {{10, 40}, {25, 80}},  {{26, 81}, {26, 81}},
+      {{24, 80}, {25, 80}},  {{10, 40}, {13, 40}},  {{26, 81}, {26, 81}},
+      {{23, 80}, {24, 80}},  {{12, 40}, {13, 40}},  {{20, 60}, {21, 60}},  {{11, 30}, {13, 40}},
       {{300, 500}, {200, 400}}, {{200, 400}, {200, 400}}, {{0, 0}, {25, 80}},
   };
   for (const auto& c : cases) {
@@ -589,6 +602,37 @@ TEST(PageGeometry, FollowsTheGridSize) {
     EXPECT_EQ(page.last_row, c.last_row) << c.size.rows << " x " << c.size.columns;
     EXPECT_EQ(page.rows, c.rows) << c.size.rows << " x " << c.size.columns;
     EXPECT_EQ(page.reference_columns, c.reference_columns) << c.size.rows << " x " << c.size.columns;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Windows smaller than 80 x 24, as tmux panes and kitty open them, down to the least one: the
+// grid has a row more than the window (never written, never shown), the range label stands
+// on row 2 below 80 columns, Full text and the reading view wrap to the width less 14,
+// Brief text narrows, References take the columns that fit; nothing lies past the width.
+TEST_F(WindowSizeTest, SmallerWindowsAreLaidOutForTheirSize) {
+  const GridSize windows[] = {{23, 80}, {22, 71}, {20, 60}, {12, 40}};
+  for (const GridSize window : windows) {
+    const GridSize grid{window.rows + 1, window.columns};
+    const std::string about = std::to_string(window.columns) + " x " + std::to_string(window.rows);
+    SCOPED_TRACE(about);
+    const int first = hits_of("love").front();
+    const Page full = full_text_page(grid, "love", first);
+    expect_rows(run(window, "love{Enter}"), full, "Full text");
+    ASSERT_NE(full.next, 0);
+    expect_rows(run(window, "love{Enter}{PgDn}"), full_text_page(grid, "love", full.next), "Full text, page 2");
+    expect_rows(run(window, "{Alt-B}love{Enter}"), brief_text_page(grid, "love", first), "Brief text");
+    expect_rows(run(window, "{Alt-R}love{Enter}"), references_page(grid, "love", first), "References");
+    const Page reading = reading_page(grid, "love", full.verses[1]);
+    const Seen seen = run(window, "love{Enter}{Down}{Down}{Enter}", "{Esc}{Esc}");
+    const std::vector<std::string> rows = rows_of(seen);
+    ASSERT_EQ(rows.size(), reading.rows.size());
+    EXPECT_EQ(rows[0].substr(0, 26), "Hit <ESC> or Enter to exit");
+    for (std::size_t r = 2; r < rows.size(); ++r) EXPECT_EQ(rows[r], reading.rows[r]) << "reading view, row " << r + 1;
+    EXPECT_EQ(rows.back(), std::string(static_cast<std::size_t>(window.columns), ' ')) << "the row past the window";
   }
 }
 

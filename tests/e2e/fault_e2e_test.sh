@@ -653,8 +653,8 @@ burst_section() {
 burst_section
 end_section
 
-# ==== 6. A resize to 60 x 20 and back to 80 x 25.
-begin_section "resize below 80 x 25 and back"
+# ==== 6. A resize to 60 x 11, below the least window, and back to 80 x 25.
+begin_section "resize below 40 x 12 and back"
 resize_section() {
   local before_screen before_cursor
   mkdir -p "$work/resize"
@@ -667,15 +667,15 @@ resize_section() {
   before_screen=$(screen_colours)
   before_cursor=$(cursor_at)
 
-  tmux_ resize-window -t e2e -x 60 -y 20
-  wait_for '^torvel needs 80 x 24, has 60 x 20' || fail "no notice that 60 x 20 is too small"
-  screen_text | grep -q "${love[0]}" && fail "the page is still shown at 60 x 20"
+  tmux_ resize-window -t e2e -x 60 -y 11
+  wait_for '^torvel needs 40 x 12, has 60 x 11' || fail "no notice that 60 x 11 is too small"
+  screen_text | grep -q "${love[0]}" && fail "the page is still shown at 60 x 11"
   # Keys typed now would act unseen: a letter, References, the next page, a query.
   keys -l zzz
   keys M-r NPage Enter
   # Another small size: the notice follows it, and the keys above have been read by now.
-  tmux_ resize-window -t e2e -x 60 -y 21
-  wait_for '^torvel needs 80 x 24, has 60 x 21' || fail "the notice did not follow the new size"
+  tmux_ resize-window -t e2e -x 39 -y 21
+  wait_for '^torvel needs 40 x 12, has 39 x 21' || fail "the notice did not follow the new size"
   tmux_ resize-window -t e2e -x 80 -y 25
   wait_for "^${love[0]} " || { fail "the page did not come back at 80 x 25"; return; }
   settle

@@ -104,7 +104,7 @@ for rows in 25 24; do
   plain "r$rows" | grep -q '^EXIT=2$' || fail "$rows rows: F10 ended with $(plain "r$rows" | grep '^EXIT=') instead of Alt-E's 2"
 done
 
-# Smaller than 80 x 24: the notice says what is needed and how to leave, and the keys it
+# Smaller than 40 x 12: the notice says what is needed and how to leave, and the keys it
 # names leave from wherever the program is, here the settings menu, with Alt-E's status.
 for leave_key in C-q F10 M-e; do
   session="small$leave_key"
@@ -112,8 +112,8 @@ for leave_key in C-q F10 M-e; do
   wait_for "$session" 'MAT 1:1 +JOH 21:25' || fail "$leave_key: the program did not start"
   tmux_ send-keys -t "$session" M-m
   wait_for "$session" 'Main Settings Menu' || fail "$leave_key: no settings menu"
-  tmux_ resize-window -t "$session" -x 60 -y 20
-  wait_for "$session" '^torvel needs 80 x 24, has 60 x 20\.$' || fail "$leave_key: no size notice at 60 x 20"
+  tmux_ resize-window -t "$session" -x 60 -y 11
+  wait_for "$session" '^torvel needs 40 x 12, has 60 x 11\.$' || fail "$leave_key: no size notice at 60 x 11"
   wait_for "$session" '^Enlarge the window, or press Ctrl-Q to leave\.$' ||
     fail "$leave_key: the notice does not say how to leave"
   tmux_ send-keys -t "$session" -l 'zz'

@@ -133,8 +133,8 @@ tmux_ send-keys -t e2e -l "abcd"
 tmux_ send-keys -t e2e BSpace Left Enter
 wait_for "Typed: ab (2)" "Backspace and Left"
 
-tmux_ resize-window -t e2e -x 70 -y 20
-wait_for "torvel needs a terminal of at least 80 x 24; this one is 70 x 20." "small terminal"
+tmux_ resize-window -t e2e -x 70 -y 11
+wait_for "torvel needs a terminal of at least 40 x 12; this one is 70 x 11." "small terminal"
 wait_for "Enlarge the window, or press Ctrl-Q to leave." "small terminal: how to leave"
 expect_absent "Type a line:" "small terminal"
 type_line "unseen"   # keys while the screen cannot be shown are dropped

@@ -31,9 +31,9 @@ for key in $function_keys; do
   check "man page names $key" grep -qwF -- "$key" <<<"$rendered"
   check "the help screens name $key" grep -qwF -- "$key" <<<"$help_file_text"
 done
-check "README gives the least terminal size" in_readme "80 x 24"
-check "man page gives the least terminal size" in_manual "80 columns and 24 rows"
-check "--help gives the least terminal size" grep -qF -- "at least 80 x 24" <<<"$("$1" --help 2>&1)"
+check "README gives the least terminal size" in_readme "40 x 12"
+check "man page gives the least terminal size" in_manual "40 columns and 12 rows"
+check "--help gives the least terminal size" grep -qF -- "at least 40 x 12" <<<"$("$1" --help 2>&1)"
 for key in Enter Backspace Left Esc PgDn PgUp Down Up Space Tab Right Home End; do
   check "README names $key" in_readme "$key"
   check "man page names $key" in_manual "$key"

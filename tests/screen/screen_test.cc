@@ -369,13 +369,18 @@ TEST(TextServiceTest, ClearScreenUsesCurrentColoursAndHomesTheCursor) {
   EXPECT_EQ(screen::text_column(), 3);
 }
 
-TEST(TextServiceTest, OutputTextRunsOnIntoTheNextRow) {
+// What runs past the row's end is cut there: a picture cut by a narrow window must not
+// spill onto the next row.
+TEST(TextServiceTest, OutputTextStopsAtTheRowsEnd) {
   screen::reset_text_service();
   screen::set_text_position(3, 79);
   screen::output_text("abc");
   EXPECT_EQ(screen::video_buffer[2 * 80 + 78] & 0xFF, 'a');
   EXPECT_EQ(screen::video_buffer[2 * 80 + 79] & 0xFF, 'b');
-  EXPECT_EQ(screen::video_buffer[3 * 80 + 0] & 0xFF, 'c');
+  EXPECT_EQ(screen::video_buffer[3 * 80 + 0] & 0xFF, ' ');
+  EXPECT_EQ(screen::text_column(), 82) << "the position moves on all the same";
+  EXPECT_EQ(screen::cell_index(3, 81), -1);
+  EXPECT_EQ(screen::cell_index(4, 0), -1);
 }
 
 class KeyboardTest : public testing::Test {
@@ -618,10 +623,10 @@ TEST_F(TerminalBackendTest, TooSmallTerminalShowsItsSizeAndDropsKeys) {
   grid[0] = 0x0700 | 'Q';
   terminal.present(grid, 1, 2, true);
   drain();
-  resize(20, 70);
+  resize(11, 70);
   EXPECT_EQ(terminal.wait_key(0), 0);
   const std::string notice = drain();
-  EXPECT_NE(notice.find("torvel needs a terminal of at least 80 x 24; this one is 70 x 20."), std::string::npos)
+  EXPECT_NE(notice.find("torvel needs a terminal of at least 40 x 12; this one is 70 x 11."), std::string::npos)
       << testing::PrintToString(notice);
   EXPECT_NE(notice.find("Enlarge the window, or press Ctrl-Q to leave."), std::string::npos);
   type("x");
@@ -644,7 +649,7 @@ TEST_F(TerminalBackendTest, TooSmallTerminalLeavesOnTheKeysTheNoticeNames) {
   terminal.present(screen::video_buffer, 1, 1, true);
   leaves_asked = 0;
   screen::set_leave_action(count_leave);
-  resize(20, 70);
+  resize(11, 70);
   EXPECT_EQ(terminal.wait_key(0), 0);
   drain();
   const struct {
@@ -688,9 +693,9 @@ TEST_F(TerminalBackendTest, TwentyFourRowsShowTheScreenWithoutItsLastRow) {
   EXPECT_EQ(bytes.find("\x1b[25;"), std::string::npos) << "nothing placed on row 25";
   type("y");
   EXPECT_EQ(terminal.wait_key(2000), 0x1579) << "keys are taken at 80 x 24";
-  resize(23, 80);
+  resize(11, 80);
   EXPECT_EQ(terminal.wait_key(0), 0);
-  EXPECT_NE(drain().find("80 x 24; this one is 80 x 23"), std::string::npos);
+  EXPECT_NE(drain().find("40 x 12; this one is 80 x 11"), std::string::npos);
   resize(25, 80);
   EXPECT_EQ(terminal.wait_key(0), 0);
 }
@@ -745,7 +750,7 @@ TEST_F(TerminalBackendTest, TooSmallNoticeFitsANarrowTerminal) {
   resize(20, 36);
   EXPECT_EQ(screen::backend().wait_key(0), 0);
   const std::string notice = drain();
-  EXPECT_NE(notice.find("torvel needs 80 x 24, has 36 x 20."), std::string::npos) << testing::PrintToString(notice);
+  EXPECT_NE(notice.find("torvel needs 40 x 12, has 36 x 20."), std::string::npos) << testing::PrintToString(notice);
   // Broken between words over the rows of the narrow terminal.
   EXPECT_NE(notice.find("Enlarge the window, or press Ctrl-Q\r"), std::string::npos) << testing::PrintToString(notice);
   EXPECT_NE(notice.find("to leave."), std::string::npos) << testing::PrintToString(notice);
