@@ -1,21 +1,16 @@
 // The session's state and the running of a query line.
 #include "shell/session.h"
 
-<<<<<<< HEAD
 #include <unistd.h>
-=======
+
 #include <algorithm>
->>>>>>> fd6e9f1 (Any window from 40 x 12 up: the grid follows a smaller terminal (a row more, never shown, below 25 rows); the page geometry gives the text measure min(66, width - 14), the Brief text window, the References columns that fit and the range label's place (row 2 below 80 columns); the query line holds what the width shows; nothing drawn past the row's end; below 40 x 12 the size notice)
 
 #include "display/output_file.h"
 #include "display/views.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
-<<<<<<< HEAD
-#include "search/index_file.h"
-=======
 #include "screen/text_service.h"
->>>>>>> fd6e9f1 (Any window from 40 x 12 up: the grid follows a smaller terminal (a row more, never shown, below 25 rows); the page geometry gives the text measure min(66, width - 14), the Brief text window, the References columns that fit and the range label's place (row 2 below 80 columns); the query line holds what the width shows; nothing drawn past the row's end; below 40 x 12 the size notice)
+#include "search/index_file.h"
 #include "shell/settings.h"
 #include "store/data_files.h"
 #include "store/text.h"
