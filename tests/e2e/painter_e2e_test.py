@@ -105,6 +105,14 @@ def compare(config):
             for run in runs:
                 run.settle(quiet=0.04)
             mine, theirs = shown(own, term == "linux"), shown(curses, term == "linux")
+            # A loaded machine can hold a picture back past the short quiet time: a
+            # difference counts only once both have been quiet for longer.
+            for quiet in (0.25, 0.5, 1.0):
+                if mine == theirs:
+                    break
+                for run in runs:
+                    run.settle(quiet=quiet)
+                mine, theirs = shown(own, term == "linux"), shown(curses, term == "linux")
             if mine != theirs:
                 rows_differ = [y + 1 for y in range(rows) if mine[0][y] != theirs[0][y]]
                 where = f"rows {rows_differ[:6]}" if rows_differ else f"cursor {mine[1]} against {theirs[1]}"
