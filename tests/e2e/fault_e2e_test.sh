@@ -256,6 +256,9 @@ program_pid() {
 }
 
 started() { wait_for 'MAT 1:1 +JOH 21:25'; }
+# What the pane shows instead, for the failure: a message of the program or of the shell
+# (as uid 65534, from a folder that user cannot reach) says why it did not start.
+pane_instead() { screen_text | grep -v '^ *$' | head -4 | tr '\n' '|'; }
 
 # After the program has ended: what the wrapper reported, and the terminal as a shell needs it.
 check_terminal_back() {
@@ -362,7 +365,7 @@ for case_line in "${signal_cases[@]}"; do
   read -r name status menu_keys title <<<"$case_line"
   write_wrapper "sig$name" "$work/signals" "$binary" <<<""
   start_session "bash $work/sig$name.sh"
-  if ! started; then fail "SIG$name: the program did not start"; continue; fi
+  if ! started; then fail "SIG$name: the program did not start (the pane: $(pane_instead))"; continue; fi
   keys love Enter
   wait_for "^${love[0]} " || fail "SIG$name: no hits for love"
   IFS=, read -ra menu_sequence <<<"$menu_keys"
@@ -388,7 +391,7 @@ EOF
 start_session "bash $work/kill.sh"
 output="$work/kill/verses.txt"
 kill_section() {
-  started || { fail "the program did not start"; return; }
+  started || { fail "the program did not start (the pane: $(pane_instead))"; return; }
   keys M-t
   wait_for 'Text Output Filename' || { fail "Alt-T did not open the filename dialog"; return; }
   keys -l verses.txt
@@ -527,7 +530,7 @@ unsaved_section() {
     fi
     [[ -z "$(ls -A "$folder")" ]] || fail "closed folder: files appeared: $(ls -A "$folder")"
   else
-    fail "closed folder: the program did not start"
+    fail "closed folder: the program did not start (the pane: $(pane_instead))"
   fi
 
   # A read-only TORVEL.CFG in a folder that takes new files: the save must not replace it.
@@ -549,7 +552,7 @@ unsaved_section() {
     [[ "$(stat -c %a "$folder/TORVEL.CFG")" == 444 ]] || fail "read-only file: TORVEL.CFG lost its mode"
     [[ "$(ls -A "$folder")" == TORVEL.CFG ]] || fail "read-only file: files appeared: $(ls -A "$folder")"
   else
-    fail "read-only file: the program did not start"
+    fail "read-only file: the program did not start (the pane: $(pane_instead))"
   fi
 
   # A writable TORVEL.CFG in a folder that takes no new file: saved in place, 17 bytes.
@@ -570,7 +573,7 @@ unsaved_section() {
       fail "in place: TORVEL.CFG does not hold the References method: $(od -An -tx1 "$folder/TORVEL.CFG")"
     [[ "$(ls -A "$folder")" == TORVEL.CFG ]] || fail "in place: files appeared: $(ls -A "$folder")"
   else
-    fail "in place: the program did not start"
+    fail "in place: the program did not start (the pane: $(pane_instead))"
   fi
 }
 unsaved_section
@@ -584,7 +587,7 @@ help_section() {
   cp "$binary" "$build_dir/gospels.dat" "$build_dir/gospels.ndx" "$data/"
   write_wrapper nohelp "$folder" "$data/torvel" <<<"export TORVEL_DATA_DIR=$data"
   start_session "bash $work/nohelp.sh"
-  started || { fail "the program did not start"; return; }
+  started || { fail "the program did not start (the pane: $(pane_instead))"; return; }
   keys love Enter
   wait_for "^${love[0]} " || { fail "no hits for love"; return; }
   settle
@@ -624,7 +627,7 @@ burst_section() {
   mkdir -p "$work/burst"
   write_wrapper burst "$work/burst" "$binary" <<<""
   start_session "script -q -f -c 'bash $work/burst.sh' $log"
-  started || { fail "the program did not start"; return; }
+  started || { fail "the program did not start (the pane: $(pane_instead))"; return; }
   # Only the bells from here on count: each must be a refused character.
   local base
   base=$(bell_count)
@@ -660,7 +663,7 @@ resize_section() {
   mkdir -p "$work/resize"
   write_wrapper resize "$work/resize" "$binary" <<<""
   start_session "bash $work/resize.sh"
-  started || { fail "the program did not start"; return; }
+  started || { fail "the program did not start (the pane: $(pane_instead))"; return; }
   keys love Enter
   wait_for "^${love[0]} " || { fail "no hits for love"; return; }
   settle
@@ -709,7 +712,7 @@ full_section() {
   full_mount=$tiny
   write_wrapper full "$folder" "$binary" <<<""
   start_session "script -q -f -c 'bash $work/full.sh' $log"
-  started || { fail "the program did not start"; return; }
+  started || { fail "the program did not start (the pane: $(pane_instead))"; return; }
 
   base=$(bell_count)
   keys -l 'the>tiny/t.txt'
@@ -775,7 +778,7 @@ limit_section() {
   mkdir -p "$folder"
   write_wrapper limit "$folder" "$binary" <<<"ulimit -f 8"
   start_session "bash $work/limit.sh"
-  started || { fail "the program did not start"; return; }
+  started || { fail "the program did not start (the pane: $(pane_instead))"; return; }
   keys -l 'the>t.txt'
   keys Enter
   wait_for 'File error|EXIT=' || { fail "'the>t.txt' over the limit showed nothing"; return; }
@@ -807,7 +810,7 @@ stray_section() {
   mkdir -p "$work/stray"
   write_wrapper stray "$work/stray" "$binary" <<<""
   start_session "bash $work/stray.sh"
-  started || { fail "the program did not start"; return; }
+  started || { fail "the program did not start (the pane: $(pane_instead))"; return; }
   keys love Enter
   wait_for "^${love[0]} " || { fail "no hits for love"; return; }
   settle
@@ -856,7 +859,7 @@ odd_files_section() {
   write_wrapper odd "$folder" "$binary" <<<""
   start_ms=$(date +%s%3N)
   start_session "bash $work/odd.sh"
-  started || { fail "a FIFO TORVEL.CFG: the program did not start"; return; }
+  started || { fail "a FIFO TORVEL.CFG: the program did not start (the pane: $(pane_instead))"; return; }
   end_ms=$(date +%s%3N)
   [[ $((end_ms - start_ms)) -lt 2000 ]] || fail "a FIFO TORVEL.CFG: start-up took $((end_ms - start_ms)) ms"
   keys love Enter
@@ -876,7 +879,7 @@ odd_files_section() {
   ln -s /dev/tty "$folder/TORVEL.CFG"
   write_wrapper tty "$folder" "$binary" <<<""
   start_session "bash $work/tty.sh"
-  started || { fail "TORVEL.CFG the terminal: the program did not start"; return; }
+  started || { fail "TORVEL.CFG the terminal: the program did not start (the pane: $(pane_instead))"; return; }
   keys love Enter
   wait_for "^${love[0]} +$love_first_word " || fail "TORVEL.CFG the terminal: typed keys did not reach the query line"
   end_run "TORVEL.CFG the terminal"
@@ -891,7 +894,7 @@ stuck_section() {
   mkdir -p "$folder"
   write_wrapper stuck "$folder" "$binary" <<<""
   start_session "bash $work/stuck.sh"
-  started || { fail "the program did not start"; return; }
+  started || { fail "the program did not start (the pane: $(pane_instead))"; return; }
   pid=$(program_pid stuck) || { fail "no program process"; return; }
   stty -F "$(pane_value '#{pane_tty}')" ixon || { fail "cannot turn flow control on"; return; }
   keys C-s
