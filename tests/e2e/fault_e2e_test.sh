@@ -22,8 +22,30 @@ if ! command -v tmux >/dev/null; then
 fi
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-work=$(mktemp -d /tmp/torvel-fault-e2e-XXXXXX)
-chmod 755 "$work"   # an unprivileged user runs some of the program from in here
+# The scratch folder, where copies of the program run: as root, some of them as an
+# unprivileged user. A /tmp mounted noexec runs no program, and there every copy failed to
+# start with "Permission denied"; the first folder where a copy runs, for both, is taken.
+make_work() {
+  local parent folder
+  for parent in "${TMPDIR:-/tmp}" /tmp /var/tmp /dev/shm; do
+    folder=$(mktemp -d "$parent/torvel-fault-e2e-XXXXXX" 2>/dev/null) || continue
+    chmod 755 "$folder"   # an unprivileged user runs some of the program from in here
+    cp "$binary" "$folder/probe" && chmod 755 "$folder/probe"
+    if "$folder/probe" --version >/dev/null 2>&1 &&
+      { [[ "$(id -u)" != 0 ]] ||
+        setpriv --reuid=65534 --regid=65534 --clear-groups "$folder/probe" --version >/dev/null 2>&1; }; then
+      rm -f "$folder/probe"
+      echo "$folder"
+      return 0
+    fi
+    rm -rf "$folder"
+  done
+  return 1
+}
+if ! work=$(make_work); then
+  echo "FAIL: no folder where a copy of the program runs (${TMPDIR:-/tmp}, /tmp, /var/tmp and /dev/shm take none)"
+  exit 1
+fi
 # Each session gets a server of its own: a new session on a server still going down fails.
 socket_base="torvel-fault-e2e-$$"
 socket=""
