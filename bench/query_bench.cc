@@ -20,6 +20,7 @@
 #include "bench/bench_data.h"
 #include "shell/settings.h"
 #include "store/decoder.h"
+#include "store/text.h"
 
 namespace {
 
@@ -59,6 +60,33 @@ void BM_QueryAndPage(benchmark::State& state) {
   state.SetLabel(std::string("\"") + line + "\" " + kMethods[state.range(1)]);
 }
 BENCHMARK(BM_QueryAndPage)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
+// The KJV and the WEB, the same line and its Full text page in each: the first argument
+// the text (0 KJV, 1 WEB), the second the line (0 love, 1 a*), interleaved in one run.
+void BM_QueryAndPageInText(benchmark::State& state) {
+  set_up();
+  static const bool web_loaded = [] {
+    store::use_text(store::web_text);
+    bench::load_data_or_exit();
+    store::use_text(store::kjv_text);
+    return true;
+  }();
+  (void)web_loaded;
+  store::use_text(state.range(0) == 1 ? store::web_text : store::kjv_text);
+  const char* line = kLines[state.range(1)];
+  shell::settings.display_method = 0;
+  std::array<char, search::kQueryLineSize> name{};
+  for (auto _ : state) {
+    display::clear_page();
+    const int outcome = search::evaluate_query(line, 1, 3779, name);
+    display::page_from(outcome != search::kQueryNoResult ? 1 : 0);
+    display::redraw_screen();
+    benchmark::DoNotOptimize(display::next_page_start);
+  }
+  store::use_text(store::kjv_text);
+  state.SetLabel(std::string(state.range(0) == 1 ? "WEB" : "KJV") + " \"" + line + "\" Full");
+}
+BENCHMARK(BM_QueryAndPageInText)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // The same through the text service, one positioning and one cell call per character.
 void BM_QueryAndPageBios(benchmark::State& state) {

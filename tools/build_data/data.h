@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -174,6 +175,7 @@ void write_speech_tables(const Data& d, const std::filesystem::path& table_dir);
 // --- output.cc
 void write_atomically(const std::filesystem::path& path, const std::string& bytes);
 std::string units_bytes(const std::vector<std::uint16_t>& units);   // big-endian
+std::string braced(std::initializer_list<long> values);   // "{1, 2, 3}"
 std::string position24(int value);   // a Position24 initialiser
 std::string byte_list(const std::string& bytes);
 std::string hex64(std::uint64_t value);

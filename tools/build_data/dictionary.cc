@@ -126,7 +126,7 @@ void build_token_table(Data& d) {
 void build_letters(Data& d) {
   const int entries = static_cast<int>(d.words.size());
   d.word_offset.assign(entries, 0);
-  d.letters = " ";
+  d.letters.assign(1, ' ');
   std::vector<int> order;
   for (int id = d.options.first_word_id(); id < entries; ++id) order.push_back(id);
   std::stable_sort(order.begin(), order.end(),

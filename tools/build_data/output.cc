@@ -29,10 +29,18 @@ std::string units_bytes(const std::vector<std::uint16_t>& units) {
   return bytes;
 }
 
-std::string position24(int value) {
-  return "{" + std::to_string((value >> 16) & 0xFF) + ", " + std::to_string((value >> 8) & 0xFF) +
-         ", " + std::to_string(value & 0xFF) + "}";
+// Appended piece by piece: GCC's -O3 takes "{" + std::to_string(...) for an overlapping copy.
+std::string braced(std::initializer_list<long> values) {
+  std::string text = "{";
+  for (const long value : values) {
+    if (text.size() > 1) text += ", ";
+    text += std::to_string(value);
+  }
+  text += '}';
+  return text;
 }
+
+std::string position24(int value) { return braced({(value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF}); }
 
 // A C++ string literal of bytes, in pieces of a line each; bytes outside printable ASCII
 // as three-digit octal escapes, which never run on into the next character.

@@ -120,8 +120,11 @@ void check_lexicon(const Data& d) {
   for (const LexiconEntry& e : d.lexicon) listed[static_cast<std::size_t>(e.number)] = true;
   for (std::size_t n = 1; n < d.verses.size(); ++n) {
     for (const WordNumber& w : d.verses[n].numbers) {
-      if (w.number != 0 && !listed[static_cast<std::size_t>(w.number)])
-        fail_verse(d.verses[n], "G" + std::to_string(w.number) + " has no lexicon entry");
+      if (w.number != 0 && !listed[static_cast<std::size_t>(w.number)]) {
+        std::string message(1, 'G');
+        message += std::to_string(w.number);
+        fail_verse(d.verses[n], message + " has no lexicon entry");
+      }
     }
   }
 }
@@ -237,7 +240,9 @@ std::string strongs_source(const Data& d, const StrongsTables& t) {
   emit_table(out, "const std::array<LexiconEntry, kLexiconEntries> lexicon_entries",
              static_cast<int>(d.lexicon.size()), 1, [&](int i) {
                const auto& at = t.field_at[static_cast<std::size_t>(i)];
-               std::string entry = "{" + std::to_string(d.lexicon[static_cast<std::size_t>(i)].number) + ", {";
+               std::string entry = "{";
+               entry += std::to_string(d.lexicon[static_cast<std::size_t>(i)].number);
+               entry += ", {";
                for (std::size_t f = 0; f < at.size(); ++f) entry += (f > 0 ? ", " : "") + std::to_string(at[f]);
                return entry + "}}";
              });

@@ -114,8 +114,7 @@ void emit_word_entries(std::ostringstream& out, const Data& d) {
                if (blank_before(d, id)) flags |= kEntrySpaceBefore;
                if (!blank_after(d, id)) flags |= kEntryNoSpaceAfter;
                if (d.word_offset[at] + kWordBlock <= static_cast<int>(d.letters.size())) flags |= kEntryBlockReadable;
-               return "{" + std::to_string(d.word_offset[at]) + ", " + std::to_string(d.words[at].size()) + ", " +
-                      std::to_string(flags) + "}";
+               return braced({d.word_offset[at], static_cast<long>(d.words[at].size()), flags});
              });
 }
 
@@ -167,8 +166,7 @@ std::string tables_source(const Data& d, const std::string& text_file, const std
                [&](int i) {
                  if (i == 0) return std::string("{0, 0, 0}");
                  const Verse& v = d.verses[i];
-                 return "{" + std::to_string(v.book) + ", " + std::to_string(v.chapter) + ", " +
-                        std::to_string(v.verse) + "}";
+                 return braced({v.book, v.chapter, v.verse});
                });
   }
   emit_table(out, "const std::array<std::uint16_t, kWordEntries> word_info", entries, 12,
@@ -181,7 +179,7 @@ std::string tables_source(const Data& d, const std::string& text_file, const std
              static_cast<int>(d.letters.size()), 16, [&](int i) {
                const char c = d.letters[i];
                if (c == '\'') return std::string("'\\''");
-               return "'" + std::string(1, c) + "'";
+               return std::string{'\'', c, '\''};
              });
   emit_table(out, "const std::array<Position24, kWordEntries> index_start", entries, 8,
              [&](int i) { return position24(d.index_start[i]); });
