@@ -474,6 +474,27 @@ void set_cursor_mode(int mode) {
   painter.cursor_mode = mode;
 }
 
+// A colour's sequence formatted once, however many attributes show it (16 colours among
+// 512 looks).
+struct ColourSequences {
+  const char* capability_name;
+  std::array<int, 32> numbers{};
+  std::array<Bytes, 32> sequences{};
+  int count = 0;
+
+  Bytes of(int number) {
+    for (int i = 0; i < count; ++i) {
+      if (numbers[static_cast<std::size_t>(i)] == number) return sequences[static_cast<std::size_t>(i)];
+    }
+    const Bytes sequence = with_number(capability_name, number);
+    if (count < static_cast<int>(numbers.size())) {
+      numbers[static_cast<std::size_t>(count)] = number;
+      sequences[static_cast<std::size_t>(count++)] = sequence;
+    }
+    return sequence;
+  }
+};
+
 void prepare_sgr_in_one() {
   painter.sgr_in_one = false;
   if (capability("setaf") == nullptr) return;
@@ -524,11 +545,13 @@ bool painter_prepare(const Looks& looks, int output_fd) {
   painter.wraps_early = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   painter.csi_motion = is_form("cup", "\033[%i%p1%d;%p2%dH") && is_form("cuf", "\033[%p1%dC") &&
                        is_form("cub", "\033[%p1%dD");
+  ColourSequences foregrounds{"setaf"};
+  ColourSequences backgrounds{"setab"};
   for (std::size_t a = 0; a < looks.size(); ++a) {
     const bool coloured = looks[a].foreground >= 0 || looks[a].background >= 0;
     if (coloured && painter.reset.length == 0) return false;
-    painter.foreground[a] = looks[a].foreground >= 0 ? with_number("setaf", looks[a].foreground) : Bytes{};
-    painter.background[a] = looks[a].background >= 0 ? with_number("setab", looks[a].background) : Bytes{};
+    painter.foreground[a] = looks[a].foreground >= 0 ? foregrounds.of(looks[a].foreground) : Bytes{};
+    painter.background[a] = looks[a].background >= 0 ? backgrounds.of(looks[a].background) : Bytes{};
     if ((looks[a].foreground >= 0 && painter.foreground[a].length == 0) ||
         (looks[a].background >= 0 && painter.background[a].length == 0)) {
       return false;
