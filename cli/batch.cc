@@ -267,6 +267,14 @@ int evaluate_line(const char* line, int number, int& outcome) {
                  where.data(), store::kStoredPhrases, line);
     return 2;
   }
+  if (outcome == search::kQueryNoWordsOfJesus) {
+    output_flush();
+    std::fprintf(stderr,
+                 "torvel: %sthe words of Jesus are marked in the KJV only: J: cannot be used with "
+                 "--text=web: %s\n",
+                 where.data(), line);
+    return 2;
+  }
   if (outcome == search::kQueryOutput) {
     output_flush();
     std::fprintf(stderr,

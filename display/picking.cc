@@ -256,8 +256,7 @@ int show_reading_view(int verse) {
       continue;
     }
     if (character == 0 && screen::key_scan_code(key) == screen::kScanAltJ) {
-      set_red_letters(!red_letters_on());
-      draw_reading_screen(reading_place);
+      if (toggle_red_letters()) draw_reading_screen(reading_place);
       continue;
     }
     if (character == 0 &&
@@ -300,8 +299,7 @@ int pick_verse() {
       write_verse_to_file(row_map.verse[picked_entry]);
       flush_output_file();
     } else if (character == 0 && scan_code == screen::kScanAltJ) {
-      set_red_letters(!red_letters_on());
-      draw_picking_page();
+      if (toggle_red_letters()) draw_picking_page();
     } else if (character == screen::kCharEscape) {
       return 0;
     }

@@ -5,6 +5,7 @@
 
 #include "display/page_geometry.h"
 #include "screen/italics.h"
+#include "screen/screen.h"
 #include "screen/settings_record.h"
 #include "screen/text_service.h"
 #include "search/query.h"
@@ -317,6 +318,15 @@ int draw_full_text_rows(int verse, int row) {
 
 bool red_letters_on() { return red_letters; }
 void set_red_letters(bool on) { red_letters = on; }
+
+bool toggle_red_letters() {
+  if (store::text().speech == nullptr) {
+    screen::show_message(kWordsOfJesusKjvOnly);
+    return false;
+  }
+  red_letters = !red_letters;
+  return true;
+}
 
 int full_text_rows(int verse) { return rows_of_lines(full_text_lines_of(verse)); }
 

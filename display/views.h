@@ -61,6 +61,11 @@ void draw_reading_names();
 // the palette and the supplied words in italics. Off at start, kept for the run.
 bool red_letters_on();
 void set_red_letters(bool on);
+// What the screen says where a text has no words of Jesus marked (the KJV has them).
+inline constexpr const char* kWordsOfJesusKjvOnly = "Jesus' words: KJV only";
+// Alt-J: red letters on or off. In a text without the words of Jesus marked it says so in
+// the message box instead, changes nothing and returns false.
+bool toggle_red_letters();
 // Clears the screen, draws the status line, empties the RowMap and draws the page.
 void redraw_screen();
 

@@ -13,6 +13,7 @@
 #include "store/reference.h"
 #include "store/speech.h"
 #include "store/strongs.h"
+#include "store/text.h"
 
 namespace search {
 
@@ -308,6 +309,12 @@ int evaluate_query(const char* line, int settings_first, int settings_last,
   scan_range(scan, selection.word);
   scan.skip_blanks();
   if (take_jesus_limit(scan)) limited = true;
+  // A text without the words of Jesus marked cannot answer a limited line: it is refused
+  // before it changes anything, rather than answered with nothing.
+  if ((limited || every_line_limited) && store::text().speech == nullptr) {
+    query_range = range_before;
+    return kQueryNoWordsOfJesus;
+  }
   const Operator op = operator_of(scan.current());
   if (op != kNoOperator) {
     ++scan.at;

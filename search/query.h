@@ -47,6 +47,9 @@ enum QueryOutcome {
   // The line's phrase would be marked past the phrases a chain keeps: the line is refused
   // and nothing changes (current_range, current_set, marks and phrases stay as they were).
   kQueryTooManyPhrases = 3,
+  // The line is limited to the words of Jesus (J:, or every line), and the current text
+  // has them unmarked: refused, and nothing changes, as for kQueryTooManyPhrases.
+  kQueryNoWordsOfJesus = 4,
 };
 
 // How far the last evaluate_query read its line, as positions in it: the word or the

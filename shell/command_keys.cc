@@ -47,8 +47,7 @@ void change_verse_range() {
 }
 
 void toggle_red_letters() {
-  display::set_red_letters(!display::red_letters_on());
-  display::redraw_screen();
+  if (display::toggle_red_letters()) display::redraw_screen();
 }
 
 void change_colors() {

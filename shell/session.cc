@@ -75,6 +75,10 @@ void run_query_line() {
     screen::show_message("Too many phrases");
     return;
   }
+  if (outcome == search::kQueryNoWordsOfJesus) {
+    screen::show_message(display::kWordsOfJesusKjvOnly);
+    return;
+  }
   keep_chain_line();
   if (outcome == search::kQueryNoResult) {
     display::clear_page();

@@ -474,3 +474,38 @@ TEST(RedLetters, JohnFourteenInRedAndItalicsWhereTheDataFileSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text without the words of Jesus marked (the WEB) says so: a J: line is refused in the
+// message box, changing nothing, and so is Alt-J, which leaves red letters off.
+TEST(RedLetters, TheWebSaysItsWordsOfJesusAreNotMarked) {
+  struct Case {
+    const char* script;   // ends where the message box waits for its key
+    const char* about;
+  };
+  const Case cases[] = {
+      {"{Alt-W}J: love{Enter}", "a J: line"},
+      {"{Alt-W}love{Enter}{Alt-J}", "Alt-J on a page"},
+      {"{Alt-W}love{Enter}{Down}{Enter}{Alt-J}", "Alt-J in the reading view"},
+  };
+  for (const Case& c : cases) {
+    test_support::ScratchDir scratch;
+    test_support::start_fresh();
+    screen::HeadlessBackend backend;
+    const std::vector<KeyCode> keys = test_support::script_keys(c.script);
+    for (const KeyCode key : keys) backend.push_key(key);
+    backend.snapshot_before_key(keys.size());
+    // The key that closes the box, then the way out of picking, the reading view and the program.
+    for (const KeyCode key : test_support::script_keys("{Enter}{Esc}{Esc}{Esc}")) backend.push_key(key);
+    backend.push_key(kAltE);
+    screen::set_backend(&backend);
+    const char* argv[] = {"torvel", nullptr};
+    shell::run_screen_program(1, argv);
+    screen::set_backend(nullptr);
+    EXPECT_EQ(test_support::row_text(backend.snapshot(), 4).substr(54, 22), display::kWordsOfJesusKjvOnly) << c.about;
+    EXPECT_FALSE(display::red_letters_on()) << c.about;
+  }
+}
+
+}  // namespace
