@@ -19,8 +19,11 @@ STEPS = [("start", b""), ("Alt-R", b"\x1br"), ("the", b"the\r"), ("Alt-F", b"\x1
          ("PgDn", b"\x1b[6~"), ("Down", b"\x1b[B"), ("reading view", b"\r")]
 
 
-def run_steps(folder, rows, columns, blocks):
-    run = Terminal([binary], rows, columns, folder, file_size_blocks=blocks)
+def run_steps(folder, rows, columns, blocks, painter=None):
+    env = dict(os.environ)
+    if painter:
+        env["TORVEL_PAINTER"] = painter
+    run = Terminal([binary], rows, columns, folder, env=env, file_size_blocks=blocks)
     pictures = []
     if not run.wait_for("MAT 1:1"):
         failures.append(f"{columns} x {rows}, ulimit -f {blocks}: the program did not start")
@@ -33,15 +36,18 @@ def run_steps(folder, rows, columns, blocks):
 
 
 with tempfile.TemporaryDirectory() as folder:
-    for rows, columns, blocks in [(24, 80, 1), (60, 200, 16), (200, 400, 16)]:
-        free = run_steps(folder, rows, columns, None)
-        limited = run_steps(folder, rows, columns, blocks)
+    # The painter of our own writes from its buffer; ncurses' drawing (TORVEL_PAINTER=curses)
+    # goes through the in-memory file, which the limit holds for.
+    for rows, columns, blocks, painter in [(24, 80, 1, None), (60, 200, 16, None), (200, 400, 16, None),
+                                           (24, 80, 1, "curses"), (200, 400, 16, "curses")]:
+        free = run_steps(folder, rows, columns, None, painter)
+        limited = run_steps(folder, rows, columns, blocks, painter)
         for (name, want), (_, got) in zip(free, limited):
             differ = [y + 1 for y in range(rows) if want[y] != got[y]]
             if differ:
                 text = "".join(cell[0] for cell in got[differ[0] - 1]).rstrip()
-                failures.append(f"{columns} x {rows}, ulimit -f {blocks}, after {name}: rows {differ[:8]} "
-                                f"differ from the run without a limit; row {differ[0]}: {text!r}")
+                failures.append(f"{columns} x {rows}, ulimit -f {blocks}, {painter or 'own'} painter, after {name}: "
+                                f"rows {differ[:8]} differ from the run without a limit; row {differ[0]}: {text!r}")
 
     # Memory: as at the largest screen, whatever size the terminal reports.
     peaks = {}
