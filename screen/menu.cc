@@ -4,6 +4,7 @@
 
 #include "screen/keyboard.h"
 #include "screen/screen.h"
+#include "screen/text_service.h"
 
 namespace screen {
 
@@ -77,12 +78,14 @@ int popup_menu(const char* const* items, const char* letters, int count, int top
   }
   const int right = left + width + 2;
   const int bottom = top + count + 1;
+  const PictureShift before = place_picture(top, left, bottom, right);
   save_area(top, bottom + 1, left, right + 1, dialog_save_buffer);
   if (framed) draw_box(top, left, bottom, right);
   write_text(title, top, left + 3, 7, 0);
   list_menu_items(items, top + 1, left + 1, count);
   const int result = menu_select(top + 1, left, count, items, letters);
   restore_area(top, bottom + 1, left, right + 1, dialog_save_buffer);
+  end_picture(before);
   set_cursor_visible(true);
   return result;
 }

@@ -1,5 +1,7 @@
 #include "screen/screen.h"
 
+#include <algorithm>
+
 #include "screen/keyboard.h"
 #include "screen/settings_record.h"
 
@@ -26,13 +28,13 @@ std::uint8_t kept_cursor_end = 7;
 bool bios_mode() { return settings.use_bios != 0; }
 
 // Only for positions on the grid, which the callers have checked.
-Cell& cell_at(int row, int column) { return video_buffer[(row - 1) * grid_size().columns + (column - 1)]; }
-
-// A rectangle may be saved only when it lies on the screen and its Cells fit in the buffer.
+// A rectangle may be saved only when it lies on the screen and its Cells fit in the buffer;
+// one moved by the picture shift may reach past the window, whose Cells are then left out.
 bool area_fits(int first_row, int end_row, int first_column, int end_column,
                std::size_t buffer_bytes) {
   const GridSize size = grid_size();
-  if (first_row < 1 || first_column < 1 || end_row > size.rows + 1 || end_column > size.columns + 1) {
+  const bool shifted = picture_shift.rows != 0 || picture_shift.columns != 0;
+  if (!shifted && (first_row < 1 || first_column < 1 || end_row > size.rows + 1 || end_column > size.columns + 1)) {
     return false;
   }
   if (first_row >= end_row || first_column >= end_column) return false;
@@ -172,8 +174,9 @@ void save_area(int first_row, int end_row, int first_column, int end_column,
         saved = read_cell_at_cursor();
         write_text(" ", row, column, 7, 0);
       } else {
-        saved = cell_at(row, column);
-        cell_at(row, column) = ' ';
+        const int index = cell_index(row, column);
+        saved = index >= 0 ? video_buffer[index] : Cell{' '};
+        if (index >= 0) video_buffer[index] = ' ';
       }
       buffer[at++] = static_cast<std::uint8_t>(saved & 0xFF);
       buffer[at++] = static_cast<std::uint8_t>(saved >> 8);
@@ -194,7 +197,8 @@ void restore_area(int first_row, int end_row, int first_column, int end_column,
         set_text_position(row, column);
         write_cell_at_cursor(character, attribute);
       } else {
-        cell_at(row, column) = static_cast<Cell>(attribute << 8 | character);
+        const int index = cell_index(row, column);
+        if (index >= 0) video_buffer[index] = static_cast<Cell>(attribute << 8 | character);
       }
     }
   }
@@ -215,7 +219,34 @@ void draw_box(int top, int left, int bottom, int right) {
   write_frame_piece(kFrameBottomRight, bottom, right);
 }
 
+namespace {
+
+// How far a span low..high must move to lie within 1..limit: not at all when it does; else
+// in from the far edge, its near edge kept in view, the focus before that.
+int shift_into(int low, int high, int limit, int focus_low, int focus_high) {
+  if (high <= limit) return 0;
+  int shift = limit - high;
+  if (low + shift >= 1) return shift;
+  shift = 1 - low;
+  if (focus_low > 0 && focus_high + shift > limit) shift = std::max(limit - focus_high, 1 - focus_low);
+  return shift;
+}
+
+}  // namespace
+
+PictureShift place_picture(int top, int left, int bottom, int right, int focus_left, int focus_right) {
+  const PictureShift before = picture_shift;
+  const GridSize size = grid_size();
+  // The grid's last row is never written: it is the window's row 25, or no row of it.
+  picture_shift.rows = shift_into(top, bottom, size.rows - 1, 0, 0);
+  picture_shift.columns = shift_into(left, right, size.columns, focus_left, focus_right);
+  return before;
+}
+
+void end_picture(PictureShift before) { picture_shift = before; }
+
 void show_message(const char* text) {
+  const PictureShift before = place_picture(3, 53, 5, 78);
   save_area(3, 6, 53, 79, message_save_buffer);
   draw_box(3, 53, 5, 78);
   // A longer text would run over the frame; keep it inside the box.
@@ -225,6 +256,7 @@ void show_message(const char* text) {
   beep();
   read_key();
   restore_area(3, 6, 53, 79, message_save_buffer);
+  end_picture(before);
 }
 
 }  // namespace screen

@@ -37,6 +37,14 @@ void save_area(int first_row, int end_row, int first_column, int end_column,
 void restore_area(int first_row, int end_row, int first_column, int end_column,
                   std::span<const std::uint8_t> buffer);
 void draw_box(int top, int left, int bottom, int right);
+
+// A picture laid out for 80 x 24 whose frame is rows top..bottom, columns left..right: in a
+// window that cannot hold it where it stands it is moved in from the far edge, and when it
+// is wider than the window, so that columns focus_left..focus_right (its field) stay in
+// view; what still falls outside is cut. Sets picture_shift for what is drawn until
+// end_picture, which is given the shift this returns (a message over a dialog has its own).
+PictureShift place_picture(int top, int left, int bottom, int right, int focus_left = 0, int focus_right = 0);
+void end_picture(PictureShift before);
 void show_message(const char* text);
 
 }  // namespace screen

@@ -11,6 +11,7 @@ constexpr Cell kBlankCell = 0x0720;   // a space in light grey on black
 // Constant-initialised, so that a run that never draws (the command line) never touches the
 // room past the 80 x 25 that it fills here.
 Grid video_buffer{};
+PictureShift picture_shift{};
 namespace {
 [[maybe_unused]] const bool blank_at_start = (video_buffer.fill(kBlankCell), true);
 }  // namespace
@@ -108,12 +109,13 @@ void write_cell_at_cursor(std::uint8_t character, std::uint8_t attribute) {
 void beep() { backend().bell(); }
 
 void show_screen() {
-  backend().present(video_buffer, clamp(service.row, 1, video_buffer.size.rows),
-                    clamp(service.column, 1, video_buffer.size.columns), cursor_shown());
+  backend().present(video_buffer, clamp(service.row + picture_shift.rows, 1, video_buffer.size.rows),
+                    clamp(service.column + picture_shift.columns, 1, video_buffer.size.columns), cursor_shown());
 }
 
 void reset_text_service() {
   service = TextService{};
+  picture_shift = PictureShift{};
   video_buffer.size = GridSize{};
   video_buffer.fill(kBlankCell);
 }

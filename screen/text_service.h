@@ -18,9 +18,22 @@ inline GridSize grid_size() { return video_buffer.size; }
 bool adopt_terminal_size();
 // Sets the grid's shape, kept within the bounds above.
 void set_grid_size(GridSize size);
+// A picture laid out for 80 x 24 (a menu, a dialog, a message box, the help) that a smaller
+// window cannot hold where it stands is drawn moved by these rows and columns (place_picture
+// in screen.h sets them); every position the screen operations take is moved so, and what
+// still falls outside the window is cut. Zero whenever no such picture is up, and always
+// at 80 x 24 and larger.
+struct PictureShift {
+  int rows = 0;
+  int columns = 0;
+};
+extern PictureShift picture_shift;
+
 // The element of video_buffer that holds (row, column), or -1 when it lies outside the grid:
 // what a narrow window cannot show is cut off, never run on into the next row.
 inline int cell_index(int row, int column) {
+  row += picture_shift.rows;
+  column += picture_shift.columns;
   const GridSize size = video_buffer.size;
   if (row < 1 || row > size.rows || column < 1 || column > size.columns) return -1;
   return (row - 1) * size.columns + (column - 1);

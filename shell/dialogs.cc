@@ -2,6 +2,7 @@
 // dialogs, and the two help screens read from TORVEL.HLP.
 #include "shell/dialogs.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -50,15 +51,22 @@ enum MainMenuChoice {
   kChoiceExit = 7,
 };
 
-// Each dialog's frame as draw_box takes it; save_area covers the same cells half-open.
+// Each dialog's frame as draw_box takes it; save_area covers the same cells half-open. The
+// columns of its field, which a window too narrow for the frame keeps in view.
 struct Frame {
   int top, left, bottom, right;
+  int field_left, field_right;
 };
-constexpr Frame kColorsFrame{3, 3, 8, 16};
-constexpr Frame kRangeFrame{3, 3, 7, 39};
-constexpr Frame kFilenameFrame{3, 3, 5, 47};
+constexpr Frame kColorsFrame{3, 3, 8, 16, 5, 14};
+constexpr Frame kRangeFrame{3, 3, 7, 39, 22, 33};
+constexpr Frame kFilenameFrame{3, 3, 5, 47, 15, 44};
+
+// The shift in force before the open dialog was placed.
+screen::PictureShift shift_before_frame{};
 
 void open_frame(const Frame& frame, const char* title) {
+  shift_before_frame = screen::place_picture(frame.top, frame.left, frame.bottom, frame.right, frame.field_left,
+                                             frame.field_right);
   screen::save_area(frame.top, frame.bottom + 1, frame.left, frame.right + 1,
                     screen::dialog_save_buffer);
   screen::draw_box(frame.top, frame.left, frame.bottom, frame.right);
@@ -70,6 +78,7 @@ void open_frame(const Frame& frame, const char* title) {
 void close_frame(const Frame& frame) {
   screen::restore_area(frame.top, frame.bottom + 1, frame.left, frame.right + 1,
                        screen::dialog_save_buffer);
+  screen::end_picture(shift_before_frame);
 }
 
 void write_label(const char* text, int row, int column) {
@@ -185,11 +194,66 @@ void show_help_line(const std::array<char, kHelpLineBytes>& line, int row,
   }
 }
 
-void show_help_screen(std::FILE* file, std::uint8_t attribute) {
-  std::array<char, kHelpLineBytes> line{};
+// One help screen's lines, read whole so that a window smaller than 80 x 24 can scroll them.
+std::array<std::array<char, kHelpLineBytes>, kHelpRows> help_lines{};
+
+// Rows the window lacks are not drawn, not even into the grid's row past it.
+void draw_help_lines(std::uint8_t attribute) {
+  const int last_row = screen::grid_size().rows - 1;
   for (int row = 1; row <= kHelpRows; ++row) {
-    read_help_line(file, line);
-    show_help_line(line, row, attribute);
+    if (row + screen::picture_shift.rows > last_row) break;
+    show_help_line(help_lines[static_cast<std::size_t>(row - 1)], row, attribute);
+  }
+}
+
+// The first row and column of the help that a window smaller than 80 x 24 shows at its top
+// left; the keys that move them, a step of a row or a page, and 10 columns across.
+struct HelpView {
+  int top = 0;
+  int left = 0;
+};
+
+bool scroll_help(HelpView& view, int scan_code) {
+  const screen::GridSize size = screen::grid_size();
+  const int rows = size.rows - 1;   // the grid's last row is never shown
+  const int last_top = std::max(kHelpRows - rows, 0);
+  const int last_left = std::max(kHelpColumns - size.columns, 0);
+  HelpView moved = view;
+  switch (scan_code) {
+    case screen::kScanUp: --moved.top; break;
+    case screen::kScanDown: ++moved.top; break;
+    case screen::kScanPageUp: moved.top -= rows; break;
+    case screen::kScanPageDown: moved.top += rows; break;
+    case screen::kScanHome: moved.top = 0; break;
+    case screen::kScanEnd: moved.top = last_top; break;
+    case screen::kScanLeft: moved.left -= 10; break;
+    case screen::kScanRight: moved.left += 10; break;
+    default: break;
+  }
+  moved.top = std::clamp(moved.top, 0, last_top);
+  moved.left = std::clamp(moved.left, 0, last_left);
+  if (moved.top == view.top && moved.left == view.left) return false;
+  view = moved;
+  return true;
+}
+
+// Shows one help screen from the file and waits for Esc or Enter, which it tells. In a
+// window smaller than 80 x 24 the arrows and PgUp, PgDn scroll it; at 80 x 24 and larger
+// they do nothing, as every key but those two.
+int show_help_screen(std::FILE* file, std::uint8_t attribute) {
+  for (auto& line : help_lines) read_help_line(file, line);
+  draw_help_lines(attribute);
+  HelpView view;
+  for (;;) {
+    const screen::KeyCode key = screen::read_key();
+    const int character = screen::key_character(key);
+    if (character == screen::kCharEscape || character == screen::kCharEnter) {
+      screen::end_picture(screen::PictureShift{});
+      return character;
+    }
+    if (character != 0 || !scroll_help(view, screen::key_scan_code(key))) continue;
+    screen::end_picture(screen::PictureShift{-view.top, -view.left});
+    draw_help_lines(attribute);
   }
 }
 
@@ -208,13 +272,6 @@ void blank_around_help(std::uint8_t attribute) {
   }
 }
 
-// Waits for Esc or Enter and tells which.
-int wait_for_escape_or_enter() {
-  for (;;) {
-    const int character = screen::key_character(screen::read_key());
-    if (character == screen::kCharEscape || character == screen::kCharEnter) return character;
-  }
-}
 
 }  // namespace
 
@@ -357,11 +414,7 @@ void show_help() {
     screen::set_background_color(settings.background_color);
   }
   blank_around_help(attribute);
-  show_help_screen(file, attribute);
-  if (wait_for_escape_or_enter() == screen::kCharEnter) {
-    show_help_screen(file, attribute);
-    wait_for_escape_or_enter();
-  }
+  if (show_help_screen(file, attribute) == screen::kCharEnter) show_help_screen(file, attribute);
   std::fclose(file);
   display::redraw_screen();
 }

@@ -637,3 +637,66 @@ TEST_F(WindowSizeTest, SmallerWindowsAreLaidOutForTheirSize) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string help_line(int line) {   // line 1..48 of TORVEL.HLP, its 80 characters
+  static const std::string file = test_support::read_file(test_support::build_file("TORVEL.HLP"));
+  return file.substr(static_cast<std::size_t>(line - 1) * 82, 80);
+}
+
+int cell_at(const Seen& seen, int row, int column) { return seen.grid[(row - 1) * seen.size.columns + column - 1] & 0xFF; }
+
+// Menus, dialogs and the message box stand where they stand at 80 x 24 while the window
+// holds them there; one that does not fit is moved in from the right edge, a dialog wider
+// than the window so that its field stays in view; help scrolls with Up, Down, PgUp, PgDn
+// (and across with Left and Right) to its last line and column. Nothing is drawn in the
+// grid's row past the window.
+TEST_F(WindowSizeTest, MenusDialogsAndHelpFitTheWindow) {
+  const GridSize windows[] = {{22, 71}, {20, 60}, {12, 40}};
+  for (const GridSize window : windows) {
+    const std::string about = std::to_string(window.columns) + " x " + std::to_string(window.rows);
+    SCOPED_TRACE(about);
+    const int width = window.columns;
+    const std::string blank(static_cast<std::size_t>(width), ' ');
+
+    const std::vector<std::string> menu = rows_of(run(window, "{Alt-M}", "{Esc}"));
+    EXPECT_EQ(menu[2].substr(12, 18), "Main Settings Menu") << "the main menu fits from 40 columns on";
+    EXPECT_EQ(menu[10].substr(10, 27), " Exit                Alt-E ");
+    EXPECT_EQ(menu.back(), blank);
+
+    // The display method menu, columns 30..52 at 80 x 24.
+    const Seen method = run(window, "{Alt-D}", "{Esc}");
+    const int shift = width >= 52 ? 0 : width - 52;
+    EXPECT_EQ(rows_of(method)[2].substr(static_cast<std::size_t>(32 + shift), 14), "Display Method");
+    EXPECT_EQ(cell_at(method, 3, 52 + shift), 184) << "its top right corner";
+    EXPECT_EQ(rows_of(method)[4].substr(static_cast<std::size_t>(30 + shift), 20), "  Brief text  Alt-B ");
+
+    // The message box, columns 53..78 at 80 x 24, moved in whole.
+    const Seen message = run(window, "love{Enter}{Down}o", "{Esc}{Esc}");
+    const int message_shift = width >= 78 ? 0 : width - 78;
+    EXPECT_EQ(rows_of(message)[3].substr(static_cast<std::size_t>(54 + message_shift), 21), "Text file not defined");
+    EXPECT_EQ(cell_at(message, 5, 78 + message_shift), 190);
+
+    // The file name dialog (columns 3..47) with three letters typed: its field in view.
+    const std::vector<std::string> dialog = rows_of(run(window, "{Alt-T}abc", "{Esc}"));
+    const int field = width >= 47 ? 15 : width - 29;
+    EXPECT_EQ(dialog[3].substr(static_cast<std::size_t>(field - 11), 13), "filename: abc");
+
+    // Help: its first rows as the file has them, cut at the width; its last line at the
+    // window's last row after PgDn; its right end after Right.
+    const std::vector<std::string> help = rows_of(run(window, "{Alt-H}", "{Esc}"));
+    for (int row = 1; row <= window.rows; ++row) {
+      EXPECT_EQ(help[static_cast<std::size_t>(row - 1)], help_line(row).substr(0, static_cast<std::size_t>(width))) << "row " << row;
+    }
+    const std::vector<std::string> end = rows_of(run(window, "{Alt-H}{PgDn}{PgDn}{PgDn}", "{Esc}"));
+    EXPECT_EQ(end[static_cast<std::size_t>(window.rows - 1)], help_line(24).substr(0, static_cast<std::size_t>(width)));
+    EXPECT_EQ(end.back(), blank) << "nothing past the window";
+    const std::vector<std::string> right = rows_of(run(window, "{Alt-H}{End}{Right}{Right}{Right}{Right}", "{Esc}"));
+    EXPECT_EQ(right[static_cast<std::size_t>(window.rows - 1)], help_line(24).substr(static_cast<std::size_t>(80 - width)));
+    const std::vector<std::string> second = rows_of(run(window, "{Alt-H}{PgDn}{Enter}{Down}", "{Esc}"));
+    EXPECT_EQ(second[0], help_line(26).substr(0, static_cast<std::size_t>(width))) << "the second screen from its top, then Down";
+  }
+}
+
+}  // namespace
