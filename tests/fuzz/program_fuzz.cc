@@ -17,8 +17,9 @@
 #include "store/decoder.h"
 #include "store/highlight.h"
 #include "store/phrase.h"
-#include "store/strongs.h"
 #include "store/reference.h"
+#include "store/strongs.h"
+#include "store/text.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -26,6 +27,15 @@ namespace {
 constexpr std::size_t kMaxKeys = 2048;
 constexpr int kSettingsBytes = 17;
 constexpr std::uint8_t kResizeByte = 255;
+
+// True when text is verse as the reader of t gives it, marks left out; false too when t
+// was never read in this run (no block can come from it then).
+bool is_verse_of(store::Text& t, int verse, const std::string& text) {
+  if (t.text_file.bytes == nullptr || t.index_file.bytes == nullptr) return false;
+  store::use_text(t);
+  const int length = store::decode_verse(verse);
+  return text == std::string(store::verse_text.data(), static_cast<std::size_t>(length));
+}
 
 // One block of an output file: "REF text" broken into lines, then an empty line. The
 // text, its lines joined again, must be the verse as the reader gives it, marks left out.
@@ -47,10 +57,10 @@ void check_block(const std::string& block) {
   store::clear_highlights();
   store::clear_phrases();
   store::clear_strongs_marks();
-  const int length = store::decode_verse(verse);
-  if (text != std::string(store::verse_text.data(), static_cast<std::size_t>(length))) {
-    fuzz_support::fail("output block whose text is not the verse");
-  }
+  // Alt-W writes the verses of the WEB while it is in use, so a block may be either text's.
+  const bool found = is_verse_of(store::kjv_text, verse, text) || is_verse_of(store::web_text, verse, text);
+  store::use_text(store::kjv_text);
+  if (!found) fuzz_support::fail("output block whose text is not the verse");
 }
 
 void check_output_file(const char* name) {
@@ -70,6 +80,7 @@ void check_output_file(const char* name) {
 
 // Every file the input made, other than TORVEL.CFG, is an output file.
 void check_output_files() {
+  store::use_text(store::kjv_text);
   fuzz_support::use_real_data_files();
   DIR* folder = opendir(".");
   if (folder == nullptr) return;
