@@ -36,6 +36,11 @@ struct RowLayout {
   int gloss_column;
   int gloss_width;    // up to the frame, one blank before it
 };
+// The box's right edge: the 80th column, or the window's last in a narrower one, where each
+// row is cut at the frame (the words and the number first, then the transliteration and the
+// gloss as the width allows).
+int box_right() { return std::min(kRight, screen::grid_size().columns); }
+
 constexpr RowLayout kLatinLayout = {30, 34, 0, 0, 40, 17, 58, kRight - 1 - 58};
 constexpr RowLayout kGreekLayout = {19, 23, 29, 14, 44, 13, 58, kRight - 1 - 58};
 constexpr std::array<char, 4> kCut = {'.', '.', '.', '\0'};
@@ -122,9 +127,12 @@ void draw_frame_texts(int verse, const BoxPlace& place) {
   std::array<char, 40> title{};
   std::snprintf(title.data(), title.size(), " Greek of %s ", reference.data());
   screen::write_text(title.data(), 1, kLeft + 2, kBoxForeground, kBoxBackground);
-  screen::write_text(" Up, Down  Enter: its verses  Esc: close ", place.bottom, kLeft + 2, kBoxForeground,
-                     kBoxBackground);
-  if (rows.count > place.shown) {
+  std::array<char, 48> keys{};
+  std::snprintf(keys.data(), keys.size(), "%s", " Up, Down  Enter: its verses  Esc: close ");
+  const int room = box_right() - kLeft - 3;
+  if (room < static_cast<int>(std::strlen(keys.data()))) keys[static_cast<std::size_t>(std::max(room, 0))] = '\0';
+  screen::write_text(keys.data(), place.bottom, kLeft + 2, kBoxForeground, kBoxBackground);
+  if (rows.count > place.shown && box_right() == kRight) {
     std::array<char, 32> where{};
     std::snprintf(where.data(), where.size(), " %d-%d of %d ", place.top + 1, place.top + place.shown,
                   rows.count);
@@ -134,7 +142,8 @@ void draw_frame_texts(int verse, const BoxPlace& place) {
 }
 
 void draw_box_rows(int verse, const BoxPlace& place) {
-  screen::draw_box(1, kLeft, place.bottom, kRight);
+  const int right = box_right();
+  screen::draw_box(1, kLeft, place.bottom, right);
   draw_frame_texts(verse, place);
   for (int r = 0; r < place.shown; ++r) {
     const int i = place.top + r;
@@ -145,15 +154,17 @@ void draw_box_rows(int verse, const BoxPlace& place) {
     } else {
       std::fill(line.begin(), line.end() - 1, ' ');
     }
+    line[static_cast<std::size_t>(right - kLeft - 1)] = '\0';
     const bool selected = i == place.selected;
     const int foreground = selected ? kBoxBackground : kBoxForeground;
     const int background = selected ? kBoxForeground : kBoxBackground;
     screen::write_text(line.data(), 2 + r, kLeft + 1, foreground, background);
     const store::LexiconEntry* entry =
         i < rows.count ? store::find_lexicon_entry(rows.ranges[static_cast<std::size_t>(i)].number) : nullptr;
-    if (layout.greek_column != 0 && entry != nullptr) {
+    const int greek_width = std::min(layout.greek_width, right - layout.greek_column);
+    if (layout.greek_column != 0 && entry != nullptr && greek_width > 0) {
       screen::write_wide_text(store::lexicon_field(*entry, store::kGreek), 2 + r, layout.greek_column,
-                              layout.greek_width, foreground, background);
+                              greek_width, foreground, background);
     }
   }
   screen::set_text_position(2 + place.selected - place.top, kLeft + 1);
@@ -176,12 +187,15 @@ struct OpenBox {
 };
 OpenBox open_box{};
 
+int saved_right = kRight;   // the right edge of the picture saved under the box
+
 void save_beneath(int last_row) {
-  screen::save_area(1, last_row + 1, kLeft, kRight + 1, saved_cells);
+  saved_right = box_right();
+  screen::save_area(1, last_row + 1, kLeft, saved_right + 1, saved_cells);
   open_box.saved_last_row = last_row;
 }
 
-void restore_beneath(int last_row) { screen::restore_area(1, last_row + 1, kLeft, kRight + 1, saved_cells); }
+void restore_beneath(int last_row) { screen::restore_area(1, last_row + 1, kLeft, saved_right + 1, saved_cells); }
 
 // The box from row 1 down to the last row of the result area of the present size, with the
 // picture under it saved; the chosen row stays where it was among the runs and in view, and
@@ -206,11 +220,13 @@ void lay_out_for_new_size() {
 }
 
 void show_no_numbers() {
+  const screen::PictureShift before = screen::place_picture(3, 20, 5, 61);
   screen::save_area(3, 6, kLeft, kRight + 1, saved_cells);
   screen::draw_box(3, 20, 5, 61);
   screen::write_text(" No word of this verse has a number ", 4, 22, kBoxForeground, kBoxBackground);
   screen::read_key();
   screen::restore_area(3, 6, kLeft, kRight + 1, saved_cells);
+  screen::end_picture(before);
 }
 
 }  // namespace

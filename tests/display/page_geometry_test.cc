@@ -700,3 +700,26 @@ TEST_F(WindowSizeTest, MenusDialogsAndHelpFitTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Greek box of a verse spans the window's width when that is less than 80 columns: its
+// frame at the last column and row of the window, each row cut at it, the numbers in view.
+TEST_F(WindowSizeTest, TheGreekBoxFitsANarrowWindow) {
+  const GridSize windows[] = {{22, 71}, {12, 40}};
+  for (const GridSize window : windows) {
+    SCOPED_TRACE(std::to_string(window.columns) + " x " + std::to_string(window.rows));
+    const Seen seen = run(window, "love{Enter}{Down}g", "{Esc}{Esc}");
+    EXPECT_EQ(cell_at(seen, 1, 1), 213);
+    EXPECT_EQ(cell_at(seen, 1, window.columns), 184) << "the top right corner at the window's edge";
+    EXPECT_EQ(cell_at(seen, window.rows, window.columns), 190);
+    EXPECT_EQ(cell_at(seen, 2, window.columns), 179) << "the right side, not overwritten by the row";
+    const std::vector<std::string> rows = rows_of(seen);
+    bool number_shown = false;
+    for (int r = 2; r < window.rows; ++r) number_shown = number_shown || rows[static_cast<std::size_t>(r - 1)].find(" G") != std::string::npos;
+    EXPECT_TRUE(number_shown) << "the Strong's numbers stay in view";
+    EXPECT_EQ(rows.back(), std::string(static_cast<std::size_t>(window.columns), ' '));
+  }
+}
+
+}  // namespace
