@@ -158,6 +158,14 @@ renders_clean() {   # <man page>: no warning at 80 columns or at a wider 120
 }
 check "man page renders without warnings" renders_clean "$manual"
 
+# A font macro sets its arguments apart with blanks: ".I text :" reads "text :". Punctuation
+# that closes an emphasised phrase goes through the alternating macros (.IR text :).
+punctuation_stands_apart() {   # <man page>: the font-macro lines whose last argument is punctuation alone
+  grep -nE '^\.(B|I)( .*)? +[]),.:;!?]+ *$' "$1"
+}
+punctuation_against_its_word() { ! punctuation_stands_apart "$1"; }
+check "man page sets no punctuation apart from the word it closes" punctuation_against_its_word "$manual"
+
 # Every example reads as it is typed in the page as rendered at 80 columns: each JSON
 # object parses (one broken across lines at a comma too; a hyphen or a line end inside a
 # word does not), each reference of the reference table reads with -r, and each command
@@ -236,6 +244,12 @@ text and count, verses) and a word one object a number
 the last with number null)."
 check "a JSON example broken by hyphenation makes the example check fail" \
   fails json_examples_parse "$fixtures/hyphenated.1"
+fixture_page "$fixtures/punctuation.1" \
+  "Print each verse,
+.I \"REFERENCE<TAB>text\" :
+the searched text first."
+check "a colon set apart from its italic phrase makes the punctuation check fail" \
+  fails punctuation_against_its_word "$fixtures/punctuation.1"
 
 echo "docs: $passed passed, $failed failed"
 [ "$failed" = 0 ]
