@@ -25,6 +25,7 @@
 namespace {
 
 using test_support::attribute_at;
+using test_support::grid_text;
 using test_support::greek_lexicon;
 using test_support::repeated;
 using test_support::row_text;
@@ -59,36 +60,29 @@ screen::Grid run_program(const std::string& script, const char* mode = "ram", sc
   return backend.snapshot();
 }
 
-// A gloss in width columns: whole where it fits, else as many of its first words as fit
-// with "..." after them (the comma or semicolon that ended the last one dropped).
-std::string cut_gloss(const std::string& gloss, std::size_t width) {
-  if (gloss.size() <= width) return gloss;
+// A field in width columns: whole where it fits, else as many of its first words as fit
+// with "..." after them (the comma or semicolon that ended the last one dropped), or a
+// first word longer than that cut where the dots begin.
+std::string cut_at_word(const std::string& text, std::size_t width) {
+  if (text.size() <= width) return text;
   std::string kept;
-  for (std::size_t start = 0; start < gloss.size();) {
-    std::size_t end = gloss.find(' ', start);
-    if (end == std::string::npos) end = gloss.size();
-    std::string word = gloss.substr(start, end - start);
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
     const std::string longer = kept.empty() ? word : kept + " " + word;
     if (longer.size() + 3 > width) break;
     kept = longer;
     start = end + 1;
   }
   while (!kept.empty() && (kept.back() == ',' || kept.back() == ';')) kept.pop_back();
-  if (kept.empty()) kept = gloss.substr(0, width - 3);
+  if (kept.empty()) kept = text.substr(0, width - 3);
   return kept + "...";
 }
 
 std::string padded(const std::string& text, std::size_t width) {
   std::string cut = text.substr(0, width);
   return cut + std::string(width - cut.size(), ' ');
-}
-
-// The box's row for one run, as the data files give it: the words (30 columns), the
-// number (6), the transliteration (17) and the gloss, between the frame's sides.
-std::string expected_row(const test_support::TaggedRun& run) {
-  const auto& entry = greek_lexicon().at(run.number);
-  return "\xb3 " + padded(run.text, 30) + " " + padded("G" + std::to_string(run.number), 5) + " " +
-         padded(entry[2], 17) + " " + padded(cut_gloss(entry[4], 21), 21) + " \xb3";
 }
 
 // The code points of UTF-8 text.
@@ -105,24 +99,54 @@ std::u32string code_points(const std::string& text) {
   return points;
 }
 
-// Where the terminal shows Greek letters: the words (19 columns), the number (5), the Greek
-// word (14), the transliteration (13) and the gloss (21). The Greek word's Cells hold the
-// stand-in character; the letters are checked with expect_greek_letters.
-constexpr int kGreekColumn = 29;
-constexpr std::size_t kGreekWidth = 14;
-std::string expected_greek_row(const test_support::TaggedRun& run) {
+// The widths of a box row's fields: the English words, the Greek word (0: no Greek), the
+// transliteration and the gloss; the number always has 5. The 80-column boxes, and the
+// box a screen of 120 columns gives, where the words have their 30 columns, the Greek
+// fields their longest and the gloss the rest; from 133 columns (151 with Greek) every
+// field of every number is whole.
+struct Widths {
+  std::size_t words, greek, transliteration, gloss;
+  std::size_t greek_column() const { return 3 + words + 1 + 5 + 1; }
+  std::size_t right() const {
+    return greek_column() + (greek != 0 ? greek + 1 : 0) + transliteration + 1 + gloss + 1;
+  }
+};
+constexpr Widths kLatin80 = {30, 0, 17, 21};
+constexpr Widths kGreek80 = {19, 14, 13, 21};
+constexpr Widths kLatin120 = {30, 0, 17, 61};
+constexpr Widths kGreek120 = {30, 17, 17, 43};
+constexpr Widths kLatinWhole = {35, 0, 17, 69};
+constexpr Widths kGreekWhole = {35, 17, 17, 69};
+
+// The box's row for one run between the frame's sides, as the data files give it; the
+// Greek word's Cells hold the stand-in character (the letters are checked with
+// expect_greek_letters).
+std::string expected_row(const test_support::TaggedRun& run, const Widths& w = kLatin80) {
   const auto& entry = greek_lexicon().at(run.number);
-  const std::size_t letters = std::min(code_points(entry[1]).size(), kGreekWidth);
-  return "\xb3 " + padded(run.text, 19) + " " + padded("G" + std::to_string(run.number), 5) + " " +
-         std::string(letters, '\0') + std::string(kGreekWidth - letters, ' ') + " " + padded(entry[2], 13) + " " +
-         padded(cut_gloss(entry[4], 21), 21) + " \xb3";
+  std::string greek;
+  if (w.greek != 0) {
+    const std::size_t letters = code_points(entry[1]).size();
+    greek = letters <= w.greek ? std::string(letters, '\0') + std::string(w.greek - letters, ' ')
+                               : std::string(w.greek - 3, '\0') + "...";
+    greek += " ";
+  }
+  return "\xb3 " + padded(cut_at_word(run.text, w.words), w.words) + " " +
+         padded("G" + std::to_string(run.number), 5) + " " + greek +
+         padded(cut_at_word(entry[2], w.transliteration), w.transliteration) + " " +
+         padded(cut_at_word(entry[4], w.gloss), w.gloss) + " \xb3";
 }
-// The Greek word of the run's number, letter for letter, from the row's Greek column.
-void expect_greek_letters(const screen::Grid& grid, int row, const test_support::TaggedRun& run) {
+std::string expected_greek_row(const test_support::TaggedRun& run) { return expected_row(run, kGreek80); }
+
+// The Greek word of the run's number, letter for letter, from the row's Greek column (as
+// many letters as stand before the dots of a cut word).
+void expect_greek_letters(const screen::Grid& grid, int row, const test_support::TaggedRun& run,
+                          const Widths& w = kGreek80) {
   const std::u32string greek = code_points(greek_lexicon().at(run.number)[1]);
-  for (std::size_t k = 0; k < kGreekWidth; ++k) {
-    const int index = (row - 1) * grid.size.columns + kGreekColumn - 1 + static_cast<int>(k);
-    const char32_t want = k < greek.size() ? greek[k] : 0;
+  const std::size_t shown = greek.size() <= w.greek ? greek.size() : w.greek - 3;
+  for (std::size_t k = 0; k < w.greek; ++k) {
+    const int index =
+        (row - 1) * grid.size.columns + static_cast<int>(w.greek_column()) - 1 + static_cast<int>(k);
+    const char32_t want = k < shown ? greek[k] : 0;
     EXPECT_EQ(static_cast<char32_t>(grid.wide_at(index)), want) << "row " << row << ", letter " << k;
   }
 }
@@ -420,6 +444,149 @@ TEST(StrongsBox, LongGlossesAreCutAtAWord) {
     }
   }
   EXPECT_GT(cut, 0) << "no gloss of John 21 is longer than its room";
+}
+
+// The first verse where number stands.
+std::string first_verse_of(int number) {
+  for (const auto& verse : tagged_verses()) {
+    for (const auto& run : verse.runs)
+      if (run.number == number) return verse.reference;
+  }
+  return "";
+}
+
+// Every row of the box of reference, from its top and from its end, on a terminal of the
+// size given, is the run's row in the widths given, beside the picture beneath; Esc leaves
+// the screen as it was.
+void expect_box_rows(const std::string& reference, screen::GridSize size, bool greek_letters, const Widths& w) {
+  SCOPED_TRACE(reference);
+  const auto& runs = tagged_verses()[static_cast<std::size_t>(verse_of(reference))].runs;
+  const auto shown = static_cast<std::size_t>(size.rows - 3);
+  const screen::Grid beneath = run_program(pick(reference), "ram", size, greek_letters);
+  for (const char* keys : {"", "{End}"}) {
+    const screen::Grid grid = run_program(pick(reference) + "G" + keys, "ram", size, greek_letters);
+    const std::size_t top = keys[0] == '\0' || runs.size() <= shown ? 0 : runs.size() - shown;
+    for (int row = 2; row < size.rows - 1 && top + static_cast<std::size_t>(row - 2) < runs.size(); ++row) {
+      const auto& run = runs[top + static_cast<std::size_t>(row - 2)];
+      EXPECT_EQ(grid_text(grid, row, 1, static_cast<int>(w.right())), expected_row(run, w)) << row;
+      if (w.greek != 0) expect_greek_letters(grid, row, run, w);
+      const int after = static_cast<int>(w.right()) + 1;
+      EXPECT_EQ(grid_text(grid, row, after, size.columns - after + 1),
+                grid_text(beneath, row, after, size.columns - after + 1))
+          << "row " << row << ": not the picture beneath right of the box";
+    }
+  }
+  EXPECT_TRUE(run_program(pick(reference) + "G{End}{Esc}", "ram", size, greek_letters) == beneath);
+}
+
+// The verses whose fields are the longest: runs of 21 and 35 letters (LUK 19:15, 21:16),
+// the longest Greek word and transliteration (G4878 in LUK 10:40), the longest gloss (G1097).
+std::vector<std::string> verses_with_long_fields() {
+  return {"LUK 19:15", "LUK 21:16", "LUK 10:40", first_verse_of(1097), "JOH 21:15"};
+}
+
+// In the 80-column box an English run, a Greek word or a transliteration longer than its
+// room is cut at a word and ends with "...", as a gloss is, with Greek letters or without.
+TEST(StrongsBox, LongFieldsAreCutAtAWordWithDots) {
+  for (const bool greek : {false, true}) {
+    SCOPED_TRACE(greek ? "Greek letters" : "no Greek letters");
+    for (const std::string& reference : verses_with_long_fields()) {
+      expect_box_rows(reference, {25, 80}, greek, greek ? kGreek80 : kLatin80);
+    }
+  }
+  // The fixtures show the cuts: the run of LUK 19:15 that G1281 tags is longer than the 19
+  // columns beside Greek letters, that of G2289 in LUK 21:16 longer than 30, and G4878's
+  // Greek word longer than 14 letters.
+  auto run_of = [](const char* reference, int number) {
+    for (const auto& run : tagged_verses()[static_cast<std::size_t>(verse_of(reference))].runs)
+      if (run.number == number) return run;
+    ADD_FAILURE() << reference << " has no G" << number;
+    return test_support::TaggedRun{};
+  };
+  EXPECT_GT(run_of("LUK 19:15", 1281).text.size(), kGreek80.words);
+  EXPECT_GT(run_of("LUK 21:16", 2289).text.size(), kLatin80.words);
+  EXPECT_GT(code_points(greek_lexicon().at(4878)[1]).size(), kGreek80.greek);
+  // The rule itself, on the runs of every verse of LUK 19 beside Greek letters: what stands
+  // before the dots is the run's beginning, ended where a word ends.
+  int cut = 0;
+  for (int verse = verse_of("LUK 19:1"); verse <= verse_of("LUK 19:48"); ++verse) {
+    const auto& runs = tagged_verses()[static_cast<std::size_t>(verse)].runs;
+    if (runs.empty()) continue;
+    const screen::Grid grid =
+        run_program(pick(tagged_verses()[static_cast<std::size_t>(verse)].reference) + "G", "ram", {}, true);
+    for (int row = 2; row <= 23 && static_cast<std::size_t>(row - 2) < runs.size(); ++row) {
+      const std::string& text = runs[static_cast<std::size_t>(row - 2)].text;
+      const std::string shown = row_text(grid, row).substr(2, 19);
+      if (text.size() <= 19) {
+        EXPECT_EQ(shown, padded(text, 19));
+        continue;
+      }
+      ++cut;
+      const std::size_t dots = shown.find("...");
+      ASSERT_NE(dots, std::string::npos) << shown;
+      EXPECT_EQ(shown.substr(dots + 3), std::string(19 - dots - 3, ' ')) << shown;
+      const std::string head = shown.substr(0, dots);
+      EXPECT_EQ(text.compare(0, head.size(), head), 0) << shown << " of " << text;
+      const char next = text[head.size()];
+      EXPECT_TRUE(next == ' ' || next == ',' || next == ';') << shown << " of " << text;
+    }
+  }
+  EXPECT_GT(cut, 0) << "no run of LUK 19 is longer than its room";
+}
+
+// A wider terminal gives the box more columns, the fields growing to their longest: at 120
+// columns the English runs have 30 and the Greek fields are whole, and from 133 columns (151
+// with Greek letters) nothing is cut; the box grows no further.
+TEST(StrongsBox, AWiderTerminalWidensTheBox) {
+  struct Case {
+    screen::GridSize size;
+    bool greek;
+    Widths widths;
+  };
+  const Case cases[] = {
+      {{25, 100}, false, {30, 0, 17, 41}},  {{25, 100}, true, {30, 17, 17, 23}},
+      {{25, 120}, false, kLatin120},        {{25, 120}, true, kGreek120},
+      {{30, 133}, false, kLatinWhole},      {{25, 150}, true, {34, 17, 17, 69}},
+      {{25, 151}, true, kGreekWhole},       {{40, 200}, false, kLatinWhole},
+      {{40, 200}, true, kGreekWhole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.columns) + (c.greek ? " columns, Greek letters" : " columns"));
+    EXPECT_LE(c.widths.right(), static_cast<std::size_t>(c.size.columns));
+    for (const std::string& reference : verses_with_long_fields()) expect_box_rows(reference, c.size, c.greek, c.widths);
+  }
+  // Where every field is whole no row of these verses has dots.
+  for (const std::string& reference : verses_with_long_fields()) {
+    const screen::Grid grid = run_program(pick(reference) + "G", "ram", {40, 200}, true);
+    for (int row = 2; row < 39; ++row) {
+      EXPECT_EQ(grid_text(grid, row, 1, 200).find("..."), std::string::npos) << reference << " row " << row;
+    }
+  }
+}
+
+// A new size while the box is up with Greek letters: the box of the new width, with the
+// same run chosen and in view, as the box opened at that size gives it.
+TEST(StrongsBox, ANewWidthLaysTheGreekBoxOutAgain) {
+  struct Case {
+    std::string before, to, after;
+    screen::GridSize from, to_size;
+  };
+  const std::string joh8 = pick("JOH 8:44") + "G";
+  const Case cases[] = {
+      {joh8 + repeated("{Down}", 30), "{151x24}", "", {25, 80}, {25, 151}},
+      {joh8 + "{End}", "{80x24}", "{Up}", {40, 151}, {25, 80}},
+      {joh8 + repeated("{Down}", 12), "{120x25}", "{Down}", {60, 200}, {25, 120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before + c.to + c.after);
+    const screen::Grid resized = run_program(c.before + c.to + c.after, "ram", c.from, true);
+    ASSERT_EQ(resized.size, c.to_size);
+    EXPECT_TRUE(resized == run_program(c.before + c.after, "ram", c.to_size, true)) << "not the box the new size opens";
+    EXPECT_NE(chosen_row(resized, c.to_size.rows - 2), 0) << "no row chosen in view";
+    EXPECT_TRUE(run_program(c.before + c.to + c.after + "{Esc}", "ram", c.from, true) ==
+                run_program(c.before.substr(0, c.before.rfind('G')), "ram", c.to_size, true))
+        << "Esc: not the picture of the new size";
+  }
 }
 
 }  // namespace
