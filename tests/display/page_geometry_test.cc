@@ -723,3 +723,49 @@ TEST_F(WindowSizeTest, TheGreekBoxFitsANarrowWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shrunk below 80 x 24 in each view, the page is drawn again from its first verse for the
+// smaller window; below 40 x 12 and back, and back at 80 x 25, today's screen Cell for Cell.
+// Picking and the reading view keep their verse across the shrinking.
+TEST_F(WindowSizeTest, ResizesAcrossEightyByTwentyFourInEachView) {
+  constexpr GridSize kLeast{13, 40};   // the grid of a 40 x 12 window
+  struct Case {
+    const char* keys;
+    const char* word;
+    Page (*layout)(GridSize, const std::string&, int);
+  };
+  const Case cases[] = {
+      {"love{Enter}", "love", full_text_page},
+      {"love{Enter}{PgDn}", "love", full_text_page},
+      {"love{Enter}{Alt-B}", "love", brief_text_page},
+      {"heaven{Enter}{Alt-R}", "heaven", references_page},
+  };
+  for (const Case& c : cases) {
+    const std::string keys = c.keys;
+    SCOPED_TRACE(keys);
+    const Seen small = run(kSmall, keys);
+    const int first = display::page_start;
+    expect_rows(run(kSmall, keys + "{40x12}"), c.layout(kLeast, c.word, first), "shrunk to 40 x 12");
+    EXPECT_EQ(display::page_start, first);
+    EXPECT_TRUE(run(kSmall, keys + "{40x12}{80x25}").grid == small.grid) << "back at 80 x 25";
+    EXPECT_TRUE(run(kSmall, keys + "{40x12}{30x10}{80x25}").grid == small.grid) << "below 40 x 12, then back";
+  }
+  // Picking on the second hit, shrunk: the cursor on the same verse at the new size.
+  const int second = hits_of("love")[1];
+  const Seen picking = run(kSmall, "love{Enter}{Down}{Down}{40x12}", "{Esc}");
+  const Page page = page_showing(full_text_page, kLeast, "love", second);
+  const std::size_t entry = entry_of(page, second);
+  ASSERT_LT(entry, page.verses.size());
+  EXPECT_EQ(picking.cursor_row, page.verse_rows[entry]);
+  EXPECT_EQ(picking.cursor_column, page.verse_columns[entry]);
+  // The reading view of it, shrunk: the same top verse, laid out for 40 x 12.
+  const Seen reading = run(kSmall, "love{Enter}{Down}{Down}{Enter}{40x12}", "{Esc}{Esc}");
+  const Page expected = reading_page(kLeast, "love", second);
+  const std::vector<std::string> rows = rows_of(reading);
+  ASSERT_EQ(rows.size(), expected.rows.size());
+  for (std::size_t r = 2; r < rows.size(); ++r) EXPECT_EQ(rows[r], expected.rows[r]) << "reading view, row " << r + 1;
+}
+
+}  // namespace
