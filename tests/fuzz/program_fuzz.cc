@@ -28,11 +28,11 @@ constexpr std::size_t kMaxKeys = 2048;
 constexpr int kSettingsBytes = 17;
 constexpr std::uint8_t kResizeByte = 255;
 
-// True when text is verse as the reader of t gives it, marks left out; false too when t
-// was never read in this run (no block can come from it then).
+// True when text is verse as the reader of t gives it, marks left out. The program lets
+// go of a text's files as it ends, so they are read again here.
 bool is_verse_of(store::Text& t, int verse, const std::string& text) {
-  if (t.text_file.bytes == nullptr || t.index_file.bytes == nullptr) return false;
   store::use_text(t);
+  if (t.text_file.bytes == nullptr || t.index_file.bytes == nullptr) fuzz_support::use_real_data_files();
   const int length = store::decode_verse(verse);
   return text == std::string(store::verse_text.data(), static_cast<std::size_t>(length));
 }
