@@ -27,8 +27,32 @@ expect_screen() {
   if wait_for "$2"; then pass; else fail "$1: /$2/ not shown"; show_screen; fi
 }
 keys() { tmux_ send-keys -t e2e "$@"; }
-# Esc and then a letter soon after is Alt with that letter: Esc waits out the Escape delay.
-escape() { keys Escape; sleep 0.4; }
+# gone NAME PATTERN: passes once the screen no longer shows the pattern (up to 10 s).
+gone() {
+  for _ in $(seq 1 100); do
+    screen_text | grep -qE -- "$2" || { pass; return 0; }
+    sleep 0.1
+  done
+  fail "$1: /$2/ still shown"; show_screen
+  return 1
+}
+# Esc, then a wait until what it closes is gone: Esc and a key soon after it read together
+# are Alt with that key, so the next key goes only once the program has taken the Esc, and
+# the screen is read only once it has drawn what the Esc leaves. The box shows "Esc: close"
+# in its frame, picking "Hit <ESC> to exit" on row 1.
+escape() { keys Escape; gone "Esc $1" "$2"; }
+close_box() { escape "closes the box" 'Esc: close'; }
+leave_picking() { escape "leaves picking" '^Hit <ESC> to exit'; }
+# Down on a page: picking begins, its first verse chosen.
+start_picking() { keys Down; expect_screen "picking $1" '^Hit <ESC> to exit'; }
+# same_screen_as NAME TEXT: passes once the screen is the text (up to 10 s).
+same_screen_as() {
+  for _ in $(seq 1 100); do
+    [ "$(screen_text)" = "$2" ] && { pass; return; }
+    sleep 0.1
+  done
+  fail "$1"; show_screen
+}
 # Waits until row 3, the first of the page, begins with the reference.
 expect_first_verse() {
   for _ in $(seq 1 100); do
@@ -83,7 +107,7 @@ expect_screen "start" 'MAT 1:1 +JOH 21:25'
 # --- JOH 21:15: the box, Jesus' question and Peter's answer
 keys -l '[JOH 21:15]'; keys Enter
 expect_first_verse "JOH 21:15 on the page" 'JOH 21:15'
-keys Down
+start_picking "JOH 21:15"
 settle
 page=$(screen_text)
 keys G
@@ -93,19 +117,18 @@ expect_screen "Peter answers with G5368, φιλέω" '│ love +G5368 +φιλέ�
 expect_screen "the box's keys, and its rows of the verse's 27" 'Esc: close ═+ 1-22 of 27 ══'
 
 # Esc: the page as it was.
-escape
-settle
-if [ "$(screen_text)" = "$page" ]; then pass; else fail "Esc did not leave the page as it was"; show_screen; fi
+close_box
+same_screen_as "Esc did not leave the page as it was" "$page"
 
 # --- JOH 21:17: Jesus asks with G5368 too
-escape
+leave_picking
 keys -l '[JOH 21:17]'; keys Enter
 expect_first_verse "JOH 21:17 on the page" 'JOH 21:17'
 keys Down g
 expect_screen "the box of JOH 21:17" '═ Greek of JOH 21:17 ═'
 expect_screen "in JOH 21:17 Jesus asks with G5368" '│ lovest thou +G5368 +φιλέω +phileo '
-escape
-escape
+close_box
+leave_picking
 
 # --- back to JOH 21:15, down to Peter's love, Enter
 keys -l '[JOH 21:15]'; keys Enter
@@ -122,8 +145,8 @@ first=$(grep -m1 -E '\]G5368\b' "$tagged" | cut -f1)
 verses=$(grep -cE '\]G5368\b' "$tagged")
 check "G5368 stands in several verses" test "$verses" -gt 10
 expect_first_verse "the first verse of G5368 heads the page" "$first"
+gone "no box is left on the page" 'Esc: close'
 settle
-check "no box is left on the page" bash -c '! grep -qF "Esc: close" <<<"$1"' _ "$(screen_text)"
 expected=$(grep -m1 -E '\]G5368\b' "$tagged" | grep -oE '\[[^]]*\]G5368\b' | sed 's/^\[//; s/\]G5368$//' |
   tr 'A-Z ' 'a-z\n')
 shown=$(marked_words 3)
@@ -131,15 +154,19 @@ if [ "$shown" = "$expected" ]; then pass; else
   fail "marks of $first: '$(echo $shown)', the tagged text has '$(echo $expected)'"; show_screen
 fi
 
-# Every verse where G5368 stands, page by page with PgDn, and no other.
+# Every verse where G5368 stands, page by page with PgDn, and no other. After each PgDn,
+# Down begins picking and Esc leaves it: once picking shows, the PgDn before it has been
+# taken and its page drawn, however slow the machine, and a page that PgDn left as it was
+# is the last.
 shown_verses=""
 page_text=""
 for _ in $(seq 1 20); do
-  settle
-  now=$(screen_text)
+  start_picking "on a page of G5368"
+  now=$(sed -n '3,24p' <<<"$(screen_text)")
+  leave_picking
   [ "$now" = "$page_text" ] && break
   page_text=$now
-  shown_verses+=$(sed -n '3,24p' <<<"$now" | grep -oE '^(MAT|MAR|LUK|JOH) [0-9]+:[0-9]+')$'\n'
+  shown_verses+=$(grep -oE '^(MAT|MAR|LUK|JOH) [0-9]+:[0-9]+' <<<"$now")$'\n'
   keys NPage
 done
 listed=$(grep -oE '^(MAT|MAR|LUK|JOH) [0-9]+:[0-9]+' <<<"$shown_verses" | sort -u)
@@ -162,9 +189,8 @@ expect_screen "the box in the C locale" ' Greek of JOH 21:15 '
 expect_screen "G25 by its transliteration" ' lovest thou {20}G25   agapao {12}to love '
 expect_screen "G5368 by its transliteration" ' love {27}G5368 phileo {12}to be a friend to '
 check "no Greek letters in the C locale" bash -c '! grep -qP "[\x{0370}-\x{03FF}\x{1F00}-\x{1FFF}]" <<<"$1"' _ "$(screen_text)"
-escape
-escape
-escape
+close_box
+leave_picking
 keys M-e
 expect_screen "Alt-E ends the program in the C locale" 'EXIT=2$'
 
