@@ -222,9 +222,13 @@ settle
 keys M-f Down
 wait_for '^Hit <ESC> to exit' || fail "picking did not start"
 resize_to 120 40
-wait_for "^.{12}[^ ]" && settle
+# The page at the new size reaches row 39; until it is drawn the old page is on the screen,
+# which also has text from column 13, so wait for row 39 itself.
+row_39_filled() { row_of 39 | grep -qE '^.{12}[^ ]'; }
+for _ in $(seq 1 100); do row_39_filled && break; sleep 0.1; done
+settle
 row_of 1 | grep -q '^Hit <ESC> to exit' || fail "the picking prompt is gone after the resize"
-row_of 39 | grep -qE '^.{12}[^ ]' || fail "Full text does not reach row 39 while picking at 120 x 40"
+row_39_filled || fail "Full text does not reach row 39 while picking at 120 x 40"
 [ -z "$(row_of 40 | tr -d ' ')" ] || fail "row 40 is not blank"
 keys Escape M-e
 wait_for 'EXIT=2$' || fail "exit status after the resize run is not 2"
