@@ -78,8 +78,12 @@ with tempfile.TemporaryDirectory() as folder:
                 best[answering] = took
             run.close()
     # Within 20 ms, or 20 ms after the answering terminal's where the machine is so busy that
-    # even that start takes longer.
-    if False in best and True in best and best[False] > max(0.020, best[True] + 0.020):
+    # even that start takes longer. A sanitized build starts several times slower, so it gets
+    # 60 ms: still well short of the 100 ms a start that waited for the answer would take.
+    with open(binary, "rb") as program:
+        sanitized = b"__asan_init" in program.read()
+    bound = 0.060 if sanitized else 0.020
+    if False in best and True in best and best[False] > max(bound, best[True] + bound):
         failures.append(f"a terminal that never answers: the first screen came after {best[False] * 1000:.1f} ms, "
                         f"{best[True] * 1000:.1f} ms with one that answers")
 
