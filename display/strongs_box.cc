@@ -13,6 +13,7 @@
 #include "store/decoder.h"
 #include "store/reference.h"
 #include "store/strongs.h"
+#include "store/text.h"
 
 namespace display {
 namespace {
@@ -208,7 +209,9 @@ void draw_frame_texts(int verse, const BoxPlace& place, int right) {
   std::array<char, store::kReferenceBuffer> reference{};
   store::format_reference(verse, reference.data());
   std::array<char, 40> title{};
-  std::snprintf(title.data(), title.size(), " Greek of %s ", reference.data());
+  // Read from the KJV's verse, which the title says while another text is on the page.
+  const char* whose = store::is_current(store::kjv_text) ? "" : " (KJV)";
+  std::snprintf(title.data(), title.size(), " Greek of %s%s ", reference.data(), whose);
   screen::write_text(title.data(), 1, kLeft + 2, kBoxForeground, kBoxBackground);
   std::array<char, 48> keys{};
   std::snprintf(keys.data(), keys.size(), "%s", " Up, Down  Enter: its verses  Esc: close ");
@@ -311,12 +314,21 @@ void show_no_numbers() {
   screen::end_picture(before);
 }
 
-}  // namespace
-
-int show_strongs_box(int verse, screen::ResizeHandler draw_beneath) {
+// The Strong's numbers tag the King James words, so the box reads the KJV's verse whichever
+// text the page shows; the page's text is current again before anything is drawn.
+void read_tagged_runs(int verse) {
+  store::Text& page_text = *store::current::text;
+  store::use_text(store::kjv_text);
   rows.length = store::decode_verse_into(verse, store::kNoMarks, rows.text.data(), static_cast<int>(rows.text.size()));
   rows.count = store::tagged_text_ranges(verse, rows.text.data(), rows.length, rows.ranges.data(),
                                          static_cast<int>(rows.ranges.size()));
+  store::use_text(page_text);
+}
+
+}  // namespace
+
+int show_strongs_box(int verse, screen::ResizeHandler draw_beneath) {
+  read_tagged_runs(verse);
   if (rows.count == 0) {
     show_no_numbers();
     return 0;

@@ -222,6 +222,21 @@ TEST(StrongsBox, EnterRunsTheQueryOfTheChosenNumberAsIfTyped) {
   EXPECT_EQ(row_text(typed, 3).substr(0, first.size() + 1), first + " ");
 }
 
+TEST(StrongsBox, WithTheWebOnThePageTheBoxShowsTheKjvVersesNumbers) {
+  // Strong's numbers tag the KJV's words: the box of a verse read in the WEB is the KJV's,
+  // and says so; the page beneath stays the WEB's.
+  const screen::Grid kjv = run_program(pick("MAT 5:43") + "G");
+  const screen::Grid web = run_program("{Alt-W}" + pick("MAT 5:43") + "G");
+  EXPECT_EQ(grid_text(web, 1, 3, 26), " Greek of MAT 5:43 (KJV) \xcd");
+  EXPECT_EQ(grid_text(kjv, 1, 3, 20), " Greek of MAT 5:43 \xcd");
+  const auto& runs = tagged_verses()[static_cast<std::size_t>(verse_of("MAT 5:43"))].runs;
+  ASSERT_FALSE(runs.empty());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(row_text(web, 2 + static_cast<int>(i)), expected_row(runs[i])) << "row " << i;
+    EXPECT_EQ(row_text(web, 2 + static_cast<int>(i)), row_text(kjv, 2 + static_cast<int>(i))) << "row " << i;
+  }
+}
+
 TEST(StrongsBox, EscLeavesTheScreenAsItWas) {
   for (const std::string& before : {pick("JOH 3:16"), pick("JOH 3:16") + "{Enter}", std::string("love{Enter}{Down}{Down}")}) {
     const screen::Grid kept = run_program(before);
