@@ -19,4 +19,19 @@ sub kjv_normalise {
   return $t;
 }
 
+# The committed verses of data/kjv-gospels.txt: a reference to its text, and the
+# references in the file's order.
+sub read_kjv_verses {
+  my ($verses) = @_;
+  open(my $in, "<", $verses) or die "cannot read $verses\n";
+  my (%text, @order);
+  while (<$in>) {
+    chomp;
+    my ($ref, $t) = split /\t/, $_, 2;
+    $text{$ref} = $t;
+    push @order, $ref;
+  }
+  return (\%text, \@order);
+}
+
 1;

@@ -14,14 +14,9 @@ out=${1:-"$tools/../data/kjv-speech.txt"}
 diatheke -b engKJV2006eb -f internal -o w -k "Matthew 1:1-John 21:25" | perl -CSD -I"$tools" -e '
   require "kjv_normalise.pl";
   my ($verses) = @ARGV;
-  open(my $in, "<", $verses) or die "cannot read $verses\n";
-  my (%text, @order);
-  while (<$in>) {
-    chomp;
-    my ($ref, $t) = split /\t/, $_, 2;
-    $text{$ref} = $t;
-    push @order, $ref;
-  }
+  my ($text_of, $order_of) = read_kjv_verses($verses);
+  my %text = %$text_of;
+  my @order = @$order_of;
   my %seen;
   my ($quotes, $added) = (0, 0);
   while (<STDIN>) {

@@ -13,14 +13,9 @@ out=${1:-"$tools/../data/kjv-strongs.txt"}
 diatheke -b engKJV2006eb -f osis -o n -k "Matthew 1:1-John 21:25" | perl -CSD -I"$tools" -e '
   require "kjv_normalise.pl";
   my ($verses) = @ARGV;
-  open(my $in, "<", $verses) or die "cannot read $verses\n";
-  my (%text, @order);
-  while (<$in>) {
-    chomp;
-    my ($ref, $t) = split /\t/, $_, 2;
-    $text{$ref} = $t;
-    push @order, $ref;
-  }
+  my ($text_of, $order_of) = read_kjv_verses($verses);
+  my %text = %$text_of;
+  my @order = @$order_of;
   my %seen;
   while (<STDIN>) {
     next unless /^(Matthew|Mark|Luke|John) (\d+):(\d+): ?(.*)$/;
