@@ -84,10 +84,7 @@ struct PaintState {
   Fold fold = Fold::kAll;
   bool utf8 = true;
   std::array<bool, 256> pair_ready{};
-  Grid shown{};
-  // The Cells shown in italics (screen/italics.h), a bit each, beside shown.
-  std::array<std::uint64_t, (kMaxRows * kMaxColumns + 63) / 64> shown_italic{};
-  bool shown_valid = false;
+  bool shown_valid = false;   // shown holds what the terminal shows
   // How the terminal shows an italic Cell: in italics (sitm), else dim, else in the other
   // intensity of its colour.
   bool has_italics = false;
@@ -103,6 +100,16 @@ struct PaintState {
 };
 
 PaintState state;
+
+// What ncurses was last given, kept apart from the state above so that a new start resets
+// the state without clearing (and so touching) half a megabyte: shown_valid says whether
+// it counts.
+struct Shown {
+  Grid cells;
+  // The Cells shown in italics (screen/italics.h), a bit each, beside cells.
+  std::array<std::uint64_t, (kMaxRows * kMaxColumns + 63) / 64> italic;
+};
+Shown shown;
 
 int colour_number(int dos_colour) {
   switch (state.palette) {
@@ -214,12 +221,12 @@ bool capability_present(const char* name) {
 }
 
 bool shown_italic(int index) {
-  return ((state.shown_italic[static_cast<std::size_t>(index) / 64] >> (index % 64)) & 1U) != 0;
+  return ((shown.italic[static_cast<std::size_t>(index) / 64] >> (index % 64)) & 1U) != 0;
 }
 
 void note_shown_italic(int index, bool italic) {
   const std::uint64_t bit = std::uint64_t{1} << (index % 64);
-  auto& word = state.shown_italic[static_cast<std::size_t>(index) / 64];
+  auto& word = shown.italic[static_cast<std::size_t>(index) / 64];
   word = italic ? (word | bit) : (word & ~bit);
 }
 
@@ -234,10 +241,10 @@ void put_cell(int row, int column, Cell cell, WideCharacter wide, bool italic) {
   std::array<wchar_t, 2> text{};
   glyph_of(static_cast<std::uint8_t>(cell & 0xFF), text, look);
   if (wide != 0 && state.utf8) text[0] = static_cast<wchar_t>(wide);
-  cchar_t shown{};
-  setcchar(&shown, text.data(), look, 0, &pair);
+  cchar_t shown_cell{};
+  setcchar(&shown_cell, text.data(), look, 0, &pair);
   // The bottom-right Cell reports an error because the cursor cannot move past it; it is drawn.
-  mvwadd_wch(stdscr, row, column, &shown);
+  mvwadd_wch(stdscr, row, column, &shown_cell);
 }
 
 // xterm's cvvis sets its mode 12 (blinking), screen's resets its mode 34 (normal cursor,
@@ -344,7 +351,7 @@ int paint_colour_rgb(int dos_colour) {
 void paint_grid(const Grid& cells, int row, int column, bool cursor_visible, const char* extra,
                 std::size_t extra_length) {
   const GridSize size = cells.size;
-  if (!(size == state.shown.size)) state.shown_valid = false;
+  if (!(size == shown.cells.size)) state.shown_valid = false;
   // Below kRows rows the grid has one row more than the terminal; that last row, which no
   // screen writes, is not shown.
   const int rows = size.rows < LINES ? size.rows : LINES;
@@ -361,14 +368,14 @@ void paint_grid(const Grid& cells, int row, int column, bool cursor_visible, con
       const int i = first + c;
       const WideCharacter wide = cells.wide_at(i);
       const bool italic = is_italic(cells, i);
-      if (!state.shown_valid || cells[i] != state.shown[i] || wide != state.shown.wide_at(i) ||
+      if (!state.shown_valid || cells[i] != shown.cells[i] || wide != shown.cells.wide_at(i) ||
           italic != shown_italic(i)) {
         put_cell(r, c, cells[i], wide, italic);
       }
       note_shown_italic(i, italic);
     }
   }
-  state.shown.copy_from(cells);
+  shown.cells.copy_from(cells);
   state.shown_valid = true;
   set_cursor_mode(cursor_visible);
   wmove(stdscr, (row <= LINES ? row : LINES) - 1, column - 1);
