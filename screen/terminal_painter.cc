@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -80,13 +81,25 @@ int utf8_of(char32_t code, char* out) {
 
 constexpr std::size_t kOutBytes = 256 * 1024;
 
+// A colour capability's sequences, each formatted once however many looks show it (16
+// colours among 512 looks): the looks hold an index into them, so that preparing touches a
+// few kilobytes, not the room for a sequence per look.
+struct ColourSequences {
+  static constexpr std::size_t kRoom = 32;
+  std::array<int, kRoom> numbers{};
+  std::array<Bytes, kRoom> sequences{};
+  std::array<Bytes, kRoom> parameters{};   // of ESC [ ... m, for sgr_in_one
+  std::array<std::uint8_t, 512> of_look{};
+  int count = 0;
+};
+
 struct PainterState {
   bool ready = false;
   int fd = -1;
   Looks looks{};
-  // Per attribute: the colour sequences of its look (empty for a default colour).
-  std::array<Bytes, 512> foreground{};
-  std::array<Bytes, 512> background{};
+  // The colour sequences of the looks (none for a default colour).
+  ColourSequences foreground{};
+  ColourSequences background{};
   Bytes reset, bold, reverse, underline, italic, dim, default_colours;
   Bytes hide, normal, very_visible, erase_line;
   bool csi_motion = false;    // cup, cuf and cub are \E[r;cH, \E[nC and \E[nD
@@ -100,8 +113,6 @@ struct PainterState {
   // never changes the character set.
   bool sgr_in_one = false;
   std::array<Bytes, 5> flag_parameters{};   // by kLook* bit
-  std::array<Bytes, 512> foreground_parameters{};
-  std::array<Bytes, 512> background_parameters{};
 
   // What the terminal shows: the Cells, and which of them in italics, a bit each.
   Grid shown{};
@@ -119,6 +130,13 @@ struct PainterState {
 };
 
 PainterState painter;
+
+const Bytes& sequence_of(const ColourSequences& colours, int attribute) {
+  return colours.sequences[colours.of_look[static_cast<std::size_t>(attribute)]];
+}
+const Bytes& parameters_of(const ColourSequences& colours, int attribute) {
+  return colours.parameters[colours.of_look[static_cast<std::size_t>(attribute)]];
+}
 
 void write_all(const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -211,8 +229,8 @@ Bytes whole_look(int attribute) {
   const Look& look = painter.looks[static_cast<std::size_t>(attribute)];
   Bytes bytes = painter.reset;
   add_flags(bytes, look.flags);
-  if (look.foreground >= 0) append(bytes, painter.foreground[static_cast<std::size_t>(attribute)]);
-  if (look.background >= 0) append(bytes, painter.background[static_cast<std::size_t>(attribute)]);
+  if (look.foreground >= 0) append(bytes, sequence_of(painter.foreground, attribute));
+  if (look.background >= 0) append(bytes, sequence_of(painter.background, attribute));
   return bytes;
 }
 
@@ -228,12 +246,12 @@ bool change_of_look(int attribute, Bytes& bytes) {
   if ((foreground && to.foreground < 0) || (background && to.background < 0)) {
     if (painter.default_colours.length == 0) return false;
     append(bytes, painter.default_colours);   // both back to the defaults
-    if (to.foreground >= 0) append(bytes, painter.foreground[static_cast<std::size_t>(attribute)]);
-    if (to.background >= 0) append(bytes, painter.background[static_cast<std::size_t>(attribute)]);
+    if (to.foreground >= 0) append(bytes, sequence_of(painter.foreground, attribute));
+    if (to.background >= 0) append(bytes, sequence_of(painter.background, attribute));
     return true;
   }
-  if (foreground) append(bytes, painter.foreground[static_cast<std::size_t>(attribute)]);
-  if (background) append(bytes, painter.background[static_cast<std::size_t>(attribute)]);
+  if (foreground) append(bytes, sequence_of(painter.foreground, attribute));
+  if (background) append(bytes, sequence_of(painter.background, attribute));
   return true;
 }
 
@@ -280,12 +298,11 @@ void put_sgr(const Bytes& parameters) {
 // the whole look, each as one sequence.
 void set_look_in_one(int attribute) {
   const Look& to = painter.looks[static_cast<std::size_t>(attribute)];
-  const auto a = static_cast<std::size_t>(attribute);
   Bytes whole;
   add_parameter(whole, "0");
   add_flag_parameters(whole, to.flags);
-  if (to.foreground >= 0) add_parameter(whole, painter.foreground_parameters[a]);
-  if (to.background >= 0) add_parameter(whole, painter.background_parameters[a]);
+  if (to.foreground >= 0) add_parameter(whole, parameters_of(painter.foreground, attribute));
+  if (to.background >= 0) add_parameter(whole, parameters_of(painter.background, attribute));
   if (whole.length == 1) whole.length = 0;   // ESC [ m
   if (!painter.look_known) {
     put_sgr(whole);
@@ -306,14 +323,14 @@ void set_look_in_one(int attribute) {
   add_flag_parameters(change, on);
   if (from.foreground != to.foreground) {
     if (to.foreground >= 0) {
-      add_parameter(change, painter.foreground_parameters[a]);
+      add_parameter(change, parameters_of(painter.foreground, attribute));
     } else {
       add_parameter(change, "39");
     }
   }
   if (from.background != to.background) {
     if (to.background >= 0) {
-      add_parameter(change, painter.background_parameters[a]);
+      add_parameter(change, parameters_of(painter.background, attribute));
     } else {
       add_parameter(change, "49");
     }
@@ -474,26 +491,42 @@ void set_cursor_mode(int mode) {
   painter.cursor_mode = mode;
 }
 
-// A colour's sequence formatted once, however many attributes show it (16 colours among
-// 512 looks).
-struct ColourSequences {
-  const char* capability_name;
-  std::array<int, 32> numbers{};
-  std::array<Bytes, 32> sequences{};
-  int count = 0;
-
-  Bytes of(int number) {
-    for (int i = 0; i < count; ++i) {
-      if (numbers[static_cast<std::size_t>(i)] == number) return sequences[static_cast<std::size_t>(i)];
+// The index of colour number's sequence, formatted when first asked; false when the
+// capability cannot format it or there is no room left.
+bool colour_index(ColourSequences& colours, const char* capability_name, int number, std::uint8_t& index) {
+  for (int i = 0; i < colours.count; ++i) {
+    if (colours.numbers[static_cast<std::size_t>(i)] == number) {
+      index = static_cast<std::uint8_t>(i);
+      return true;
     }
-    const Bytes sequence = with_number(capability_name, number);
-    if (count < static_cast<int>(numbers.size())) {
-      numbers[static_cast<std::size_t>(count)] = number;
-      sequences[static_cast<std::size_t>(count++)] = sequence;
-    }
-    return sequence;
   }
-};
+  if (colours.count >= static_cast<int>(ColourSequences::kRoom)) return false;
+  const auto at = static_cast<std::size_t>(colours.count);
+  colours.sequences[at] = with_number(capability_name, number);
+  if (colours.sequences[at].length == 0) return false;
+  colours.numbers[at] = number;
+  index = static_cast<std::uint8_t>(colours.count++);
+  return true;
+}
+
+// Each look's colour (or none, index 0 then unused) as an index into colours.
+bool index_colours(ColourSequences& colours, const char* capability_name, int Look::*colour) {
+  colours.count = 0;
+  for (std::size_t a = 0; a < painter.looks.size(); ++a) {
+    colours.of_look[a] = 0;
+    const int number = painter.looks[a].*colour;
+    if (number >= 0 && !colour_index(colours, capability_name, number, colours.of_look[a])) return false;
+  }
+  return true;
+}
+
+bool colour_parameters(ColourSequences& colours) {
+  for (int i = 0; i < colours.count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (!sgr_parameters(colours.sequences[at], colours.parameters[at])) return false;
+  }
+  return true;
+}
 
 void prepare_sgr_in_one() {
   painter.sgr_in_one = false;
@@ -509,9 +542,8 @@ void prepare_sgr_in_one() {
       // A look that needs a video attribute the terminal lacks stays on the sequences.
       if ((painter.looks[a].flags & (1U << bit)) != 0 && painter.flag_parameters[bit].length == 0) return;
     }
-    if (painter.looks[a].foreground >= 0 && !sgr_parameters(painter.foreground[a], painter.foreground_parameters[a])) return;
-    if (painter.looks[a].background >= 0 && !sgr_parameters(painter.background[a], painter.background_parameters[a])) return;
   }
+  if (!colour_parameters(painter.foreground) || !colour_parameters(painter.background)) return;
   painter.sgr_in_one = true;
 }
 
@@ -545,17 +577,12 @@ bool painter_prepare(const Looks& looks, int output_fd) {
   painter.wraps_early = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   painter.csi_motion = is_form("cup", "\033[%i%p1%d;%p2%dH") && is_form("cuf", "\033[%p1%dC") &&
                        is_form("cub", "\033[%p1%dD");
-  ColourSequences foregrounds{"setaf"};
-  ColourSequences backgrounds{"setab"};
-  for (std::size_t a = 0; a < looks.size(); ++a) {
-    const bool coloured = looks[a].foreground >= 0 || looks[a].background >= 0;
-    if (coloured && painter.reset.length == 0) return false;
-    painter.foreground[a] = looks[a].foreground >= 0 ? foregrounds.of(looks[a].foreground) : Bytes{};
-    painter.background[a] = looks[a].background >= 0 ? backgrounds.of(looks[a].background) : Bytes{};
-    if ((looks[a].foreground >= 0 && painter.foreground[a].length == 0) ||
-        (looks[a].background >= 0 && painter.background[a].length == 0)) {
-      return false;
-    }
+  for (const Look& look : looks) {
+    if ((look.foreground >= 0 || look.background >= 0) && painter.reset.length == 0) return false;
+  }
+  if (!index_colours(painter.foreground, "setaf", &Look::foreground) ||
+      !index_colours(painter.background, "setab", &Look::background)) {
+    return false;
   }
   prepare_sgr_in_one();
   prepare_glyphs();
@@ -580,7 +607,7 @@ void painter_paint(const Grid& cells, int rows, int columns, int row, int column
   if (extra_length > 0) put(extra, extra_length);
   flush();
   painter.shown.copy_from(cells);
-  painter.shown_italic.fill(0);
+  std::fill_n(painter.shown_italic.begin(), (cells.count() + 63) / 64, std::uint64_t{0});
   if (painter.italics_in_grid) {
     for (int i = 0; i < cells.count(); ++i) {
       if (look_of(cells, i) >= kItalicLooks) painter.shown_italic[static_cast<std::size_t>(i) / 64] |= std::uint64_t{1} << (i % 64);
