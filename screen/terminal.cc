@@ -649,7 +649,8 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   }
   if (!curses_load()) return kTerminalNoLibrary;
   errno = 0;
-  const int type_check = check_terminal_type(terminal_type, output_fd);
+  const TypeFacts type_facts = terminal_type_facts(terminal_type, output_fd);
+  const int type_check = check_terminal_type(type_facts);
   const char* type_named = terminal_type != nullptr ? terminal_type : std::getenv("TERM");
   // terminfo finds no entry it cannot open, so a type it knows seems unknown past the limit.
   if (type_check == kTypeUnknown && out_of_descriptors(errno, "the terminfo entry of %s", type_named)) {
@@ -674,7 +675,7 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   // A terminal that says it takes 24-bit colour is drawn through the direct-colour entry of
   // its family, so that its colours are exact without touching a slot of its palette.
   char direct_type[kTypeNameBytes] = {};
-  const char* curses_type = direct_colour_type(terminal_type, output_fd, direct_type) ? direct_type : terminal_type;
+  const char* curses_type = direct_colour_type(terminal_type, type_facts, output_fd, direct_type) ? direct_type : terminal_type;
   const int input_copy = dup(input_fd);
   int error = errno;
   const int output_copy = input_copy >= 0 ? dup(output_fd) : -1;

@@ -26,15 +26,9 @@ bool colorterm_says_direct() {
   return colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
 }
 
-// What terminfo says of a type: whether it places its cursor, its colours, its Tc flag.
-struct TypeFacts {
-  bool known = false;
-  bool places_cursor = false;
-  int colours = 0;
-  bool says_direct = false;
-};
+}  // namespace
 
-TypeFacts facts_of(const char* terminal_type, int output_fd) {
+TypeFacts terminal_type_facts(const char* terminal_type, int output_fd) {
   TERMINAL* kept = cur_term;
   int status = 0;
   TypeFacts facts;
@@ -51,25 +45,22 @@ TypeFacts facts_of(const char* terminal_type, int output_fd) {
   return facts;
 }
 
-}  // namespace
-
-int check_terminal_type(const char* terminal_type, int output_fd) {
-  const TypeFacts facts = facts_of(terminal_type, output_fd);
+int check_terminal_type(const TypeFacts& facts) {
   if (!facts.known) return kTypeUnknown;
   return facts.places_cursor ? kTypeUsable : kTypeNoCursorMotion;
 }
 
-bool direct_colour_type(const char* terminal_type, int output_fd, char (&name)[kTypeNameBytes]) {
+bool direct_colour_type(const char* terminal_type, const TypeFacts& facts, int output_fd,
+                        char (&name)[kTypeNameBytes]) {
   const char* type = terminal_type != nullptr ? terminal_type : std::getenv("TERM");
   if (type == nullptr || *type == '\0') return false;
-  const TypeFacts facts = facts_of(type, output_fd);
   if (!facts.known || facts.colours >= kDirectColours || facts.colours < 8) return false;
   if (!facts.says_direct && !colorterm_says_direct()) return false;
   // The family is the name up to its first '-': xterm-256color, tmux-256color, vte-256color.
   const std::size_t family = std::strcspn(type, "-");
   const int written = std::snprintf(name, sizeof name, "%.*s-direct", static_cast<int>(family), type);
   if (written <= 0 || written >= kTypeNameBytes) return false;
-  const TypeFacts direct = facts_of(name, output_fd);
+  const TypeFacts direct = terminal_type_facts(name, output_fd);
   return direct.known && direct.places_cursor && direct.colours >= kDirectColours;
 }
 
