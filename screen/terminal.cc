@@ -658,7 +658,8 @@ int terminal_open_on(int input_fd, int output_fd, const char* terminal_type) {
   }
   if (type_check == kTypeUnknown) return kTerminalUnknownType;
   if (type_check == kTypeNoCursorMotion) return kTerminalNoCursorMotion;
-  std::setlocale(LC_ALL, "");
+  // The character set alone: every message of the program is in English, strerror's too.
+  std::setlocale(LC_CTYPE, "");
   tcgetattr(input_fd, &shell_modes);
   if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     return out_of_descriptors(errno, "the pipe that wakes the key wait%s", nullptr) ? kTerminalTooManyFiles
