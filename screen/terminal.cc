@@ -183,35 +183,48 @@ void on_file_size_signal(int number, siginfo_t* info, void*) {
   on_fatal_signal(number);
 }
 
-void install_action(int number, const struct sigaction& action) {
-  struct sigaction previous {};
-  sigaction(number, nullptr, &previous);
-  // A signal the caller chose to ignore (nohup, a background job) stays ignored.
-  if (previous.sa_handler == SIG_IGN && number != SIGCONT && number != SIGWINCH) return;
+// Whether the action found for a signal stays: kept, ours is not installed.
+using KeepPrevious = bool (*)(int number, const struct sigaction& previous);
+
+// A signal the caller chose to ignore (nohup, a background job) stays ignored.
+bool keeps_ignored(int number, const struct sigaction& previous) {
+  return previous.sa_handler == SIG_IGN && number != SIGCONT && number != SIGWINCH;
+}
+
+// Ours goes in and the previous action comes out in one call; one that is to stay is put
+// back. The signals are blocked meanwhile (install_handlers), so none meets ours between.
+void install_action(int number, const struct sigaction& action, KeepPrevious keep = keeps_ignored) {
   if (handled_count >= kHandledSignals) return;
+  struct sigaction previous {};
   if (sigaction(number, &action, &previous) != 0) return;
+  if (keep(number, previous)) {
+    sigaction(number, &previous, nullptr);
+    return;
+  }
   handled_numbers[handled_count] = number;
   previous_actions[handled_count] = previous;
   ++handled_count;
 }
 
-void install_handler(int number, void (*handler)(int), int flags) {
+void install_handler(int number, void (*handler)(int), int flags, KeepPrevious keep = keeps_ignored) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  install_action(number, action);
+  install_action(number, action, keep);
 }
 
 // Only where the signal would end the program: one that something else in the process
-// handles (a profiler's SIGPROF, a library's real-time signal) stays with it.
-void install_ending_handler(int number) {
-  struct sigaction previous {};
-  if (sigaction(number, nullptr, &previous) != 0) return;
+// handles (a profiler's SIGPROF, a library's real-time signal) stays with it, as does one
+// ignored.
+bool keeps_handled_or_ignored(int number, const struct sigaction& previous) {
   const bool has_handler = (previous.sa_flags & SA_SIGINFO) != 0 ||
                            (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN);
-  if (has_handler) return;
-  install_handler(number, on_ending_signal, SA_RESTART);
+  return has_handler || keeps_ignored(number, previous);
+}
+
+void install_ending_handler(int number) {
+  install_handler(number, on_ending_signal, SA_RESTART, keeps_handled_or_ignored);
 }
 
 // A stack of its own for the fatal-signal handler: a stack overflow faults with no room
@@ -228,6 +241,10 @@ void use_own_signal_stack() {
 }
 
 void install_handlers() {
+  sigset_t all{};
+  sigset_t before{};
+  sigfillset(&all);
+  const bool blocked = sigprocmask(SIG_BLOCK, &all, &before) == 0;
   handled_count = 0;
   use_own_signal_stack();
   for (int number : kEndingSignals) install_ending_handler(number);
@@ -239,6 +256,7 @@ void install_handlers() {
   sigemptyset(&file_size.sa_mask);
   file_size.sa_flags = SA_SIGINFO | SA_RESTART;
   install_action(SIGXFSZ, file_size);
+  if (blocked) sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void restore_handlers() {
