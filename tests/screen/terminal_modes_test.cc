@@ -262,6 +262,38 @@ TEST_F(TerminalModesTest, SignalsHandledElsewhereStayWithTheirHandler) {
   }
 }
 
+// A signal the caller ignores (nohup's SIGHUP, a background job's) stays ignored, ending
+// nothing; the handlers go in with every signal blocked, and none is left blocked.
+TEST_F(TerminalModesTest, IgnoredSignalsStayIgnoredAndNoneIsLeftBlocked) {
+  for (int number : {SIGHUP, SIGUSR1, SIGRTMIN + 2}) {
+    SCOPED_TRACE(strsignal(number));
+    sigset_t mask_before{};
+    ASSERT_EQ(sigprocmask(SIG_SETMASK, nullptr, &mask_before), 0);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction kept {};
+    ASSERT_EQ(sigaction(number, &ignore, &kept), 0);
+    open_as("xterm-256color");
+    struct sigaction during {};
+    sigaction(number, nullptr, &during);
+    EXPECT_EQ(during.sa_handler, SIG_IGN);
+    sigset_t mask_open{};
+    sigprocmask(SIG_SETMASK, nullptr, &mask_open);
+    for (int other : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP, number}) {
+      EXPECT_EQ(sigismember(&mask_open, other), sigismember(&mask_before, other)) << strsignal(other);
+    }
+    std::raise(number);
+    EXPECT_EQ(screen::backend().wait_key(0), 0) << "still running";
+    EXPECT_TRUE(screen::terminal_is_open());
+    close_terminal();
+    struct sigaction after {};
+    sigaction(number, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    sigaction(number, &kept, nullptr);
+  }
+}
+
 TEST_F(TerminalModesTest, CtrlZGivesTheModeBackAndFgTakesItAgain) {
   const pid_t child = start_child("xterm-256color");
   ASSERT_GT(child, 0);
