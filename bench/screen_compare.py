@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Screen updates of torvel against less -R, in one interleaved run on pseudo-terminals
 (TERM xterm-256color, answering as xterm does unless said otherwise): bytes and time per
-PgDn at 80 x 24 and 200 x 60, in the result view of a* and in the reading view, and the
-time from start to the first whole screen with a terminal that answers and one that never
-does. torvel is measured with its own painter and with ncurses' drawing
+PgDn at 80 x 24 and 200 x 60, in the result view of a* and in the reading view (the start
+to the first screen is bench/start_compare.cc's, timed without this harness's own cost of
+starting a process). torvel is measured with its own painter and with ncurses' drawing
 (TORVEL_PAINTER=curses); less pages `torvel --color=always -q 'a*'` (the same hits in the
 same colours) and, beside the reading view, the verse text. Each figure is the median over
 all rounds; a key's time runs from its bytes sent to the last byte of the picture.
@@ -54,29 +54,17 @@ def key_cost(run, keys, quiet=0.05):
     return len(run.output) - before, last - sent
 
 
-def torvel(binary, folder, rows, columns, painter, answer=True):
+def torvel(binary, folder, rows, columns, painter):
     env = dict(os.environ, ESCDELAY="25")
     env.pop("COLORTERM", None)
     if painter:
         env["TORVEL_PAINTER"] = painter
-    return Terminal([binary], rows, columns, folder, env=env, answer_queries=answer)
+    return Terminal([binary], rows, columns, folder, env=env, answer_queries=True)
 
 
 def less(path, folder, rows, columns):
     env = dict(os.environ, LESS="", LESSHISTFILE="-")
     return Terminal(["less", "-R", path], rows, columns, folder, env=env, answer_queries=True)
-
-
-def first_screen(run):
-    """Seconds from the start to the last byte of the first picture."""
-    run.seconds_until(b"\x1b", limit=5)
-    last = time.monotonic()
-    while True:
-        ready, _, _ = select.select([run.master], [], [], 0.05)
-        if not ready or not run.pump(0):
-            break
-        last = time.monotonic()
-    return last - run.started
 
 
 def main():
@@ -119,16 +107,6 @@ def main():
                         if count > 0:
                             note(f"PgDn at {size}, {name}: bytes", count)
                             note(f"PgDn at {size}, {name}: ms", seconds * 1000)
-                    run.close()
-            for name, start in (("torvel, terminal answering", lambda: torvel(binary, folder, 24, 80, None)),
-                                ("torvel, terminal never answering",
-                                 lambda: torvel(binary, folder, 24, 80, None, answer=False)),
-                                ("torvel (ncurses), terminal never answering",
-                                 lambda: torvel(binary, folder, 24, 80, "curses", answer=False)),
-                                ("less -R, the hits of a*", lambda: less(hits, folder, 24, 80))):
-                for _ in range(3):
-                    run = start()
-                    note(f"start to first screen at 80 x 24, {name}: ms", first_screen(run) * 1000)
                     run.close()
     print(f"torvel: {binary}; {rounds} rounds of {keys} keys; medians")
     print("| measure | median |")
