@@ -196,6 +196,20 @@ const char* query_line_fault(const char* line, std::size_t length) {
   return nullptr;
 }
 
+// G and digits (G25, g25, G0025), with a '*' after them for every number they begin (G25*),
+// or letters and apostrophes (love, zebedee's), with a '*' for a prefix (lov*); the empty
+// term finds nothing, as before. A term of another form (G25**, G*5, G25x, love world)
+// could only ever find nothing, which would read as an answer.
+const char* strongs_term_fault(const char* term) {
+  std::size_t length = std::strlen(term);
+  if (length > 0 && term[length - 1] == '*') --length;
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto is_word_byte = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; };
+  const bool number = length > 1 && (term[0] == 'G' || term[0] == 'g') && std::all_of(term + 1, term + length, is_digit);
+  if (number || std::all_of(term, term + length, is_word_byte)) return nullptr;
+  return "not a Strong's number, a word or a prefix (G25, G25*, love or lov*):";
+}
+
 void restart_options() {
   optind = 0;   // glibc: start again from the first argument, state and all
   opterr = 0;   // the messages are the program's own, on one line
@@ -254,7 +268,10 @@ int take_option(int code, const char* value, Options& options) {
       return kParsedRun;
     case kOptionRef: ++options.references; return kParsedRun;
     case kOptionWords: ++options.word_lists; return kParsedRun;
-    case kOptionStrongs: ++options.strongs_reports; return kParsedRun;
+    case kOptionStrongs:
+      if (const char* fault = strongs_term_fault(value)) return refused(fault, value);
+      ++options.strongs_reports;
+      return kParsedRun;
     case kOptionCount: options.count = true; return kParsedRun;
     case kOptionNoPager: options.pager = false; return kParsedRun;
     case kOptionJesus: options.jesus = true; return kParsedRun;

@@ -80,6 +80,9 @@ bool next_option(int argc, const char* const* argv, int& code, const char*& valu
 // A query line must be one the line editor could have delivered; the reason when it is
 // not (a text ending in ':', to be followed by the line), or nullptr.
 const char* query_line_fault(const char* line, std::size_t length);
+// A --strongs term must have a form its report reads; the reason when it has not (a text
+// ending in ':', to be followed by the term), or nullptr.
+const char* strongs_term_fault(const char* term);
 // True when a byte of the line is outside ASCII.
 bool outside_ascii(const char* bytes, std::size_t length);
 

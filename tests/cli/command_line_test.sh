@@ -139,6 +139,13 @@ done <<'EOF'
 --color always -q love|--color takes its value only after '=': --color=always
 --colo never -q love|--colo takes its value only after '=': --colo=never
 --colour=never --stats book -q love|--stats takes its value only after '=': --stats=book
+--strongs 'G25**'|not a Strong's number, a word or a prefix (G25, G25*, love or lov*): G25**
+--strongs 'G*5'|not a Strong's number, a word or a prefix (G25, G25*, love or lov*): G*5
+--strongs G25x|not a Strong's number, a word or a prefix (G25, G25*, love or lov*): G25x
+--strongs 'l*ve'|not a Strong's number, a word or a prefix (G25, G25*, love or lov*): l*ve
+--strongs 'love world'|not a Strong's number, a word or a prefix (G25, G25*, love or lov*): love world
+--strongs '"love"'|not a Strong's number, a word or a prefix (G25, G25*, love or lov*): "love"
+--strongs G25 --strongs 'G2*5*'|not a Strong's number, a word or a prefix (G25, G25*, love or lov*): G2*5*
 EOF
 # --help says which options take their value only after '='.
 run out.txt --help

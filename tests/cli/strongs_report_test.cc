@@ -372,6 +372,10 @@ TEST(StrongsBatch, WhatFindsNothingOrMakesNoSenseIsRefused) {
       {{"--strongs", "xyzzy"}, 1},
       {{"--strongs", "zz*"}, 1},
       {{"--strongs", ""}, 1},
+      {{"--strongs", "*"}, 1},
+      {{"--strongs", "G25**"}, 2},       // no number, word or prefix has that form
+      {{"--strongs", "G*5"}, 2},
+      {{"--strongs", "G26", "--strongs", "lo ve"}, 2},
       {{"--strongs"}, 2},
       {{"--strongs", "G25", "-q", "love"}, 2},
       {{"--strongs", "G25", "-r", "John 3:16"}, 2},
