@@ -286,7 +286,7 @@ int evaluate_line(const char* line, int number, int& outcome) {
   // The screen shows the result of what it read; here nothing would show that the rest
   // of the line went unread.
   IgnoredTextMessage ignored{};
-  if (ignored_text_message(line, ignored)) {
+  if (ignored_text_message(line, number > 0, ignored)) {
     output_flush();
     std::fprintf(stderr, "torvel: %s%s\n", where.data(), ignored.data());
     return 2;

@@ -332,6 +332,7 @@ int evaluate_query(const char* line, int settings_first, int settings_last,
   take_word(scan, selection);
   last_query_scan.word_end = scan.at;
   last_query_scan.quoted = selection.quoted;
+  last_query_scan.limited = limited;
   last_query_scan.end = scan.at;
   // Past the phrases a chain keeps, a phrase would go unmarked: the line is refused
   // before it changes anything. A line without an operator has just emptied the chain.

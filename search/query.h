@@ -60,6 +60,7 @@ struct QueryScan {
   int word_end;
   int end;
   bool quoted;   // the word is a "phrase"
+  bool limited;  // a J: before the range or the operator limits the line
 };
 extern QueryScan last_query_scan;
 

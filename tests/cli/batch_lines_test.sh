@@ -13,6 +13,13 @@ count_of() {
       for (i = 1; i <= n; i++) if (words[i] == word) { c++; next }
     } END { print c + 0 }' "$text"
 }
+# count_of_prefix PREFIX: the number of verses holding a word that begins with PREFIX.
+count_of_prefix() {
+  awk -F'\t' -v prefix="$1" '{
+      n = split(tolower($2), words, /[^a-z'\'']+/)
+      for (i = 1; i <= n; i++) if (index(words[i], prefix) == 1) { c++; next }
+    } END { print c + 0 }' "$text"
+}
 # count_of_both WORD WORD: the number of verses holding both.
 count_of_both() {
   awk -F'\t' -v a="$1" -v b="$2" '{
@@ -157,25 +164,70 @@ CASES
 
 # --- text after the word that the query line would ignore: a second word, a reference.
 # Refused with status 2 and a message saying what was meant, as -q and as a line of -q -
-# (after the answers of the lines before it); nothing is printed for the line.
-# line # the message after "torvel: " (for -q -, after "line 2 of standard input: ")
-while IFS='#' read -r line message; do
+# (after the answers of the lines before it); nothing is printed for the line. For -q the
+# lines advised are -q options; for -q -, lines to send.
+# line # the message after "torvel: " # for -q -, after "line 2 of standard input: " (= the same)
+while IFS='#' read -r line message input_message; do
+  [ "$input_message" = "=" ] && input_message=$message
   "$torvel" --count -q "$line" >out.txt 2>err.txt
   status_is "-q '$line'" 2 $?
   [ "$(cat err.txt)" = "torvel: $message" ] && pass || fail "-q '$line': $(cat err.txt)"
   [ -s out.txt ] && fail "-q '$line' printed: $(cat out.txt)" || pass
   printf 'love\n%s\nbread\n' "$line" | "$torvel" --count -q - >out.txt 2>err.txt
   status_is "-q - with '$line'" 2 $?
-  [ "$(cat err.txt)" = "torvel: line 2 of standard input: $message" ] && pass ||
+  [ "$(cat err.txt)" = "torvel: line 2 of standard input: $input_message" ] && pass ||
     fail "-q - with '$line': $(cat err.txt)"
   [ "$(cat out.txt)" = "$love" ] && pass || fail "-q - with '$line': the line before answered: $(cat out.txt)"
 done <<'CASES'
-love world#'love world': one word per line; for a phrase write '"love world"', to narrow write two lines: -q love -q '+ world'
-jesus wept#'jesus wept': one word per line; for a phrase write '"jesus wept"', to narrow write two lines: -q jesus -q '+ wept'
-John 3:16#'John 3:16': one word per line; to read a verse use -r 'John 3:16'
-Luke 2:8-14#'Luke 2:8-14': one word per line; to read a verse use -r 'Luke 2:8-14'
-"love one" another#'"love one" another': one phrase per line; to narrow write two lines: -q '"love one"' -q '+ another'
-love 3#'love 3': '3' after the word is ignored
+love world#'love world': one word per line; for a phrase write '"love world"', to narrow write two lines: -q love -q '+ world'#'love world': one word per line; for a phrase write '"love world"', to narrow write two lines: 'love' and '+ world'
+jesus wept#'jesus wept': one word per line; for a phrase write '"jesus wept"', to narrow write two lines: -q jesus -q '+ wept'#'jesus wept': one word per line; for a phrase write '"jesus wept"', to narrow write two lines: 'jesus' and '+ wept'
+John 3:16#'John 3:16': one word per line; to read a verse use -r 'John 3:16'#=
+Luke 2:8-14#'Luke 2:8-14': one word per line; to read a verse use -r 'Luke 2:8-14'#=
+"love one" another#'"love one" another': one phrase per line; to narrow write two lines: -q '"love one"' -q '+ another'#'"love one" another': one phrase per line; to narrow write two lines: '"love one"' and '+ another'
+love 3#'love 3': '3' after the word is ignored#=
+love *#'love *': a '*' after a blank is ignored; for a prefix write 'love*'#=
+lov *#'lov *': a '*' after a blank is ignored; for a prefix write 'lov*'#=
+G25 love#'G25 love': one word per line (a phrase holds no Strong's number); to narrow write two lines: -q G25 -q '+ love'#'G25 love': one word per line (a phrase holds no Strong's number); to narrow write two lines: 'G25' and '+ love'
+love, world#'love, world': one word per line; for a phrase write '"love world"', to narrow write two lines: -q love -q '+ world'#'love, world': one word per line; for a phrase write '"love world"', to narrow write two lines: 'love' and '+ world'
++ J: world#'+ J: world': J: stands before the range and the operator: write 'J: + world'#=
+CASES
+# What the advice names works: each line it advises is read whole, and the chain finds
+# what the words together find in the text.
+# line # the line run before the advice, if any # verses the advised lines find (any: some)
+while IFS='#' read -r line before verses; do
+  message=$("$torvel" --count -q "$line" 2>&1)
+  case $message in
+    *" lines: "*) advice=${message##* lines: } ;;
+    *" for a prefix write "*) advice="-q ${message##* for a prefix write }" ;;
+    *": write "*) advice="-q ${message##*: write }" ;;
+    *) fail "'$line': no advice: $message"; continue ;;
+  esac
+  eval "set -- ${before:+-q \"\$before\"} $advice"
+  got=$("$torvel" --count "$@" 2>err.txt)
+  [ -s err.txt ] && fail "'$line': the advice $advice is refused: $(cat err.txt)" || pass
+  if [ "$verses" = any ]; then
+    [ "$got" -gt 0 ] 2>/dev/null && pass || fail "'$line': the advice $advice finds $got"
+  else
+    [ "$got" = "$verses" ] && pass || fail "'$line': the advice $advice finds $got, expected $verses"
+  fi
+  case $message in
+    *" for a phrase write "*)
+      phrase=${message#* for a phrase write }
+      eval "set -- ${before:+-q \"\$before\"} -q ${phrase%%, to *}"
+      "$torvel" --count "$@" >/dev/null 2>err.txt
+      [ -s err.txt ] && fail "'$line': the phrase advised is refused: $(cat err.txt)" || pass ;;
+  esac
+done <<CASES
+love world##$(count_of_both love world)
+love, world##$(count_of_both love world)
+jesus wept##$(count_of_both jesus wept)
+love one another##any
+lov* world##any
+G25 love##any
+love G25##any
+love *##$(count_of_prefix love)
++ J: world#world#any
+J: love father##any
 CASES
 # The same with the other options of a query: the refusal comes before any output form.
 for options in "" "--method=refs" "--format=json" "--stats" "--method=kwic"; do
@@ -185,7 +237,7 @@ for options in "" "--method=refs" "--format=json" "--stats" "--method=kwic"; do
   [ -s out.txt ] && fail "'$options' -q 'love world' printed: $(head -c 200 out.txt)" || pass
 done
 # Lines the query language reads whole keep their answers, and so do those that only lose
-# a '>' or '*' a blank put out of its place, as the screen's query line loses them.
+# a '>' a blank put out of its place, as the screen's query line loses it.
 # line | verses
 while IFS='|' read -r line count; do
   out=$("$torvel" --count -q "$line" 2>&1)
@@ -197,7 +249,6 @@ love|$love
 love   |$love
   love|$love
 love >notes|$love
-lov *|0
 "jesus wept"|1
 jesus|$(count_of jesus)
 [JOH 11:35-JOH 11:35] wept|1
