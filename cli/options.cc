@@ -332,15 +332,11 @@ const char* concordance_fault(const Options& options, bool has_query) {
   return nullptr;
 }
 
-// The KJV alone has Strong's numbers and the words of Jesus marked; --parallel prints
-// whole verses.
+// The KJV alone has Strong's numbers; --parallel prints whole verses.
 const char* text_fault(const Options& options) {
   if (options.text == kTextWeb) {
     if (options.strongs_reports > 0 || options.method == kStrongs) {
       return "--strongs and --method=strongs show the KJV's numbers: they cannot be used with --text=web";
-    }
-    if (options.jesus || options.red_letter) {
-      return "the words of Jesus are marked in the KJV only: --jesus and --red-letter cannot be used with --text=web";
     }
   }
   if (options.parallel && (options.count || options.stats != kNoStats || options.word_lists > 0 ||

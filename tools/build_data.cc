@@ -20,7 +20,8 @@
 //   build_data --name=NAME [--quoting] [--some-verses] <verse text> <output folder> <tables folder>
 //
 // builds another text the same way: NAME-gospels.dat, NAME-gospels.ndx and NAME_tables.cc,
-// which holds its tables and defines store::NAME_text. Its verses may be empty; with
+// which holds its tables and defines store::NAME_text; with a speech text, its speech layer
+// too, in NAME_tables.cc. Its verses may be empty; with
 // --quoting its quotation marks, hyphens and dashes are marks of their own; with
 // --some-verses (a test's fixture) the verses it leaves out are empty.
 #include <filesystem>
@@ -56,9 +57,12 @@ int main(int argc, char** argv) {
   TextOptions options;
   const int first = read_options(argc, argv, options);
   const int files = argc - first;
-  if ((files != 3 && files != 5 && files != 6) || (options.named() && files != 3)) {
-    std::fprintf(stderr, "usage: build_data [--name=NAME [--quoting] [--some-verses]] <verse text> <output folder> "
-                         "<tables folder> [<Strong's tagged text> <Greek lexicon> [<speech text>]]\n");
+  const bool usable = options.named() ? files == 3 || files == 4 : files == 3 || files == 5 || files == 6;
+  if (!usable) {
+    std::fprintf(stderr, "usage: build_data <verse text> <output folder> <tables folder> [<Strong's tagged text> "
+                         "<Greek lexicon> [<speech text>]]\n"
+                         "       build_data --name=NAME [--quoting] [--some-verses] <verse text> <output folder> "
+                         "<tables folder> [<speech text>]\n");
     return 2;
   }
   char** file = argv + first;
@@ -70,14 +74,14 @@ int main(int argc, char** argv) {
   build_text_stream(d);
   build_index(d);
   build_letters(d);
-  const bool strongs = files >= 5;
+  const bool strongs = !options.named() && files >= 5;
   if (strongs) {
     read_tagged_text(d, file[3]);
     read_lexicon(d, file[4]);
     check_lexicon(d);
   }
-  const bool speech = files == 6;
-  if (speech) read_speech_text(d, file[5]);
+  const bool speech = files == 6 || (options.named() && files == 4);
+  if (speech) read_speech_text(d, file[options.named() ? 3 : 5]);
 
   const std::filesystem::path out_dir = file[1];
   const std::filesystem::path table_dir = file[2];
@@ -89,8 +93,8 @@ int main(int argc, char** argv) {
   write_atomically(out_dir / options.file("ndx"), index_file);
   if (!options.named()) write_atomically(table_dir / "table_sizes.h", sizes_header(d, text_file, index_file));
   write_atomically(table_dir / (options.named() ? options.name + "_tables.cc" : std::string("tables.cc")),
-                   tables_source(d, text_file, index_file, strongs));
+                   tables_source(d, text_file, index_file, strongs, speech));
   if (strongs) write_strongs_tables(d, table_dir);
-  if (speech) write_speech_tables(d, table_dir);
+  if (speech && !options.named()) write_speech_tables(d, table_dir);
   return 0;
 }

@@ -111,9 +111,24 @@ check("--parallel JSON: marks fall on the searched text",
       objects and all(o["text"][a:b].lower() == "wept" for o in objects for a, b in o["marks"])
       and all(o["parallel"] == web_of[o["reference"]] for o in objects))
 
+# --- the words of Jesus in the WEB, from data/web-speech.txt: the words inside braces
+spoken = []
+with open(os.path.join(source_dir, "data", "web-speech.txt"), encoding="ascii") as f:
+    for line in f:
+        marked = line.rstrip("\n").split("\t")[1]
+        inside = "".join(re.findall(r"\{([^}]*)\}", marked))
+        spoken.append(words(inside))
+check("the speech text is the WEB's text with braces",
+      [re.sub(r"[{}]", "", l.rstrip("\n").split("\t")[1]) for l in
+       open(os.path.join(source_dir, "data", "web-speech.txt"), encoding="ascii")] == [t for _, t in web])
+for word in ["love", "father", "kingdom", "bread"]:
+    expected = sum(1 for ws in spoken if word in ws)
+    status, out, err = run("--text=web", "--jesus", "--count", "-q", word)
+    check("--text=web --jesus --count -q " + word, out == "%d\n" % expected, "%r, expected %d" % (out, expected))
+
 # --- refusals
 for args in [["--text=niv", "-q", "love"], ["--text=web", "--strongs", "G25"],
-             ["--text=web", "--method=strongs", "-q", "love"], ["--text=web", "--jesus", "-q", "love"],
+             ["--text=web", "--method=strongs", "-q", "love"],
              ["--parallel", "--count", "-q", "love"], ["--parallel", "--method=kwic", "-q", "love"],
              ["--parallel", "--words", "lov"]]:
     status, out, err = run(*args)

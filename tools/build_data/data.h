@@ -159,7 +159,8 @@ inline bool is_word_id(const Data& d, int id) { return id >= d.options.first_wor
 // --- tables_source.cc
 // The tables source of the text, which defines its Text (and, for the King James text, the
 // tables that store/tables/tables.h declares); strongs: the Text has the Strong's layer.
-std::string tables_source(const Data& d, const std::string& text_file, const std::string& index_file, bool strongs);
+std::string tables_source(const Data& d, const std::string& text_file, const std::string& index_file, bool strongs,
+                          bool speech);
 std::string sizes_header(const Data& d, const std::string& text_file, const std::string& index_file);
 
 // --- strongs.cc
@@ -171,6 +172,8 @@ void write_strongs_tables(const Data& d, const std::filesystem::path& table_dir)
 // --- speech.cc: the words of Jesus and the supplied words of the King James text
 void read_speech_text(Data& d, const char* path);
 void write_speech_tables(const Data& d, const std::filesystem::path& table_dir);   // speech_tables.cc, speech_sizes.h
+// A named text's speech layer, in its own tables namespace: its arrays and "speech_layer".
+std::string named_speech_source(const Data& d);
 
 // --- output.cc
 void write_atomically(const std::filesystem::path& path, const std::string& bytes);

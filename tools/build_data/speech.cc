@@ -18,6 +18,17 @@ constexpr std::uint8_t kSupplied = 2;   // store::kSuppliedWord
 
 bool is_speech_mark(char c) { return c == '{' || c == '}' || c == '[' || c == ']'; }
 
+// Whether c, coming after text, is a word's first letter: a letter after anything but a
+// letter or an apostrophe inside a word ("don't"). A quotation mark written as an
+// apostrophe ("'Yes'", "Israel.'") starts no word of its own.
+bool starts_word(const std::string& text, char c) {
+  if (!is_letter(c)) return false;
+  const std::size_t n = text.size();
+  if (n == 0) return true;
+  if (is_letter(text[n - 1])) return false;
+  return !(text[n - 1] == '\'' && n >= 2 && is_letter(text[n - 2]));
+}
+
 // One line: the kinds of each word, after checking that the marks pair, that none stands
 // inside a word, and that the text without them is the verse's.
 void read_speech_verse(Verse& v, const std::string& marked) {
@@ -28,7 +39,7 @@ void read_speech_verse(Verse& v, const std::string& marked) {
     const char c = marked[i];
     if (!is_speech_mark(c)) {
       // A word's first letter; a mark between letters stops the build below.
-      if (is_word_char(c) && (plain.empty() || !is_word_char(plain.back()))) v.speech.push_back(kind);
+      if (starts_word(plain, c)) v.speech.push_back(kind);
       plain += c;
       continue;
     }
@@ -100,6 +111,36 @@ void read_speech_text(Data& d, const char* path) {
     read_speech_verse(v, line.substr(tab + 1));
   });
   if (n + 1 != d.verses.size()) fail("speech text: ends before " + d.verses[n + 1].reference);
+}
+
+std::string named_speech_source(const Data& d) {
+  const SpeechTables t = build_speech(d);
+  std::vector<std::uint32_t> first_word(1, 0);   // VerseNumber 0: no verse
+  std::uint32_t words = 0;
+  for (std::size_t n = 1; n < d.verses.size(); ++n) {
+    first_word.push_back(words);
+    for (const std::string& token : d.verses[n].tokens)
+      if (is_word_id(d, word_id(d, lower_word(token)))) ++words;
+  }
+  first_word.push_back(words);
+  std::ostringstream out;
+  out << "constexpr int kSpeechWords = " << t.word_speech.size() << ";\n"
+      << "constexpr int kJesusIndexBytes = " << 2 * t.units.size() << ";\n\n";
+  emit_table(out, "const std::array<std::uint32_t, kVerseCount + 2> speech_first_word", static_cast<int>(first_word.size()),
+             12, [&](int i) { return std::to_string(first_word[static_cast<std::size_t>(i)]); });
+  emit_table(out, "const std::array<std::uint8_t, kSpeechWords> word_speech", static_cast<int>(t.word_speech.size()), 32,
+             [&](int i) { return std::to_string(t.word_speech[static_cast<std::size_t>(i)]); });
+  const int entries = static_cast<int>(d.words.size());
+  emit_table(out, "const std::array<Position24, kWordEntries> jesus_index_start", entries, 8,
+             [&](int i) { return position24(t.index_start[static_cast<std::size_t>(i)]); });
+  emit_table(out, "const std::array<std::uint8_t, kWordEntries> jesus_index_units", entries, 16,
+             [&](int i) { return std::to_string(t.index_units[static_cast<std::size_t>(i)]); });
+  const std::string index = units_bytes(t.units);
+  emit_table(out, "const std::array<std::uint8_t, kJesusIndexBytes> jesus_index_bytes", static_cast<int>(index.size()), 16,
+             [&](int i) { return std::to_string(static_cast<unsigned char>(index[static_cast<std::size_t>(i)])); });
+  out << "const SpeechLayer speech_layer{speech_first_word.data(), word_speech.data(), jesus_index_start.data(),\n"
+         "                               jesus_index_units.data(), jesus_index_bytes.data()};\n\n";
+  return out.str();
 }
 
 void write_speech_tables(const Data& d, const std::filesystem::path& table_dir) {

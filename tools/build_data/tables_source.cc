@@ -120,7 +120,7 @@ void emit_word_entries(std::ostringstream& out, const Data& d) {
 
 // The text's Text: its tables, where its data files are read to, and its layers.
 void emit_text(std::ostringstream& out, const Data& d, const std::string& text_file, const std::string& index_file,
-               const char* strongs) {
+               const char* strongs, bool speech) {
   const std::string name = d.options.named() ? d.options.name : "kjv";
   std::string label = name;
   for (char& c : label) c = upper(c);
@@ -140,7 +140,8 @@ void emit_text(std::ostringstream& out, const Data& d, const std::string& text_f
   // The King James text's speech layer comes from its own step of the data build
   // (tools/build_speech).
   out << "    " << strongs << ",\n"
-      << "    " << (d.options.named() ? "nullptr" : "&kjv_speech") << ",\n"
+      << "    " << (!speech ? "nullptr" : d.options.named() ? "&" + own + "speech_layer" : std::string("&kjv_speech"))
+      << ",\n"
       << "    {\"" << d.options.file("dat") << "\", " << text_file.size() << ", "
       << hex64(XXH3_64bits(text_file.data(), text_file.size())) << ", " << own << "text_image.data(), nullptr, 0},\n"
       << "    {\"" << d.options.file("ndx") << "\", " << index_file.size() << ", "
@@ -149,7 +150,8 @@ void emit_text(std::ostringstream& out, const Data& d, const std::string& text_f
 
 }  // namespace
 
-std::string tables_source(const Data& d, const std::string& text_file, const std::string& index_file, bool strongs) {
+std::string tables_source(const Data& d, const std::string& text_file, const std::string& index_file, bool strongs,
+                          bool speech) {
   const int entries = static_cast<int>(d.words.size());
   const int verses = static_cast<int>(d.verses.size());
   std::ostringstream out;
@@ -200,7 +202,8 @@ std::string tables_source(const Data& d, const std::string& text_file, const std
              });
   if (!d.options.named()) out << "namespace kjv_tables {\n\n";
   emit_word_entries(out, d);
-  emit_text(out, d, text_file, index_file, strongs ? "&kjv_strongs" : "nullptr");
+  if (speech && d.options.named()) out << named_speech_source(d);
+  emit_text(out, d, text_file, index_file, strongs ? "&kjv_strongs" : "nullptr", speech);
   out << "}  // namespace store\n";
   return out.str();
 }
