@@ -211,17 +211,6 @@ void put_strongs(JsonWriter& json, int verse) {
 
 std::array<store::TextSpan, store::kVerseSpans> speech_spans;
 
-bool is_word_byte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; }
-
-// How many words of text stand before position stop.
-int words_before(const char* text, int stop) {
-  int words = 0;
-  for (int i = 0; i < stop; ++i) {
-    if (is_word_byte(text[i]) && (i == 0 || !is_word_byte(text[i - 1]))) ++words;
-  }
-  return words;
-}
-
 // ,"jesus":[[start,end],...],"supplied":[...]: the words of Jesus and the supplied words
 // as ranges of text (length bytes as the object shows them, the first of them
 // words_before words into the verse). shift maps a position of text to the object's:
@@ -350,7 +339,7 @@ std::size_t write_json_line(char* out, int verse, const char* text, int length, 
     if (format.speech_ranges) {
       // The object's text is the window without its marks.
       const int from = begin < 0 ? 0 : begin;
-      put_speech(json, verse, text + from, last - from, words_before(text, from), [&](int at) {
+      put_speech(json, verse, text + from, last - from, store::text_words_before(text, from), [&](int at) {
         int shown = at;
         for (int i = from; i < from + at; ++i) shown -= (text[i] == '<' || text[i] == '>') ? 1 : 0;
         return shown;
@@ -391,7 +380,7 @@ void write_json_verse(int verse, const VerseFormat& format, bool is_hit) {
     int begin = 0;
     int end = length;
     if (format.method == kBrief) display::brief_window(text, length, begin, end);
-    if (format.speech_ranges) skipped = words_before(text, begin);
+    if (format.speech_ranges) skipped = store::text_words_before(text, begin);
     shown = take_out_marks(text, begin, end, is_hit);
   }
   json.advance(shown);

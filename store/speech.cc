@@ -51,7 +51,8 @@ WordSpan verse_words(int verse) {
   return {layer->verse_first_word[v], layer->verse_first_word[v + 1], layer->word_speech};
 }
 
-bool is_word_byte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_word_byte(char c) { return is_letter(c) || c == '\''; }
 // A line break of the views stands where a blank stood.
 bool is_blank(char c) { return c == ' ' || c == '\n'; }
 
@@ -93,7 +94,10 @@ int speech_text_spans(int verse, const char* text, int length, std::uint8_t kind
       continue;
     }
     const int start = i;
-    while (i < length && is_word_byte(text[i])) ++i;
+    bool letters = false;
+    for (; i < length && is_word_byte(text[i]); ++i) letters = letters || is_letter(text[i]);
+    // Apostrophes alone are quotation marks ("wash.'"), punctuation as a '"' is.
+    if (!letters) continue;
     // A verse cut short by damaged data has fewer words than its layer.
     const bool of_kind = position < words.end && (words.kinds[position] & kind) != 0;
     ++position;
@@ -108,7 +112,7 @@ int speech_text_spans(int verse, const char* text, int length, std::uint8_t kind
     if (count >= capacity) break;
     int from = start;
     if (kind == kWordOfJesus) {
-      while (from > 0 && !is_blank(text[from - 1]) && !is_word_byte(text[from - 1])) --from;
+      while (from > 0 && !is_blank(text[from - 1]) && !is_letter(text[from - 1])) --from;
     }
     spans[count++] = TextSpan{from, i};
     open = true;
@@ -117,10 +121,24 @@ int speech_text_spans(int verse, const char* text, int length, std::uint8_t kind
   // His words' punctuation: what follows each span up to the next blank.
   for (int s = 0; s < count; ++s) {
     int end = spans[s].end;
-    while (end < length && !is_blank(text[end]) && !is_word_byte(text[end]) && text[end] != '(') ++end;
+    while (end < length && !is_blank(text[end]) && !is_letter(text[end]) && text[end] != '(') ++end;
     spans[s].end = end;
   }
   return count;
+}
+
+int text_words_before(const char* text, int stop) {
+  int words = 0;
+  for (int i = 0; i < stop;) {
+    if (!is_word_byte(text[i])) {
+      ++i;
+      continue;
+    }
+    bool letters = false;
+    for (; i < stop && is_word_byte(text[i]); ++i) letters = letters || is_letter(text[i]);
+    words += letters ? 1 : 0;
+  }
+  return words;
 }
 
 void clear_speech_limits() {

@@ -34,6 +34,10 @@ struct TextSpan {
 // words_before: how many words of the verse come before text (a window of it).
 int speech_text_spans(int verse, const char* text, int length, std::uint8_t kind, TextSpan* spans, int capacity,
                       int words_before = 0);
+// How many words stand in text before position stop, counted as the spans count them: a
+// run of letters and apostrophes that holds a letter ("don't", "'Go", "disciples'"); the
+// apostrophes of a closing quotation mark alone ("wash.'") make no word.
+int text_words_before(const char* text, int stop);
 // No verse has more spans of a kind than words, and none has 100 words.
 inline constexpr int kVerseSpans = 100;
 

@@ -2,8 +2,9 @@
 # The World English Bible in batch mode, end to end, against data/web-gospels.txt (and
 # data/kjv-gospels.txt for --parallel) read here on their own: --text=web counts of words,
 # a prefix and phrases, its verses byte for byte (every one of them, and the empty LUK
-# 17:36), --parallel in text and JSON, the refusals, the WEB's files opened only by a run
-# that needs them and rebuilt byte-identical by the data build.
+# 17:36), --parallel in text and JSON, the words of Jesus against data/web-speech.txt
+# (J:, --jesus, --red-letter, their JSON ranges), the refusals, the WEB's files opened only
+# by a run that needs them and rebuilt byte-identical by the data build.
 # Called as: batch_web_test.sh <torvel binary> <build dir> <source dir>
 set -u
 torvel=$1
@@ -111,20 +112,114 @@ check("--parallel JSON: marks fall on the searched text",
       objects and all(o["text"][a:b].lower() == "wept" for o in objects for a, b in o["marks"])
       and all(o["parallel"] == web_of[o["reference"]] for o in objects))
 
-# --- the words of Jesus in the WEB, from data/web-speech.txt: the words inside braces
-spoken = []
+# --- the words of Jesus in the WEB, from data/web-speech.txt: the words inside braces.
+# Each verse as its plain text and its words, each word's place and whether it is his.
+speech = []
 with open(os.path.join(source_dir, "data", "web-speech.txt"), encoding="ascii") as f:
     for line in f:
-        marked = line.rstrip("\n").split("\t")[1]
-        inside = "".join(re.findall(r"\{([^}]*)\}", marked))
-        spoken.append(words(inside))
-check("the speech text is the WEB's text with braces",
-      [re.sub(r"[{}]", "", l.rstrip("\n").split("\t")[1]) for l in
-       open(os.path.join(source_dir, "data", "web-speech.txt"), encoding="ascii")] == [t for _, t in web])
-for word in ["love", "father", "kingdom", "bread"]:
-    expected = sum(1 for ws in spoken if word in ws)
-    status, out, err = run("--text=web", "--jesus", "--count", "-q", word)
-    check("--text=web --jesus --count -q " + word, out == "%d\n" % expected, "%r, expected %d" % (out, expected))
+        reference, marked = line.rstrip("\n").split("\t")
+        plain, his = "", []
+        inside = False
+        for c in marked:
+            if c in "{}":
+                inside = c == "{"
+            else:
+                plain += c
+                his.append(inside)
+        spoken = [(m.start(), m.end(), m.group(0).lower(), his[m.start()])
+                  for m in re.finditer(r"[A-Za-z]+(?:'[A-Za-z]+)*", plain)]
+        speech.append((reference, plain, spoken, marked))
+speech_of = {r: (p, s, m) for r, p, s, m in speech}
+check("the speech text is the WEB's text with braces", [p for _, p, _, _ in speech] == [t for _, t in web])
+
+def said_by_him(word):
+    return [r for r, _, spoken, _ in speech if any(w == word and mine for _, _, w, mine in spoken)]
+
+# Counts and verses of a word in his words: --jesus, J: on the line, J: after the range.
+for word in ["love", "father", "kingdom", "bread", "homes", "said", "wept"]:
+    expected = said_by_him(word)
+    for args in [["--jesus", "-q", word], ["-q", "J: " + word], ["-q", "[MAT-JOH] J: " + word]]:
+        status, out, err = run("--text=web", "--method=refs", *args)
+        check("--text=web " + " ".join(args), status == (0 if expected else 1) and out.split() ==
+              [x for r in expected for x in r.split()], "%r, expected %r" % (out[:200], expected[:5]))
+
+# Verses that show each way his words stand in one (taken from the file): his words, the
+# narrator's, his words beginning mid-verse, quoted by another in single quotation marks.
+cases = [("JOH 14:2", "homes", True, "In my Father's house are many homes"),
+         ("JOH 11:35", "wept", False, "the narrator's verse"),
+         ("MAT 3:15", "said", False, "the narrator's said before his words"),
+         ("MAT 3:15", "allow", True, "his words begin mid-verse"),
+         ("JOH 9:11", "wash", True, "quoted by the man born blind"),
+         ("JOH 9:11", "washed", False, "the man's own words after the quotation")]
+for reference, word, his, why in cases:
+    book, place = reference.split(" ")
+    status, out, err = run("--text=web", "--method=refs", "-q", "[%s %s-%s %s] J: %s" % (book, place, book, place, word))
+    check("%s J: %s (%s)" % (reference, word, why), (out.split() == reference.split()) == his, repr(out))
+status, out, err = run("--text=web", "--jesus", "-r", "John 11:35", "-r", "John 14:2")
+check("--jesus -r: only the verses where he speaks", out == "JOH 14:2\t" + web_of["JOH 14:2"] + "\n", repr(out))
+
+# Red letters: his words in red, the rest as it is, for every verse whose quotations stand
+# between blanks (so a quotation's punctuation is inside its braces), against the file.
+status, out, err = run("--text=web", "--red-letter", "--color=always", "-r", "Matthew", "-r", "Mark", "-r", "Luke", "-r", "John")
+shown = dict(l.split("\t", 1) for l in out.splitlines())
+between_blanks = [(r, m) for r, _, _, m in speech if "{" in m and not re.search(r"[^ ]\{|\}[^ ]", m)]
+wrong = [r for r, m in between_blanks if shown.get(r) != m.replace("{", "\x1b[31m").replace("}", "\x1b[m")]
+check("--red-letter: his words in red where the file has them", len(between_blanks) > 1000 and not wrong, repr(wrong[:5]))
+check("--red-letter: a verse without his words as it is", shown["JOH 11:35"] == web_of["JOH 11:35"])
+status, out, err = run("--text=web", "--red-letter", "--color=always", "-q", "[JOH 14:2-JOH 14:2] homes")
+check("--red-letter -q: the mark over his words",
+      out == "JOH 14:2\t\x1b[31mIn my Father's house are many \x1b[m\x1b[31m\x1b[01;31mhomes\x1b[m\x1b[31m. If it weren't so, "
+      "I would have told you. I am going to prepare a place for you.\x1b[m\n"
+      and web_of["JOH 14:2"].startswith("In my Father's house are many homes."), repr(out))
+
+# JSON: the words inside his ranges are the file's, for every verse, in full text and in
+# the brief text's window.
+def json_words_wrong(out):
+    wrong = []
+    for line in out.splitlines():
+        o = json.loads(line)
+        plain, spoken, _ = speech_of[o["reference"]]
+        at = plain.find(o["text"])
+        if at < 0:
+            wrong.append(o["reference"] + " text")
+            continue
+        for a, b, w, mine in spoken:
+            if a >= at and b <= at + len(o["text"]):
+                inside = any(x <= a - at and b - at <= y for x, y in o["jesus"])
+                if inside != mine:
+                    wrong.append("%s %s" % (o["reference"], w))
+        if o["supplied"]:
+            wrong.append(o["reference"] + " supplied")
+    return wrong
+status, out, err = run("--text=web", "--red-letter", "--format=json", "-r", "Matthew", "-r", "Mark", "-r", "Luke", "-r", "John")
+check("JSON: every verse's jesus ranges hold his words alone", out.count("\n") == 3779 and not json_words_wrong(out),
+      repr(json_words_wrong(out)[:5]))
+for word in ["said", "love", "wash", "come"]:
+    status, out, err = run("--text=web", "--red-letter", "--format=json", "--method=brief", "-q", word)
+    check("JSON brief -q %s: the window's jesus ranges" % word, out and not json_words_wrong(out), repr(json_words_wrong(out)[:5]))
+status, out, err = run("--text=web", "--jesus", "--format=json", "-q", "love")
+objects = [json.loads(l) for l in out.splitlines()]
+check("--jesus JSON: each mark inside his words", objects and not json_words_wrong(out) and
+      all(any(x <= a and b <= y for x, y in o["jesus"]) for o in objects for a, b in o["marks"]))
+
+# --parallel: the verses are the searched text's, the other text whole beside them.
+status, out, err = run("--text=web", "--parallel", "-q", "J: homes")
+check("--text=web --parallel -q 'J: homes'", out == "".join("%s\t%s\t%s\n" % (r, web_of[r], kjv_of[r]) for r in said_by_him("homes")),
+      repr(out))
+status, out, err = run("--parallel", "-q", "J: mansions")
+check("--parallel -q 'J: mansions': the KJV's words of Jesus, the WEB beside",
+      out == "JOH 14:2\t%s\t%s\n" % (kjv_of["JOH 14:2"], web_of["JOH 14:2"]), repr(out))
+status, out, err = run("--text=web", "--parallel", "--format=json", "--red-letter", "-q", "J: homes")
+objects = [json.loads(l) for l in out.splitlines()]
+check("--parallel JSON with the WEB: its jesus ranges and the KJV beside",
+      [(o["reference"], o["parallel"]) for o in objects] == [(r, kjv_of[r]) for r in said_by_him("homes")]
+      and not json_words_wrong(out))
+
+# -q -: J: lines among others, each answered.
+result = subprocess.run([torvel, "--text=web", "--count", "-q", "-"], input=b"love\nJ: love\nJ: wept\n", capture_output=True)
+check("--text=web -q - with J: lines", result.returncode == 0 and result.stdout.decode() ==
+      "%d\n%d\n%d\n" % (count(lambda ws: "love" in ws), len(said_by_him("love")), len(said_by_him("wept"))),
+      repr(result.stdout))
 
 # --- refusals
 for args in [["--text=niv", "-q", "love"], ["--text=web", "--strongs", "G25"],
@@ -158,11 +253,16 @@ if shutil.which("strace"):
 rebuilt = os.path.join(os.getcwd(), "rebuilt")
 os.mkdir(rebuilt)
 result = subprocess.run([os.path.join(build_dir, "build_data"), "--name=web", "--quoting",
-                         os.path.join(source_dir, "data", "web-gospels.txt"), rebuilt, rebuilt], capture_output=True)
+                         os.path.join(source_dir, "data", "web-gospels.txt"), rebuilt, rebuilt,
+                         os.path.join(source_dir, "data", "web-speech.txt")], capture_output=True)
 check("the data build rebuilds the WEB", result.returncode == 0, result.stderr.decode())
-for name in ["web-gospels.dat", "web-gospels.ndx"]:
-    with open(os.path.join(build_dir, name), "rb") as a, open(os.path.join(rebuilt, name), "rb") as b:
+for name, built in [("web-gospels.dat", "web-gospels.dat"), ("web-gospels.ndx", "web-gospels.ndx"), ("web_tables.cc", "generated/store/tables/web_tables.cc")]:
+    with open(os.path.join(build_dir, built), "rb") as a, open(os.path.join(rebuilt, name), "rb") as b:
         check(name + " rebuilt byte-identical", a.read() == b.read())
+result = subprocess.run([os.path.join(build_dir, "build_data"), "--name=web", "--quoting",
+                         os.path.join(source_dir, "data", "web-gospels.txt"), rebuilt, rebuilt], capture_output=True)
+with open(os.path.join(rebuilt, "web_tables.cc")) as f:
+    check("without its speech text the WEB's tables have no speech layer", "speech_layer" not in f.read())
 
 print("batch_web: %d passed, %d failed" % (passed, failed))
 sys.exit(1 if failed else 0)

@@ -478,4 +478,63 @@ TEST(DataBuild, BadSpeechDataStopsTheBuild) {
   }
 }
 
+// The WEB, a text of its own name, takes its speech text as a fourth file: built twice it
+// gives the build folder's tables, without it no speech layer; a speech text that does
+// not fit its verses stops the build, naming the verse, and writes nothing.
+std::string run_web_build(const std::string& out, const std::string& speech) {
+  std::filesystem::create_directories(out);
+  std::string command = std::string(TORVEL_BUILD_DIR) + "/build_data --name=web --quoting '" +
+                        test_support::source_file("data/web-gospels.txt") + "' '" + out + "' '" + out + "/gen'";
+  if (!speech.empty()) command += " '" + speech + "'";
+  command += " 2>'" + out + "/errors'";
+  return std::system(command.c_str()) == 0 ? std::string() : "failed: " + read_file(out + "/errors");
+}
+
+TEST(DataBuild, TheWebsSpeechTextMakesItsOwnLayer) {
+  test_support::ScratchDir dir;
+  const std::string built = read_file(test_support::build_file("generated/store/tables/web_tables.cc"));
+  ASSERT_NE(built.find("speech_layer"), std::string::npos);
+  for (const char* run : {"one", "two"}) {
+    const std::string out = dir.path() + "/" + run;
+    ASSERT_EQ(run_web_build(out, test_support::source_file("data/web-speech.txt")), "") << run;
+    EXPECT_TRUE(read_file(out + "/gen/web_tables.cc") == built) << "run " << run << " differs from the build folder's";
+  }
+  const std::string plain = dir.path() + "/plain";
+  ASSERT_EQ(run_web_build(plain, ""), "");
+  EXPECT_EQ(read_file(plain + "/gen/web_tables.cc").find("speech_layer"), std::string::npos);
+}
+
+TEST(DataBuild, BadWebSpeechDataStopsTheBuild) {
+  struct BadSpeech {
+    const char* what;
+    const char* replace;   // text replaced (its first occurrence)
+    const char* with;
+    const char* message;
+  };
+  const BadSpeech cases[] = {
+      {"a word that differs from the verse text", "Siloam and wash.'}", "Siloam and bathe.'}", "JOH 9:11"},
+      {"a quotation left open", "Siloam and wash.'}", "Siloam and wash.'", "JOH 9:11"},
+      {"a quotation that ends between an apostrophe and its word", "{In my Father's house", "{In my Father'}{s house",
+       "JOH 14:2"},
+      {"a quotation mark moved out of the text", "{'Go to the pool", "{Go to the pool", "JOH 9:11"},
+      {"verses out of step", "MAT 1:2\t", "MAT 1:3\t", "MAT 1:2"},
+  };
+  test_support::ScratchDir dir;
+  const std::string speech = read_file(test_support::source_file("data/web-speech.txt"));
+  for (const BadSpeech& c : cases) {
+    std::string bytes = speech;
+    const auto found = bytes.find(c.replace);
+    ASSERT_NE(found, std::string::npos) << c.what;
+    bytes.replace(found, std::string(c.replace).size(), c.with);
+    test_support::write_file(dir.path() + "/speech.txt", bytes);
+    const std::string out = dir.path() + "/out";
+    std::filesystem::remove_all(out);
+    const std::string result = run_web_build(out, dir.path() + "/speech.txt");
+    EXPECT_NE(result.find("failed: "), std::string::npos) << c.what << ": the build succeeded";
+    EXPECT_NE(result.find(c.message), std::string::npos) << c.what << ": " << result;
+    EXPECT_TRUE(read_file(out + "/web-gospels.dat").empty()) << c.what << ": wrote web-gospels.dat";
+    EXPECT_TRUE(read_file(out + "/gen/web_tables.cc").empty()) << c.what << ": wrote the tables";
+  }
+}
+
 }  // namespace
