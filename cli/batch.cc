@@ -99,9 +99,10 @@ constexpr const char* kUsage =
     "                       --format=json (or --jesus) the objects gain \"jesus\"\n"
     "                       and \"supplied\": their [start, end) ranges of the text\n"
     "      --text=TEXT      kjv (the default) or web, the World English Bible: the\n"
-    "                       text every query searches and prints; Strong's numbers\n"
-    "                       are the KJV's alone: G numbers find the verses where\n"
-    "                       the KJV has them, unmarked\n"
+    "                       text every query searches and prints; both mark the\n"
+    "                       words of Jesus (J:, --jesus, --red-letter); Strong's\n"
+    "                       numbers are the KJV's alone: G numbers find the verses\n"
+    "                       where the KJV has them, unmarked\n"
     "      --parallel       each verse in both texts, the searched one first:\n"
     "                       REFERENCE<TAB>text<TAB>other text (JSON: \"parallel\");\n"
     "                       marks fall on the searched text\n"
@@ -270,9 +271,8 @@ int evaluate_line(const char* line, int number, int& outcome) {
   if (outcome == search::kQueryNoWordsOfJesus) {
     output_flush();
     std::fprintf(stderr,
-                 "torvel: %sthe words of Jesus are marked in the KJV only: J: cannot be used with "
-                 "--text=web: %s\n",
-                 where.data(), line);
+                 "torvel: %sthe %s has no words of Jesus marked: J: cannot be used with it: %s\n",
+                 where.data(), store::text().name, line);
     return 2;
   }
   if (outcome == search::kQueryOutput) {

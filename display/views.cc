@@ -321,7 +321,7 @@ void set_red_letters(bool on) { red_letters = on; }
 
 bool toggle_red_letters() {
   if (store::text().speech == nullptr) {
-    screen::show_message(kWordsOfJesusKjvOnly);
+    screen::show_message(kWordsOfJesusNotMarked);
     return false;
   }
   red_letters = !red_letters;

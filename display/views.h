@@ -61,8 +61,9 @@ void draw_reading_names();
 // the palette and the supplied words in italics. Off at start, kept for the run.
 bool red_letters_on();
 void set_red_letters(bool on);
-// What the screen says where a text has no words of Jesus marked (the KJV has them).
-inline constexpr const char* kWordsOfJesusKjvOnly = "Jesus' words: KJV only";
+// What the screen says where a text has no words of Jesus marked (the KJV and the WEB
+// have them; a text of the tests has not).
+inline constexpr const char* kWordsOfJesusNotMarked = "Jesus' words not marked";
 // Alt-J: red letters on or off. In a text without the words of Jesus marked it says so in
 // the message box instead, changes nothing and returns false.
 bool toggle_red_letters();

@@ -76,7 +76,7 @@ void run_query_line() {
     return;
   }
   if (outcome == search::kQueryNoWordsOfJesus) {
-    screen::show_message(display::kWordsOfJesusKjvOnly);
+    screen::show_message(display::kWordsOfJesusNotMarked);
     return;
   }
   keep_chain_line();

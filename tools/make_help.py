@@ -28,7 +28,7 @@ FIRST_SCREEN = [
     "   +        narrows the last result to the verses that also hold the word",
     "   - or /   instead of +: - world leaves out, / hate adds a word's verses",
     "   >file    writes every hit to a new file; > and a blank: to the Alt-T file",
-    "   J:       before the range: only the words of Jesus, as in J: love",
+    "   J:       before the range: only the words of Jesus (KJV and WEB): J: love",
     "   G25      Strong's number 25 (g25, G0025): the words that render its Greek",
     " The top row shows on its right the range searched; Alt-V sets the default.",
     " Examples:  love   lov*   [JOH 3] love   + world   love>notes.txt   - G5368",

@@ -206,14 +206,13 @@ for args in (["--jesus", "--words", "lov"], ["--jesus", "--strongs", "G25"]):
     code, out, err = run(*args)
     check("%s is refused" % " ".join(args), code == 2 and "--jesus" in err, err)
 
-# A text without his words marked refuses a J: line, as --jesus is refused there: no
-# empty answer that would read as "he never says it".
-code, out, err = run("--text=web", "--count", "-q", "J: love")
-check("--text=web -q 'J: love' is refused", code == 2 and out == "" and "KJV only" in err, "%d %r %r" % (code, out, err))
-_, alone, _ = run("--text=web", "--count", "-q", "love")
+# The WEB has his words marked too (tests/cli/batch_web_test.sh checks them against its
+# file): a J: line there is answered, not refused.
 code, out, err = run("--text=web", "--count", "-q", "-", stdin="love\nJ: love\n")
-check("--text=web, J: on line 2 of -q -: the first answer, then the refusal naming the line",
-      code == 2 and out == alone and "line 2 of standard input" in err, "%d %r %r" % (code, out, err))
+_, alone, _ = run("--text=web", "--count", "-q", "love")
+_, web_jesus, _ = run("--text=web", "--jesus", "--count", "-q", "love")
+check("--text=web, J: on line 2 of -q -: both lines answered",
+      code == 0 and err == "" and out == alone + web_jesus and int(web_jesus) < int(alone), "%d %r %r" % (code, out, err))
 
 print("words_of_jesus: %d passed, %d failed" % (passed, failed))
 sys.exit(1 if failed else 0)

@@ -4,6 +4,7 @@
 // the fixtures from what the program draws; read every rewritten one before committing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -23,7 +24,14 @@
 #include "shell/settings.h"
 #include "store/decoder.h"
 #include "store/highlight.h"
+#include "store/data_files.h"
+#include "store/text.h"
+#include "search/index_file.h"
 #include "tests/test_support.h"
+
+namespace store {
+extern Text fixture_text;   // the tests' own quoting text, which has no speech layer
+}
 
 namespace {
 
@@ -381,13 +389,15 @@ TEST(StatusLine, ShowsAnyRangeWithoutReadingPastTheTable) {
 }
 
 
-// Red letters against data/kjv-speech.txt, read here on its own terms: every letter of
-// John 14 in Full text is in the palette's light red exactly where the file has it in
-// braces (the words of Jesus) and in italics exactly where it has it in brackets.
+// Red letters against data/kjv-speech.txt and data/web-speech.txt, read here on their own
+// terms: every letter of the verses drawn is in the palette's light red exactly where the
+// file has it in braces (the words of Jesus) and in italics exactly where it has it in
+// brackets.
 struct SpeechLetter {
   char letter;
   bool jesus;
   bool supplied;
+  bool marked = false;   // drawn in the search words' colour, which stands over red
 };
 
 std::vector<SpeechLetter> speech_letters(const std::string& marked) {
@@ -406,9 +416,9 @@ std::vector<SpeechLetter> speech_letters(const std::string& marked) {
   return letters;
 }
 
-std::map<std::string, std::string> speech_lines() {
+std::map<std::string, std::string> speech_lines(const char* file) {
   std::map<std::string, std::string> lines;
-  std::istringstream in(test_support::read_file(test_support::source_file("data/kjv-speech.txt")));
+  std::istringstream in(test_support::read_file(test_support::source_file(file)));
   std::string line;
   while (std::getline(in, line)) {
     const std::size_t tab = line.find('\t');
@@ -417,77 +427,161 @@ std::map<std::string, std::string> speech_lines() {
   return lines;
 }
 
-// The letters that draw_full_text_rows put on the screen for verse, with their looks.
-std::vector<SpeechLetter> drawn_letters(int verse, int& red_attribute_errors) {
-  screen::clear_screen();
-  const int rows = display::draw_full_text_rows(verse, display::kFirstResultRow);
+// The letters on rows [first, end) of the screen from the text column on, with their
+// looks; odd_attributes counts letters neither in the text colour nor in light red. Of a
+// snapshot the backend took, its italics (else those of the screen now).
+std::vector<SpeechLetter> letters_on_rows(const Grid& grid, int first, int end, int& odd_attributes,
+                                          const screen::HeadlessBackend* snapshot = nullptr) {
   std::vector<SpeechLetter> letters;
-  for (int row = display::kFirstResultRow; row < display::kFirstResultRow + rows; ++row) {
+  for (int row = first; row < end; ++row) {
     for (int column = 13; column <= screen::kColumns; ++column) {
       const int index = screen::cell_index(row, column);
-      const screen::Cell cell = screen::video_buffer[index];
+      const screen::Cell cell = grid[static_cast<std::size_t>(index)];
       const char c = static_cast<char>(cell & 0xFF);
       if (std::isalpha(static_cast<unsigned char>(c)) == 0) continue;
       const int attribute = cell >> 8;
-      if (attribute != 0x0C && attribute != 0x07) ++red_attribute_errors;
-      letters.push_back({c, attribute == 0x0C, screen::is_italic(screen::video_buffer, index)});
+      if (attribute != 0x0C && attribute != 0x07) ++odd_attributes;
+      letters.push_back({c, attribute == 0x0C, snapshot != nullptr ? snapshot->snapshot_italic(index) : screen::is_italic(grid, index), attribute != 0x0C && attribute != 0x07});
     }
   }
   return letters;
 }
 
-TEST(RedLetters, JohnFourteenInRedAndItalicsWhereTheDataFileSays) {
+void expect_letters(const std::vector<SpeechLetter>& got, const std::vector<SpeechLetter>& want,
+                    const std::string& where) {
+  ASSERT_EQ(got.size(), want.size()) << where;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].letter, want[i].letter) << where << " letter " << i;
+    if (!got[i].marked) {
+      EXPECT_EQ(got[i].jesus, want[i].jesus) << where << " letter " << i << " (" << want[i].letter << ")";
+    }
+    EXPECT_EQ(got[i].supplied, want[i].supplied) << where << " letter " << i << " (" << want[i].letter << ")";
+  }
+}
+
+// Each text's verses in Full text and in the reading view (the WEB's with the KJV below
+// each verse, in the text colour: its red letters are the WEB's alone).
+TEST(RedLetters, EachTextsVersesInRedAndItalicsWhereItsDataFileSays) {
+  struct Case {
+    store::Text* text;
+    const char* file;
+    std::vector<std::string> references;
+  };
+  std::vector<std::string> john_14;
+  for (int v = 1; v <= 31; ++v) john_14.push_back("JOH 14:" + std::to_string(v));
+  std::vector<std::string> web_verses = john_14;
+  // His words begin mid-verse; quoted by another, in single quotation marks, the narrator
+  // after them; two quotations with a word between; three closing marks.
+  for (const char* r : {"MAT 3:15", "JOH 9:11", "JOH 7:36", "MAR 7:11", "JOH 11:35"}) web_verses.emplace_back(r);
+  const Case cases[] = {{&store::kjv_text, "data/kjv-speech.txt", john_14},
+                        {&store::web_text, "data/web-speech.txt", web_verses}};
   test_support::ScratchDir scratch;
   test_support::start_fresh();
   test_support::open_data_files();
   test_support::HeadlessScreen headless;
   headless.open(false);
   shell::default_settings();
-  const std::map<std::string, std::string> lines = speech_lines();
-  int red = 0;
-  int italic = 0;
-  for (const bool on : {true, false}) {
-    display::set_red_letters(on);
-    for (int v = 1; v <= 31; ++v) {
-      const std::string reference = "JOH 14:" + std::to_string(v);
-      std::vector<SpeechLetter> want = speech_letters(lines.at(reference));
-      if (!on) {
-        for (SpeechLetter& letter : want) letter.jesus = letter.supplied = false;
-      }
-      int odd_attributes = 0;
-      const std::vector<SpeechLetter> got = drawn_letters(test_support::verse_of(reference), odd_attributes);
-      EXPECT_EQ(odd_attributes, 0) << reference << ": letters neither in the text colour nor in light red";
-      ASSERT_EQ(got.size(), want.size()) << reference;
-      for (std::size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].letter, want[i].letter) << reference << " letter " << i;
-        EXPECT_EQ(got[i].jesus, want[i].jesus) << reference << " letter " << i << " (" << want[i].letter << ")";
-        EXPECT_EQ(got[i].supplied, want[i].supplied) << reference << " letter " << i << " (" << want[i].letter << ")";
-        red += got[i].jesus ? 1 : 0;
-        italic += got[i].supplied ? 1 : 0;
+  for (const Case& c : cases) {
+    store::use_text(*c.text);
+    if (c.text == &store::web_text) {
+      ASSERT_EQ(store::load_text_data(nullptr).state, store::kDataGood);
+      ASSERT_EQ(search::load_index_data(nullptr).state, store::kDataGood);
+    }
+    const std::map<std::string, std::string> lines = speech_lines(c.file);
+    int red = 0;
+    int italic = 0;
+    for (const bool on : {true, false}) {
+      display::set_red_letters(on);
+      for (const std::string& reference : c.references) {
+        std::vector<SpeechLetter> want = speech_letters(lines.at(reference));
+        if (!on) {
+          for (SpeechLetter& letter : want) letter.jesus = letter.supplied = false;
+        }
+        const int verse = test_support::verse_of(reference);
+        const std::string where = std::string(c.file) + " " + reference + (on ? "" : " (off)");
+        int odd = 0;
+        screen::clear_screen();
+        const int rows = display::draw_full_text_rows(verse, display::kFirstResultRow);
+        const std::vector<SpeechLetter> got =
+            letters_on_rows(screen::video_buffer, display::kFirstResultRow, display::kFirstResultRow + rows, odd);
+        EXPECT_EQ(odd, 0) << where << ": letters neither in the text colour nor in light red";
+        expect_letters(got, want, where);
+        for (const SpeechLetter& l : got) {
+          red += l.jesus ? 1 : 0;
+          italic += l.supplied ? 1 : 0;
+        }
+        // The reading view: the verse as in Full text, then the other text's rows plain.
+        screen::clear_screen();
+        const int reading = display::draw_reading_verse_rows(verse, display::kFirstResultRow);
+        odd = 0;
+        expect_letters(letters_on_rows(screen::video_buffer, display::kFirstResultRow, display::kFirstResultRow + rows, odd),
+                       want, where + " in the reading view");
+        const std::vector<SpeechLetter> other = letters_on_rows(
+            screen::video_buffer, display::kFirstResultRow + rows, display::kFirstResultRow + reading, odd);
+        EXPECT_EQ(other.empty(), c.text == &store::kjv_text) << where << ": the KJV below the WEB's verse alone";
+        for (const SpeechLetter& l : other) EXPECT_FALSE(l.jesus || l.supplied) << where << ": the KJV below";
+        EXPECT_EQ(odd, 0) << where;
       }
     }
+    EXPECT_GT(red, 0) << c.file;
+    if (c.text == &store::kjv_text) {
+      EXPECT_GT(italic, 0) << c.file;
+    }
+    if (c.text == &store::web_text) {
+      EXPECT_EQ(italic, 0) << c.file << ": the WEB supplies no words";
+    }
   }
-  EXPECT_GT(red, 0);
-  EXPECT_GT(italic, 0);
+  store::use_text(store::kjv_text);
   display::set_red_letters(false);
   headless.close();
 }
 
-}  // namespace
+// The screen program with the WEB (Alt-W): a J: line finds the verses where the word
+// stands in his words, Alt-J shows them in red on the page and in the reading view, and
+// Alt-W back to the KJV shows the KJV's red letters again. The blocks of the page's
+// verses (a reference in the first columns starts one) against the data files.
+struct PageVerse {
+  std::string reference;
+  std::vector<SpeechLetter> letters;
+};
 
-namespace {
+std::vector<PageVerse> page_verses(const screen::HeadlessBackend& backend) {
+  const Grid& grid = backend.snapshot();
+  std::vector<PageVerse> verses;
+  int odd = 0;
+  for (int row = display::kFirstResultRow; row <= screen::kRows - 1; ++row) {
+    const std::string head = test_support::row_text(grid, row).substr(0, 12);
+    const std::size_t blank = head.find_first_not_of(' ');
+    if (blank != std::string::npos && std::isupper(static_cast<unsigned char>(head[blank])) != 0 &&
+        head.find(':') != std::string::npos) {
+      const std::string reference = head.substr(blank, head.find_last_not_of(' ') + 1 - blank);
+      verses.push_back({reference, {}});
+    }
+    if (verses.empty()) continue;
+    const std::vector<SpeechLetter> letters = letters_on_rows(grid, row, row + 1, odd, &backend);
+    verses.back().letters.insert(verses.back().letters.end(), letters.begin(), letters.end());
+  }
+  return verses;
+}
 
-// A text without the words of Jesus marked (the WEB) says so: a J: line is refused in the
-// message box, changing nothing, and so is Alt-J, which leaves red letters off.
-TEST(RedLetters, TheWebSaysItsWordsOfJesusAreNotMarked) {
+TEST(RedLetters, TheWebsWordsOfJesusOnTheScreen) {
   struct Case {
-    const char* script;   // ends where the message box waits for its key
+    const char* script;
+    const char* file;        // the speech file of the text on screen
+    const char* first;       // the page's first verse
+    bool red;                // red letters on
+    bool reading;            // the reading view: the KJV below each WEB verse
     const char* about;
   };
   const Case cases[] = {
-      {"{Alt-W}J: love{Enter}", "a J: line"},
-      {"{Alt-W}love{Enter}{Alt-J}", "Alt-J on a page"},
-      {"{Alt-W}love{Enter}{Down}{Enter}{Alt-J}", "Alt-J in the reading view"},
+      {"{Alt-W}J: homes{Enter}", "data/web-speech.txt", "JOH 14:2", false, false, "J: homes finds John 14:2"},
+      {"{Alt-W}J: homes{Enter}{Alt-J}", "data/web-speech.txt", "JOH 14:2", true, false, "Alt-J on the page"},
+      {"{Alt-W}{Alt-J}[MAT 3:15] said{Enter}", "data/web-speech.txt", "MAT 3:15", true, false,
+       "his words begin mid-verse: said is the narrator's"},
+      {"{Alt-W}J: homes{Enter}{Down}{Enter}{Alt-J}", "data/web-speech.txt", "JOH 14:2", true, true,
+       "Alt-J in the reading view"},
+      {"{Alt-W}{Alt-J}J: [JOH 14] house{Enter}{Alt-W}", "data/kjv-speech.txt", "JOH 14:2", true, false,
+       "Alt-W back to the KJV: its own red letters"},
   };
   for (const Case& c : cases) {
     test_support::ScratchDir scratch;
@@ -496,16 +590,75 @@ TEST(RedLetters, TheWebSaysItsWordsOfJesusAreNotMarked) {
     const std::vector<KeyCode> keys = test_support::script_keys(c.script);
     for (const KeyCode key : keys) backend.push_key(key);
     backend.snapshot_before_key(keys.size());
-    // The key that closes the box, then the way out of picking, the reading view and the program.
-    for (const KeyCode key : test_support::script_keys("{Enter}{Esc}{Esc}{Esc}")) backend.push_key(key);
+    for (const KeyCode key : test_support::script_keys("{Esc}{Esc}")) backend.push_key(key);
     backend.push_key(kAltE);
     screen::set_backend(&backend);
     const char* argv[] = {"torvel", nullptr};
     shell::run_screen_program(1, argv);
     screen::set_backend(nullptr);
-    EXPECT_EQ(test_support::row_text(backend.snapshot(), 4).substr(54, 22), display::kWordsOfJesusKjvOnly) << c.about;
-    EXPECT_FALSE(display::red_letters_on()) << c.about;
+    EXPECT_EQ(display::red_letters_on(), c.red) << c.about;
+    const std::map<std::string, std::string> lines = speech_lines(c.file);
+    const std::vector<PageVerse> verses = page_verses(backend);
+    ASSERT_FALSE(verses.empty()) << c.about;
+    if (!c.reading) {
+      EXPECT_EQ(verses.front().reference, c.first) << c.about;
+    }
+    int whole = 0;
+    bool found = false;
+    for (const PageVerse& v : verses) {
+      std::vector<SpeechLetter> want = speech_letters(lines.at(v.reference));
+      if (!c.red) {
+        for (SpeechLetter& l : want) l.jesus = false;
+      }
+      for (SpeechLetter& l : want) l.supplied = l.supplied && c.red;
+      if (v.letters.size() < want.size()) continue;   // cut off at the page's end
+      ++whole;
+      found = found || v.reference == c.first;
+      const std::vector<SpeechLetter> own(v.letters.begin(), v.letters.begin() + static_cast<long>(want.size()));
+      expect_letters(own, want, std::string(c.about) + ": " + v.reference);
+      if (!c.reading) {
+        EXPECT_EQ(v.letters.size(), want.size()) << c.about << ": " << v.reference;
+      }
+      for (std::size_t i = want.size(); i < v.letters.size(); ++i) {
+        EXPECT_FALSE(v.letters[i].jesus) << c.about << ": " << v.reference << ": the KJV below is plain";
+      }
+    }
+    EXPECT_GT(whole, 0) << c.about;
+    EXPECT_TRUE(found) << c.about << ": " << c.first << " whole on the screen";
   }
+  display::set_red_letters(false);
+}
+
+// A text without the words of Jesus marked (a text of the tests: the KJV and the WEB both
+// have them) refuses a J: line, changing nothing, and Alt-J, saying so in the message box.
+TEST(RedLetters, ATextWithoutTheLayerSaysSo) {
+  test_support::ScratchDir scratch;
+  test_support::start_fresh();
+  test_support::open_data_files();
+  test_support::HeadlessScreen headless;
+  headless.open(false);
+  shell::default_settings();
+  store::use_text(store::fixture_text);
+  ASSERT_EQ(store::load_text_data(nullptr).state, store::kDataGood);
+  ASSERT_EQ(search::load_index_data(nullptr).state, store::kDataGood);
+  std::array<char, search::kQueryLineSize> name{};
+  ASSERT_EQ(search::evaluate_query("love", 1, store::kVerseCount, name), search::kQueryResult);
+  const int first = search::verse_set_next(1);
+  EXPECT_EQ(search::evaluate_query("J: love", 1, store::kVerseCount, name), search::kQueryNoWordsOfJesus);
+  EXPECT_EQ(search::evaluate_query("J: + world", 1, store::kVerseCount, name), search::kQueryNoWordsOfJesus);
+  EXPECT_EQ(search::verse_set_next(1), first) << "the result stays";
+  headless.backend.push_key(test_support::script_keys("{Enter}").front());
+  headless.backend.snapshot_before_key(0);
+  EXPECT_FALSE(display::toggle_red_letters());
+  EXPECT_FALSE(display::red_letters_on());
+  bool shown = false;
+  for (int row = 1; row <= screen::kRows; ++row) {
+    shown = shown || test_support::row_text(headless.backend.snapshot(), row).find(display::kWordsOfJesusNotMarked) !=
+                         std::string::npos;
+  }
+  EXPECT_TRUE(shown) << "the message box says " << display::kWordsOfJesusNotMarked;
+  store::use_text(store::kjv_text);
+  headless.close();
 }
 
 }  // namespace
