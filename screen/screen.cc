@@ -20,7 +20,6 @@ constexpr std::uint8_t kFrameTopRight = 184;
 constexpr std::uint8_t kFrameBottomLeft = 212;
 constexpr std::uint8_t kFrameBottomRight = 190;
 constexpr int kMonochromeMode = 7;
-constexpr int kMessageTextRoom = 23;
 
 std::uint8_t kept_cursor_start = 6;
 std::uint8_t kept_cursor_end = 7;

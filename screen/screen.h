@@ -45,6 +45,9 @@ void draw_box(int top, int left, int bottom, int right);
 // end_picture, which is given the shift this returns (a message over a dialog has its own).
 PictureShift place_picture(int top, int left, int bottom, int right, int focus_left = 0, int focus_right = 0);
 void end_picture(PictureShift before);
+// The message box: the text in a frame, a beep, a key; the text holds kMessageTextRoom
+// characters, and what is longer is cut at the frame.
+inline constexpr int kMessageTextRoom = 23;
 void show_message(const char* text);
 
 }  // namespace screen

@@ -164,6 +164,7 @@ void report_missing_data() {
 [[noreturn]] void leave_from_anywhere() {
   const int status = shut_down();
   screen::terminal_close();
+  report_unread_text();
   std::exit(status);
 }
 
@@ -183,6 +184,7 @@ int run_screen_program(int argc, const char* const* argv) {
   screen::set_leave_action(nullptr);
   const int status = shut_down();
   if (data_fault != nullptr) report_missing_data();
+  report_unread_text();
   return status;
 }
 

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "display/output_file.h"
 #include "display/views.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
+#include "screen/terminal.h"
 #include "screen/text_service.h"
 #include "search/index_file.h"
 #include "shell/settings.h"
@@ -31,6 +34,11 @@ struct Chain {
 };
 Chain chain{};
 
+// The look-ups of the text whose files Alt-W could not read, for the report at exit; none
+// once a later Alt-W read them.
+std::array<store::DataLoad, 2> unread_loads{};
+bool text_unread = false;
+
 void keep_chain_line() {
   if (!search::continues_chain(line.data())) {
     chain.count = 0;
@@ -52,6 +60,7 @@ void reset_session() {
   line.fill(0);
   chain.count = 0;
   chain.whole = true;
+  text_unread = false;
   store::use_text(store::kjv_text);   // a run starts with the KJV; Alt-W changes it
 }
 
@@ -93,19 +102,40 @@ void run_query_line() {
 namespace {
 
 // Reads the files of text, which becomes the current one, unless they were read before;
-// the state of the look-up. They are closed at once: the files the program counts as it
-// ends are the KJV's and the output file, as before.
-int read_text_files(store::Text& text) {
+// true when both are good, else loads holds each look-up. They are closed at once: the
+// files the program counts as it ends are the KJV's and the output file, as before.
+bool read_text_files(store::Text& text, std::array<store::DataLoad, 2>& loads) {
   store::use_text(text);
-  if (text.text_file.bytes != nullptr && text.index_file.bytes != nullptr) return store::kDataGood;
-  const store::DataLoad words = store::load_text_data(nullptr);
-  if (words.descriptor >= 0) ::close(words.descriptor);
-  const store::DataLoad index = search::load_index_data(nullptr);
-  if (index.descriptor >= 0) ::close(index.descriptor);
-  if (words.state == store::kDataGood && index.state == store::kDataGood) return store::kDataGood;
+  if (text.text_file.bytes != nullptr && text.index_file.bytes != nullptr) return true;
+  loads[0] = store::load_text_data(nullptr);
+  if (loads[0].descriptor >= 0) ::close(loads[0].descriptor);
+  loads[1] = search::load_index_data(nullptr);
+  if (loads[1].descriptor >= 0) ::close(loads[1].descriptor);
   // A text read in part is read again next time: its loaders left it no bytes.
-  return words.state == store::kDataDamaged || index.state == store::kDataDamaged ? store::kDataDamaged
-                                                                                  : store::kDataMissing;
+  return loads[0].state == store::kDataGood && loads[1].state == store::kDataGood;
+}
+
+// The box's text for the files of text that could not be read: the one file at fault by
+// its name ("web-gospels.ndx missing"), both as the text's ("WEB data files missing"),
+// within the box's room; the folders looked in follow at exit.
+using UnreadMessage = std::array<char, 64>;
+UnreadMessage unread_text_message(const store::Text& text, const std::array<store::DataLoad, 2>& loads) {
+  UnreadMessage message{};
+  const bool both = loads[0].state != store::kDataGood && loads[1].state != store::kDataGood;
+  const bool any_missing = loads[0].state == store::kDataMissing || loads[1].state == store::kDataMissing;
+  if (both && loads[0].state == loads[1].state) {
+    std::snprintf(message.data(), message.size(), "%s data files %s", text.name, any_missing ? "missing" : "damaged");
+  } else {
+    // Of two files at fault in two ways, the missing one is named.
+    const store::DataLoad& fault =
+        loads[0].state == store::kDataGood || (both && loads[0].state != store::kDataMissing) ? loads[1] : loads[0];
+    std::snprintf(message.data(), message.size(), "%s %s", fault.name,
+                  fault.state == store::kDataMissing ? "missing" : "damaged");
+  }
+  if (std::strlen(message.data()) > static_cast<std::size_t>(screen::kMessageTextRoom)) {
+    std::snprintf(message.data(), message.size(), "%s", any_missing ? "Data files missing" : "Data files damaged");
+  }
+  return message;
 }
 
 }  // namespace
@@ -113,12 +143,15 @@ int read_text_files(store::Text& text) {
 void switch_text() {
   store::Text& was = *store::current::text;
   store::Text& next = store::is_current(store::kjv_text) ? store::web_text : store::kjv_text;
-  const int state = read_text_files(next);
-  if (state != store::kDataGood) {
+  std::array<store::DataLoad, 2> loads{};
+  if (!read_text_files(next, loads)) {
     store::use_text(was);
-    screen::show_message(state == store::kDataDamaged ? "Data files damaged" : "Data files missing");
+    unread_loads = loads;
+    text_unread = true;
+    screen::show_message(unread_text_message(next, loads).data());
     return;
   }
+  text_unread = false;
   // The result and its marks are WordIds of the text they were found in: the chain that
   // made the result runs again in the new text, from its first hit.
   search::reset_result();
@@ -131,6 +164,19 @@ void switch_text() {
   }
   if (chain.whole && (outcome == search::kQueryResult || outcome == search::kQueryOutput)) display::page_from(1);
   display::redraw_screen();
+}
+
+void report_unread_text() {
+  if (!text_unread) return;
+  screen::terminal_close();   // the report goes below the shell's prompt, not under the screen
+  for (const store::DataLoad& load : unread_loads) {
+    std::array<char, store::kDataReportSize> report{};
+    if (load.state == store::kDataMissing && store::describe_missing_data(load.name, report.data(), report.size())) {
+      std::fprintf(stderr, "torvel: %s\n", report.data());
+    } else if (load.state == store::kDataDamaged) {
+      std::fprintf(stderr, "torvel: Data files damaged: no copy of %s matches this build\n", load.name);
+    }
+  }
 }
 
 int run_query_text(const char* text) {

@@ -29,8 +29,12 @@ screen::EditResult edit_query_line();
 void run_query_line();
 // Alt-W: the other text (KJV or WEB) becomes the one queries search and views show, its
 // files read the first time; the query line runs again in it. When its files cannot be
-// read, a message says so and the text stays as it was.
+// read, a message names the file at fault and the text stays as it was.
 void switch_text();
+// At exit, with the terminal given back: for the text whose files the last Alt-W could not read,
+// what batch mode says of them on standard error (the folders looked in, in order, and why
+// each copy found could not be used). Nothing when every Alt-W found its files.
+void report_unread_text();
 // Runs text as if typed on the query line and entered: characters the editor refuses are
 // dropped and the text is cut at the field's length; nothing runs when nothing is left.
 // Returns the characters taken.

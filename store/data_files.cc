@@ -97,14 +97,21 @@ struct LookupSeen {
   int places;
   std::array<PlaceSeen, kPlaces> place;
 };
-std::array<LookupSeen, 2> lookups{};
+// One for each file of the two texts (gospels.dat, gospels.ndx, web-gospels.dat,
+// web-gospels.ndx), so that the look-up of one never stands in for another's.
+std::array<LookupSeen, 4> lookups{};
+
+// The last look-up of name; nullptr when name was never looked up.
+const LookupSeen* found_lookup(const char* name) {
+  for (const LookupSeen& lookup : lookups) {
+    if (lookup.name != nullptr && std::strcmp(lookup.name, name) == 0) return &lookup;
+  }
+  return nullptr;
+}
 
 LookupSeen& lookup_of(const char* name) {
   for (LookupSeen& lookup : lookups) {
-    if (lookup.name != nullptr && std::strcmp(lookup.name, name) == 0) return lookup;
-  }
-  for (LookupSeen& lookup : lookups) {
-    if (lookup.name == nullptr) return lookup;
+    if (lookup.name == nullptr || std::strcmp(lookup.name, name) == 0) return lookup;
   }
   return lookups.back();
 }
@@ -189,8 +196,9 @@ const char* seen_text(const PlaceSeen& place) {
 bool describe_missing_data(const char* name, char* report_text, std::size_t size) {
   if (size == 0) return false;
   report_text[0] = '\0';
-  const LookupSeen& lookup = lookup_of(name);
-  if (lookup.name == nullptr) return false;
+  const LookupSeen* found = found_lookup(name);
+  if (found == nullptr) return false;
+  const LookupSeen& lookup = *found;
   bool anything = false;
   for (int i = 0; i < lookup.places; ++i) {
     if (lookup.place[static_cast<std::size_t>(i)].seen == kSeenCopy) return false;

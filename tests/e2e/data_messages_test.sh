@@ -4,7 +4,8 @@
 # too many open files), in batch mode on standard error and in the screen program, whose
 # "Data files missing" box stays as it is and whose report follows on standard error once
 # the terminal is the shell's again. A limit of open files that stops the terminal itself
-# is named as such, not as an unknown terminal type.
+# is named as such, not as an unknown terminal type. The WEB's files, asked for with
+# Alt-W, are named in its box (the file at fault) and reported at exit the same way.
 # Called as: data_messages_test.sh <torvel binary> <build dir> <source dir>
 set -u
 torvel=$1
@@ -163,6 +164,55 @@ if [ "${#limits[@]}" -gt 0 ]; then
   check "some limits stop the terminal ($terminal_runs)" test "$terminal_runs" -gt 0
   check "some limits stop a data file ($box_runs)" test "$box_runs" -gt 0
 fi
+
+# --- the WEB's files, asked for once the KJV runs: Alt-W in the screen program, whose box
+# names the file at fault (both: the WEB's), the program going on in the KJV, and whose
+# report follows at exit; batch mode's --parallel, which reads both texts.
+# place_web CASE: the KJV's files beside the program, and the WEB's as the case says.
+place_web() {
+  place none
+  cp "$build_dir/gospels.dat" "$work/prog/"
+  rm -rf "$work/run/web-gospels.dat" "$work/prog/web-gospels.dat" "$work/prog/web-gospels.ndx"
+  case $1 in
+    index) cp "$build_dir/web-gospels.dat" "$work/prog/" ;;
+    folder) mkdir "$work/run/web-gospels.dat" && cp "$build_dir/web-gospels.ndx" "$work/prog/" ;;
+    damaged) cp "$build_dir/web-gospels.dat" "$work/prog/" && head -c 1000 "$build_dir/web-gospels.ndx" >"$work/prog/web-gospels.ndx" ;;
+  esac
+  chmod -R a+rX "$work/prog"
+}
+# case # the box # the report at exit (after "torvel: "), each line
+web_cases=$(cat <<CASES
+both#WEB data files missing#Data files missing: web-gospels.dat is in none of the folders looked in, in order: $looked_in|Data files missing: web-gospels.ndx is in none of the folders looked in, in order: $looked_in
+index#web-gospels.ndx missing#Data files missing: web-gospels.ndx is in none of the folders looked in, in order: $looked_in
+folder#web-gospels.dat missing#Data file web-gospels.dat cannot be used: web-gospels.dat is a folder (looked in, in order: $looked_in)
+damaged#web-gospels.ndx damaged#Data files damaged: no copy of web-gospels.ndx matches this build
+CASES
+)
+while IFS='#' read -r name box message; do
+  place_web "$name"
+  run_screen ""
+  wait_for 'MAT 1:1 +JOH 21:25' || { fail "Alt-W, $name: the program did not start: $(screen_text | head -3)"; continue; }
+  tmux_ send-keys -t e2e love Enter
+  wait_for '^MAT 5:43' || fail "Alt-W, $name: no hits of love"
+  tmux_ send-keys -t e2e M-w
+  if wait_for "│ $box *│"; then pass; else fail "Alt-W, $name: no box \"$box\": $(screen_text | sed -n 3,5p)"; fi
+  tmux_ send-keys -t e2e Space
+  wait_for '^MAT 5:43 +Ye have heard' || fail "Alt-W, $name: the KJV's page not back after the box"
+  screen_text | grep -q 'WEB' && fail "Alt-W, $name: the status line names the WEB" || pass
+  tmux_ send-keys -t e2e M-e
+  wait_for '^EXIT=' || fail "Alt-W, $name: the program did not end"
+  check "Alt-W, $name: exit status 2, the KJV's two files closed" bash -c 'grep -q "^EXIT=2$" <<<"$1"' _ "$(screen_text)"
+  same "Alt-W, $name: the report at exit" <(tr '|' '\n' <<<"$message" | sed 's/^/torvel: /') "$work/err"
+done <<<"$web_cases"
+# The look-up of each of the four files is its own: with both texts read, the WEB's
+# missing web-gospels.dat is named, where it once went unsaid (status 2, no message).
+place_web index
+rm "$work/prog/web-gospels.dat"
+cp "$build_dir/web-gospels.ndx" "$work/prog/"
+(cd "$work/run" && "$program" --text=web --parallel -q love) >"$work/out" 2>"$work/err"
+status_is "batch --text=web --parallel without web-gospels.dat" 2 $?
+same "batch --text=web --parallel without web-gospels.dat: the message" \
+  <(echo "torvel: Data files missing: web-gospels.dat is in none of the folders looked in, in order: $looked_in") "$work/err"
 
 echo "data_messages: $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -141,7 +141,8 @@ TEST_F(TextSwitch, AWebWithoutItsFilesLeavesTheKjvAsItWas) {
   backend_.push_key(screen::kKeyEscape);
   shell::run_command_key(screen::kScanAltW);
   ::unsetenv(store::kDataDirVariable);
-  EXPECT_EQ(grid_text(backend_.snapshot(), 4, 55, 18), "Data files missing");
+  // The box names whose files are missing: the WEB's, not the program's own.
+  EXPECT_EQ(grid_text(backend_.snapshot(), 4, 55, 22), "WEB data files missing");
   EXPECT_TRUE(store::is_current(store::kjv_text));
   EXPECT_EQ(result(), before);
   EXPECT_EQ(screen::video_buffer, shown);
