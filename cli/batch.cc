@@ -95,9 +95,11 @@ constexpr const char* kUsage =
     "                       marked and counted); with -r, the verses where he\n"
     "                       speaks\n"
     "      --red-letter     with colour, the words of Jesus in red and the words\n"
-    "                       the translators supplied in italics; with\n"
-    "                       --format=json (or --jesus) the objects gain \"jesus\"\n"
-    "                       and \"supplied\": their [start, end) ranges of the text\n"
+    "                       the translators supplied in italics, in the text of\n"
+    "                       every method that prints it (full, brief, kwic,\n"
+    "                       strongs); with --format=json (or --jesus) the objects\n"
+    "                       gain \"jesus\" and \"supplied\": their [start, end)\n"
+    "                       ranges of the text\n"
     "      --text=TEXT      kjv (the default) or web, the World English Bible: the\n"
     "                       text every query searches and prints; both mark the\n"
     "                       words of Jesus (J:, --jesus, --red-letter); Strong's\n"
@@ -149,7 +151,9 @@ constexpr const char* kUsage =
     "Environment: NO_COLOR (set and not empty: --color=auto marks nothing);\n"
     "GREP_COLORS (its last ms= or mt=) or else GREP_COLOR: the color of the\n"
     "marks, as grep takes them (default 01;31); TORVEL_COLORS (jw= and sw=, in\n"
-    "GREP_COLORS' form): the red letters' colours (default jw=31:sw=3);\n"
+    "GREP_COLORS' form): the red letters' colours (default jw=31:sw=3); a\n"
+    "mark in his words is then bold red on red: GREP_COLORS=mt=01;32 shows it\n"
+    "in green, TORVEL_COLORS=jw=35 puts his words in magenta;\n"
     "TORVEL_PAGER, PAGER, LESS, LV:\n"
     "the pager; TORVEL_DATA_DIR: the folder of the data files.\n"
     "\n"
@@ -403,17 +407,17 @@ VerseFormat verse_format(const Options& options) {
   format.stats = options.stats;
   format.aligned = options.line_width != 0 || isatty(STDOUT_FILENO) == 1;
   format.line_width = options.line_width != 0 ? options.line_width : terminal_width();
-  // The Strong's form puts its numbers where colour would go: it has none.
-  // The verses of -r have no marks, but their red letters show.
-  const bool coloured_text = !options.count && options.stats == kNoStats && options.method != kRefs &&
-                             options.method != kStrongs && form_takes_colour(format.format) &&
-                             colour_wanted(options.color);
+  // The Strong's form puts its numbers where the marks' colour would go: it has no marks,
+  // but its words show their red letters. The verses of -r have no marks either.
+  const bool takes_colour = !options.count && options.stats == kNoStats && options.method != kRefs &&
+                            form_takes_colour(format.format) && colour_wanted(options.color);
+  const bool coloured_text = takes_colour && options.method != kStrongs;
   const bool colour = coloured_text && options.references == 0;
   if (colour) {
     choose_mark_colour();
     format.mark_start = mark_start.data();
   }
-  if (coloured_text && options.red_letter) {
+  if (takes_colour && options.red_letter) {
     choose_speech_colour("jw", "31", jesus_start);
     choose_speech_colour("sw", "3", supplied_start);
     format.jesus_start = jesus_start.data();

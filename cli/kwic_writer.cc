@@ -7,6 +7,7 @@
 #include "cli/json_text.h"
 #include "cli/line.h"
 #include "cli/output.h"
+#include "cli/speech_looks.h"
 #include "store/reference.h"
 #include "store/tables/tables.h"
 
@@ -26,10 +27,17 @@ BatchLine line;
 BatchLine verse_head;   // a JSON object's keys and verse, made once for all its occurrences
 VerseMatches matches;
 
+// The colour sequence before a keyword, or none.
+struct KeywordMark {
+  const char* start;
+  int length;
+};
+
 // A text line is made in the output buffer itself, in room that holds the longest.
 class LineRoom {
  public:
-  explicit LineRoom(int mark_length) : start_(output_room(kLineRoom + static_cast<std::size_t>(mark_length))), out_(start_) {}
+  LineRoom(const char* text, KeywordMark mark)
+      : text_(text), mark_(mark), start_(output_room(kLineRoom + static_cast<std::size_t>(mark.length))), out_(start_) {}
   ~LineRoom() { output_used(static_cast<std::size_t>(out_ - start_)); }
   LineRoom(const LineRoom&) = delete;
   LineRoom& operator=(const LineRoom&) = delete;
@@ -45,10 +53,46 @@ class LineRoom {
     std::memset(out_, ' ', static_cast<std::size_t>(count));
     out_ += count;
   }
+  // Bytes begin..end of the verse text; the keyword in its colour.
+  void put_text(int begin, int end, bool keyword) {
+    const bool marked = keyword && mark_.start != nullptr;
+    if (marked) put(mark_.start, mark_.length);
+    put(text_ + begin, end - begin);
+    if (marked) put(kMarkEnd, kMarkEndLength);
+  }
 
  private:
+  const char* text_;
+  KeywordMark mark_;
   char* start_;
   char* out_;
+};
+
+SpeechLooks looks;
+
+// A line with red letters: the verse's pieces in the looks of where they stand, so it is
+// made in a line of its own, whose room holds every sequence they may need.
+class RedLetterLine {
+ public:
+  RedLetterLine(const char* text, const VerseFormat& format) : text_(text), format_(format) { line.clear(); }
+  ~RedLetterLine() { emit_line(line); }
+  RedLetterLine(const RedLetterLine&) = delete;
+  RedLetterLine& operator=(const RedLetterLine&) = delete;
+
+  void put(char c) { line.add(c); }
+  void put(const char* bytes, int count) {
+    if (count > 0) line.add(bytes, static_cast<std::size_t>(count));
+  }
+  void put_blanks(int count) {
+    for (int i = 0; i < count; ++i) line.add(' ');
+  }
+  void put_text(int begin, int end, bool keyword) {
+    add_with_speech_looks(line, text_, begin, end, looks, format_, keyword);
+  }
+
+ private:
+  const char* text_;
+  const VerseFormat& format_;
 };
 
 template <std::size_t N>
@@ -56,38 +100,26 @@ void add_literal(BatchLine& to, const char (&literal)[N]) {
   to.add(literal, N - 1);
 }
 
-// The colour sequence before a keyword, or none.
-struct KeywordMark {
-  const char* start;
-  int length;
-};
-
-void put_keyword(LineRoom& out, const char* text, TextRange match, KeywordMark mark) {
-  if (mark.start != nullptr) out.put(mark.start, mark.length);
-  out.put(text + match.start, match.end - match.start);
-  if (mark.start != nullptr) out.put(kMarkEnd, kMarkEndLength);
-}
-
-void write_text_line(const char* reference, int reference_length, TextRange match, const VerseFormat& format,
-                     KeywordMark mark) {
+template <typename Line>
+void write_text_line(Line& out, const char* reference, int reference_length, TextRange match,
+                     const VerseFormat& format) {
   const char* text = matches.text.data();
   KwicContext context = kwic_context(text, matches.length, match, format.line_width);
-  LineRoom out(mark.length);
   out.put(reference, reference_length);
   if (format.aligned) {
     out.put_blanks(kReferenceColumn - reference_length);
     out.put_blanks(left_column(format.line_width) - (context.left_end - context.left_begin));
-    out.put(text + context.left_begin, context.left_end - context.left_begin);
-    put_keyword(out, text, match, mark);
+    out.put_text(context.left_begin, context.left_end, false);
+    out.put_text(match.start, match.end, true);
   } else {
     trim_keyword_blanks(text, context);
     out.put('\t');
-    out.put(text + context.left_begin, context.left_end - context.left_begin);
+    out.put_text(context.left_begin, context.left_end, false);
     out.put('\t');
-    put_keyword(out, text, match, mark);
+    out.put_text(match.start, match.end, true);
     out.put('\t');
   }
-  out.put(text + context.right_begin, context.right_end - context.right_begin);
+  out.put_text(context.right_begin, context.right_end, false);
   out.put('\n');
 }
 
@@ -127,8 +159,17 @@ void write_kwic_text_verse(int verse, const VerseFormat& format, bool) {
   const std::size_t mark_length = format.mark_start != nullptr ? std::strlen(format.mark_start) : 0;
   // No colour sequence is that long; a longer one would not fit the line's room.
   if (mark_length > 0 && mark_length <= kLongestMarkStart) mark = {format.mark_start, static_cast<int>(mark_length)};
+  const bool red_letters = format.jesus_start != nullptr;
+  if (red_letters) find_speech_looks(verse, matches.text.data(), matches.length, looks);
   for (int i = 0; i < matches.count; ++i) {
-    write_text_line(reference.data(), reference_length, matches.ranges[static_cast<std::size_t>(i)], format, mark);
+    const TextRange match = matches.ranges[static_cast<std::size_t>(i)];
+    if (red_letters) {
+      RedLetterLine out(matches.text.data(), format);
+      write_text_line(out, reference.data(), reference_length, match, format);
+    } else {
+      LineRoom out(matches.text.data(), mark);
+      write_text_line(out, reference.data(), reference_length, match, format);
+    }
   }
 }
 
@@ -159,6 +200,11 @@ void write_kwic_json_verse(int verse, const VerseFormat& format, bool) {
   head.add_number(ref.verse);
   add_literal(head, ",\"text\":");
   add_json_string(head, text, length);
+  // --red-letter or --jesus: where his words and the supplied words stand in the text.
+  if (format.speech_ranges) {
+    find_speech_looks(verse, text, matches.length, looks);
+    add_speech_ranges_json(head, looks);
+  }
   for (int i = 0; i < matches.count; ++i) {
     const TextRange match = matches.ranges[static_cast<std::size_t>(i)];
     KwicContext context = kwic_context(text, matches.length, match, format.line_width);

@@ -201,6 +201,87 @@ check("JSON: JOH 3:16 his words, the whole verse", lines[1]["jesus"] == [[0, len
 code, out, _ = run("--format=json", "-r", "John 3:16")
 check("JSON without --red-letter or --jesus: no new fields", "jesus" not in json.loads(out))
 
+# The keyword-in-context lines and the Strong's form show the red letters too, on the
+# pieces of the verse they print: each piece in the looks of where it stands in the data
+# file's braces and brackets, the keyword with the mark over them; what the line adds
+# between the pieces (tabs, blanks of the columns, brackets, numbers) in no colour.
+# A supplied stretch is its words and the blanks between them: punctuation the file puts
+# inside its brackets ("[them.]") is not italic.
+def looks_of(marked):
+    looks, j, s = [], False, False
+    for c in marked:
+        if c in "{}": j = c == "{"; continue
+        if c in "[]": s = c == "["; continue
+        looks.append([j, s, c])
+    for i in range(len(looks)):
+        if not looks[i][1] or re.match(r"[A-Za-z']", looks[i][2]): continue
+        between_words = (looks[i][2] == " " and i > 0 and looks[i - 1][1] and re.match(r"[A-Za-z']", looks[i - 1][2])
+                         and i + 1 < len(looks) and looks[i + 1][1])
+        if not between_words: looks[i][1] = False
+    return [(j, s) for j, s, _ in looks]
+
+def render(text, looks, a, b, mark=False):
+    out, shown = "", ""
+    for i in range(a, b):
+        look = ("\33[31m" if looks[i][0] else "") + ("\33[3m" if looks[i][1] else "") + ("\33[01;31m" if mark else "")
+        if look != shown:
+            out += ("\33[m" if shown else "") + look
+            shown = look
+        out += text[i]
+    return out + ("\33[m" if shown else "")
+
+def spans_of(looks, kind):
+    spans, start = [], None
+    for i, look in enumerate(looks + [(False, False)]):
+        if look[kind] and start is None: start = i
+        if not look[kind] and start is not None: spans.append([start, i]); start = None
+    return spans
+
+looks_by_reference = dict((r, looks_of(m)) for r, m, _, _ in verses)
+for term in ("mansions", "wept", "lov*", '"verily i say"', "[MAT 1:1-MAT 1:17] begat"):
+    _, coloured, _ = run("--method=kwic", "--red-letter", "--color=always", "-q", term)
+    _, objects, _ = run("--method=kwic", "--red-letter", "--format=json", "-q", term)
+    objects = [json.loads(l) for l in objects.splitlines()]
+    expected = ""
+    for o in objects:
+        text, (ms, me), looks = o["text"], o["match"], looks_by_reference[o["reference"]]
+        ls = text.rfind(o["left"], 0, ms)
+        rs = text.find(o["right"], me)
+        expected += "%s\t%s\t%s\t%s\n" % (o["reference"], render(text, looks, ls, ls + len(o["left"])),
+                                          render(text, looks, ms, me, True), render(text, looks, rs, rs + len(o["right"])))
+    check("--method=kwic --red-letter, %s: each piece in the looks of the data file" % term,
+          len(objects) > 0 and coloured == expected, "got %r" % coloured[:600])
+    check("--method=kwic --red-letter --format=json, %s: jesus and supplied as ranges of the text" % term,
+          all(o["jesus"] == spans_of(looks_by_reference[o["reference"]], 0) and
+              o["supplied"] == spans_of(looks_by_reference[o["reference"]], 1) for o in objects))
+_, without, _ = run("--method=kwic", "--format=json", "-q", "mansions")
+check("--method=kwic --format=json without --red-letter or --jesus: no new fields", '"jesus"' not in without)
+# The aligned columns stand where they stood: only colour sequences are added.
+sgr = re.compile("\33\\[[0-9;]*m")
+_, aligned, _ = run("--method=kwic", "--red-letter", "--color=always", "--width=100", "-q", "lov*")
+_, plain_aligned, _ = run("--method=kwic", "--color=never", "--width=100", "-q", "lov*")
+check("--method=kwic --red-letter --width=100: the columns as without colour",
+      sgr.sub("", aligned) == plain_aligned and "\33[31m" in aligned)
+for references in (["John 14:2", "Matthew 1:6", "Luke 7:32"], ["Mark 4:9"]):
+    args = [a for r in references for a in ("-r", r)]
+    _, coloured, _ = run("--method=strongs", "--red-letter", "--color=always", *args)
+    _, bare, _ = run("--method=strongs", *args)
+    expected = ""
+    for line in bare.splitlines():
+        reference, tagged = line.split("\t")
+        looks, at, out = looks_by_reference[reference], 0, ""
+        for piece in re.split(r"(\[|\]<G\d+>)", tagged):
+            if piece == "[" or re.fullmatch(r"\]<G\d+>", piece):
+                out += piece
+            else:
+                out += render(plain[reference], looks, at, at + len(piece))
+                at += len(piece)
+        expected += reference + "\t" + out + "\n"
+    check("--method=strongs --red-letter, %s: the words in the looks of the data file, brackets and numbers in none"
+          % ", ".join(references), coloured == expected and "\33[31m" in coloured, "got %r" % coloured[:600])
+    _, uncoloured, _ = run("--method=strongs", "--red-letter", "--color=never", *args)
+    check("--method=strongs --red-letter --color=never: as without", uncoloured == bare)
+
 # What --jesus does not take.
 for args in (["--jesus", "--words", "lov"], ["--jesus", "--strongs", "G25"]):
     code, out, err = run(*args)
