@@ -37,7 +37,7 @@ constexpr Span kStar{kStarText, kStarText + 1};
 // A line of advice, made of pieces of the line and of the constants above; blanks where
 // two pieces meet are the pieces' own.
 struct Pieces {
-  static constexpr int kMost = 40;
+  static constexpr int kMost = 64;   // a phrase of the most words a line holds, with its lead and quotes
   Span piece[kMost]{};
   int count = 0;
   void add(Span span) {

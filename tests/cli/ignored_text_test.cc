@@ -135,6 +135,27 @@ INSTANTIATE_TEST_SUITE_P(Lines, IgnoredTextTest, testing::ValuesIn(kCases),
                            return std::string(info.param.name) + (info.param.message ? "IsRefused" : "IsRead");
                          });
 
+// The most words a line of 54 characters holds: the advice names every one of them, in
+// the phrase and in the chain.
+TEST_F(IgnoredTextTest, EveryWordOfAFullLineIsAdvised) {
+  const char* words[] = {"a", "i", "o"};
+  std::string line;
+  std::string phrase;
+  std::string chain;
+  for (int i = 0; i < 27; ++i) {
+    const std::string word = words[i % 3];
+    line += (i > 0 ? " " : "") + word;
+    chain += i > 0 ? " -q '+ " + word + "'" : "-q " + word;
+  }
+  ASSERT_EQ(line.size(), 53U);
+  std::array<char, search::kQueryLineSize> output_name{};
+  search::evaluate_query(line.c_str(), 1, store::kVerseCount, output_name);
+  cli::IgnoredTextMessage message{};
+  ASSERT_TRUE(cli::ignored_text_message(line.c_str(), false, message));
+  EXPECT_EQ(std::string(message.data()), "'" + line + "': one word per line; for a phrase write '\"" + line +
+                                             "\"', to narrow write several lines: " + chain);
+}
+
 // A line of standard input is answered with lines to send, each in quotes as it is typed,
 // not with -q options and the shell's quoting; a reference still goes to -r.
 TEST_F(IgnoredTextTest, LinesOfStandardInputAreAdvisedAsLines) {
