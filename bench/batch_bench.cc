@@ -15,10 +15,13 @@
 #include "cli/context.h"
 #include "cli/output.h"
 #include "cli/writer.h"
+#include "search/index_file.h"
 #include "search/query.h"
 #include "search/verse_set.h"
 #include "store/decoder.h"
+#include "store/data_files.h"
 #include "store/highlight.h"
+#include "store/text.h"
 
 namespace {
 
@@ -65,7 +68,7 @@ void BM_PrintConcordance(benchmark::State& state) {
   store::set_highlight_limit(false);
   search::evaluate_query(kConcordanceLines[state.range(0)], 1, 3779, name);
   cli::VerseFormat format;
-  const auto form = state.range(1);
+  const auto form = state.range(2);
   format.method = cli::kKwic;
   format.aligned = form == 1;
   format.format = form == 2 ? cli::kJson : cli::kText;
@@ -123,6 +126,47 @@ void BM_QueryOnly(benchmark::State& state) {
   state.SetLabel(std::string(line) + (state.range(1) != 0 ? " --jesus" : ""));
 }
 BENCHMARK(BM_QueryOnly)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// The same in each text, each with its own layer of the words of Jesus: the text (0 KJV,
+// 1 WEB), the query (0 love, 1 a*) and the form (0 plain, 1 --jesus, 2 --jesus with red
+// letters in colour, 3 --red-letter JSON, every verse with its ranges of his words).
+void BM_TextQueryAndPrint(benchmark::State& state) {
+  set_up();
+  const bool web = state.range(0) != 0;
+  store::use_text(web ? store::web_text : store::kjv_text);
+  if (web && (store::load_text_data(nullptr).state != store::kDataGood ||
+              search::load_index_data(nullptr).state != store::kDataGood)) {
+    state.SkipWithError("the WEB's data files are missing");
+    store::use_text(store::kjv_text);
+    return;
+  }
+  std::array<char, search::kQueryLineSize> name{};
+  store::set_highlight_limit(false);
+  const auto form = state.range(2);
+  search::limit_queries_to_jesus(form == 1 || form == 2);
+  cli::VerseFormat format;
+  if (form == 2) {
+    format.mark_start = "\33[01;31m";
+    format.jesus_start = "\33[31m";
+    format.supplied_start = "\33[3m";
+  }
+  format.format = form == 3 ? cli::kJson : cli::kText;
+  format.speech_ranges = form == 3;
+  cli::choose_writer(format);
+  const char* line = state.range(1) == 0 ? "love" : "a*";
+  int verses = 0;
+  for (auto _ : state) {
+    search::evaluate_query(line, 1, 3779, name);
+    cli::write_hits(format, {});
+    cli::output_flush();
+    verses = search::verse_set_count();
+  }
+  search::limit_queries_to_jesus(false);
+  store::use_text(store::kjv_text);
+  constexpr const char* kForms[] = {"", " --jesus", " --jesus --red-letter", " --red-letter JSON"};
+  state.SetLabel(std::string(web ? "web " : "kjv ") + line + kForms[form] + ", " + std::to_string(verses) + " verses");
+}
+BENCHMARK(BM_TextQueryAndPrint)->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
