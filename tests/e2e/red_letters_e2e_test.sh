@@ -4,13 +4,16 @@
 # letters on: his words of JOH 14 come in a colour of their own, the supplied
 # words in italics where the terminal has them (tmux-256color), dim where it has dim but no
 # italics (screen), and in the other intensity of the text colour where it has neither
-# (ansi); Alt-J again turns them off. What is expected comes from data/kjv-speech.txt.
+# (ansi); Alt-J again turns them off. Alt-W shows the same verses in the WEB, his words in
+# red where its own file has them, and Alt-W again the KJV's. What is expected comes from
+# data/kjv-speech.txt and data/web-speech.txt.
 # Usage: bash red_letters_e2e_test.sh <torvel binary> <build dir> <source dir>
 set -u
 
 binary=$1
 source_dir=$3
 speech=$source_dir/data/kjv-speech.txt
+web_speech=$source_dir/data/web-speech.txt
 if ! command -v tmux >/dev/null; then
   echo "FAIL: tmux is not installed"
   exit 1
@@ -69,10 +72,10 @@ word_looks() {
       if ($word ne "") { print "$word\t$look\n"; $word = "" }
     }' "$1"
 }
-# The words of a verse of the data file as word<TAB>kind: J his, - not his, and S before
-# either for a supplied word.
+# The words of a verse of a speech file (the KJV's unless given) as word<TAB>kind: J his,
+# - not his, and S before either for a supplied word.
 data_words() {
-  grep -m1 "^$1	" "$speech" | cut -f2 | perl -ne '
+  grep -m1 "^$1	" "${2:-$speech}" | cut -f2 | perl -ne '
     my ($j, $s) = (0, 0);
     for my $piece (split /([][{}])/) {
       if ($piece eq "{" || $piece eq "}") { $j = $piece eq "{"; next }
@@ -83,10 +86,11 @@ data_words() {
 # Whether the looks of the verse on row row part its words as the data file does: one look
 # for the words not his, another for his, and each supplied word told from the words of
 # its kind by the terminal's italics or dim (supplied_test, a pattern its look must match),
-# or, given "other", by a look of its own. A word marked by the query (marked) is left out.
+# or, given "other", by a look of its own. A word marked by the query (marked) is left out;
+# file: the speech file, the KJV's unless given.
 looks_follow_data() {
-  local row=$1 reference=$2 supplied_test=$3 marked=${4:-}
-  paste <(data_words "$reference") <(word_looks "$row") | perl -F'\t' -lane '
+  local row=$1 reference=$2 supplied_test=$3 marked=${4:-} file=${5:-$speech}
+  paste <(data_words "$reference" "$file") <(word_looks "$row") | perl -F'\t' -lane '
     BEGIN { ($test, $marked) = @ARGV; @ARGV = (); $ok = 1 }
     ($word, $kind, $shown, $look) = @F;
     $ok = 0, print STDERR "$word shown as $shown" if lc $word ne lc $shown;
@@ -150,6 +154,24 @@ EOF
   settle
   row=$(screen_text | grep -n '^JOH 14:2 ' | cut -d: -f1)
   if looks_follow_data "$row" "JOH 14:2" "$supplied"; then pass; else fail "$term: JOH 14:2's words"; show_screen; fi
+
+  # The WEB: the same chain found in its text, red letters still on, his words its own.
+  keys M-w
+  expect_screen "$term: the WEB" '[0-9] +WEB *$'
+  settle
+  row=$(screen_text | grep -n '^JOH 14:2 ' | cut -d: -f1)
+  if [ -n "$row" ] && looks_follow_data "$row" "JOH 14:2" "$supplied" "" "$web_speech"; then pass
+  else fail "$term: the WEB's JOH 14:2"; show_screen; fi
+  escape
+  # Quoted by another, mid-verse, in single quotation marks: red from 'Go to wash.'
+  keys -l '[JOH 9:11-JOH 9:11]'; keys Enter
+  expect_screen "$term: the WEB's JOH 9:11" '^JOH 9:11 +He answered'
+  settle
+  if looks_follow_data 3 "JOH 9:11" "$supplied" "" "$web_speech"; then pass; else fail "$term: the WEB's JOH 9:11"; show_screen; fi
+  keys M-w
+  expect_screen "$term: back to the KJV" '^JOH 9:11 +He answered and said'
+  settle
+  if looks_follow_data 3 "JOH 9:11" "$supplied"; then pass; else fail "$term: the KJV's JOH 9:11 again"; show_screen; fi
   escape
   keys F10
   expect_screen "$term: the program ends" 'EXIT=[0-9]'
