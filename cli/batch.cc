@@ -362,8 +362,9 @@ bool open_data() {
     }
   }
   for (const store::DataLoad& load : {text, index}) {
-    if (load.state == store::kDataDamaged) {
-      std::fprintf(stderr, "torvel: Data files damaged: no copy of %s matches this build\n", load.name);
+    std::array<char, store::kDataReportSize> report{};
+    if (load.state == store::kDataDamaged && store::describe_damaged_data(load.name, report.data(), report.size())) {
+      std::fprintf(stderr, "torvel: %s\n", report.data());
     }
   }
   return false;

@@ -173,8 +173,8 @@ void report_unread_text() {
     std::array<char, store::kDataReportSize> report{};
     if (load.state == store::kDataMissing && store::describe_missing_data(load.name, report.data(), report.size())) {
       std::fprintf(stderr, "torvel: %s\n", report.data());
-    } else if (load.state == store::kDataDamaged) {
-      std::fprintf(stderr, "torvel: Data files damaged: no copy of %s matches this build\n", load.name);
+    } else if (load.state == store::kDataDamaged && store::describe_damaged_data(load.name, report.data(), report.size())) {
+      std::fprintf(stderr, "torvel: %s\n", report.data());
     }
   }
 }

@@ -191,6 +191,20 @@ const char* seen_text(const PlaceSeen& place) {
   }
 }
 
+// The folders of a look-up, in order, with the note on TORVEL_DATA_DIR or on a program
+// folder that is not known.
+void add_folders_looked_in(Report& report, const LookupSeen& lookup) {
+  const bool replaced = std::getenv(kDataDirVariable) != nullptr;
+  for (int i = 0; i < lookup.places; ++i) {
+    if (i > 0) report.add(", ");
+    add_folder(report, lookup, lookup.place[static_cast<std::size_t>(i)]);
+    if (i > 0 && replaced) report.add(" (TORVEL_DATA_DIR)");
+  }
+  if (!replaced && binary_folder() == nullptr) {
+    report.add("; the program's own folder is not known (/proc/self/exe cannot be read)");
+  }
+}
+
 }  // namespace
 
 bool describe_missing_data(const char* name, char* report_text, std::size_t size) {
@@ -205,7 +219,6 @@ bool describe_missing_data(const char* name, char* report_text, std::size_t size
     anything = anything || lookup.place[static_cast<std::size_t>(i)].seen != kSeenNothing;
   }
   Report report{report_text, size, 0};
-  const bool replaced = std::getenv(kDataDirVariable) != nullptr;
   if (anything) {
     report.add("Data file ");
     report.add(name);
@@ -230,15 +243,33 @@ bool describe_missing_data(const char* name, char* report_text, std::size_t size
     report.add(name);
     report.add(" is in none of the folders looked in, in order: ");
   }
-  for (int i = 0; i < lookup.places; ++i) {
-    if (i > 0) report.add(", ");
-    add_folder(report, lookup, lookup.place[static_cast<std::size_t>(i)]);
-    if (i > 0 && replaced) report.add(" (TORVEL_DATA_DIR)");
-  }
-  if (!replaced && binary_folder() == nullptr) {
-    report.add("; the program's own folder is not known (/proc/self/exe cannot be read)");
-  }
+  add_folders_looked_in(report, lookup);
   if (anything) report.add(")");
+  return true;
+}
+
+bool describe_damaged_data(const char* name, char* report_text, std::size_t size) {
+  if (size == 0) return false;
+  report_text[0] = '\0';
+  const LookupSeen* found = found_lookup(name);
+  if (found == nullptr) return false;
+  const LookupSeen& lookup = *found;
+  Report report{report_text, size, 0};
+  report.add("Data files damaged: no copy of ");
+  report.add(name);
+  report.add(" matches this build:");
+  bool any = false;
+  for (int i = 0; i < lookup.places; ++i) {
+    const PlaceSeen& place = lookup.place[static_cast<std::size_t>(i)];
+    if (place.seen != kSeenCopy) continue;
+    report.add(any ? ", " : " ");
+    report.add(place.path.data());
+    any = true;
+  }
+  if (!any) return false;
+  report.add(" (looked in, in order: ");
+  add_folders_looked_in(report, lookup);
+  report.add(")");
   return true;
 }
 

@@ -48,6 +48,10 @@ inline constexpr std::size_t kDataReportSize = 3 * 4096 + 512;
 // "Data files missing: ..." when nothing of that name was anywhere, "Data file ... cannot
 // be used: ..." otherwise. False, with report empty, when a copy was found.
 bool describe_missing_data(const char* name, char* report, std::size_t size);
+// When the last look-up of name found only copies that differ from what this build made,
+// writes into report "Data files damaged: no copy of NAME matches this build: " and the
+// paths of those copies, then the folders looked in, in order; false otherwise.
+bool describe_damaged_data(const char* name, char* report, std::size_t size);
 
 // Reads the current text's token streams (gospels.dat for the King James text) as
 // load_data_file does and hands them to the verse decoder; with no good copy the decoder

@@ -165,6 +165,25 @@ if [ "${#limits[@]}" -gt 0 ]; then
   check "some limits stop a data file ($box_runs)" test "$box_runs" -gt 0
 fi
 
+# --- a damaged copy, the only one: named with its path and the folders looked in, in
+# batch mode after the warning that skips it, and by the screen program at exit after its
+# "Data files damaged" box.
+place none
+cp "$build_dir/gospels.ndx" "$work/prog/"
+head -c 1000 "$build_dir/gospels.dat" >"$work/run/gospels.dat"
+chmod 644 "$work/run/gospels.dat"
+damaged="torvel: Data files damaged: no copy of gospels.dat matches this build: gospels.dat (looked in, in order: $looked_in)"
+(cd "$work/run" && "$program" --count -q love) >"$work/out" 2>"$work/err"
+status_is "batch, damaged" 2 $?
+same "batch, damaged: the warning and the message" \
+  <(printf '%s\n' "torvel: warning: skipping damaged data file gospels.dat" "$damaged") "$work/err"
+run_screen ""
+if wait_for '│ Data files damaged +│'; then pass; else fail "screen, damaged: no \"Data files damaged\" box: $(screen_text | head -5)"; fi
+tmux_ send-keys -t e2e Space
+wait_for '^EXIT=' || fail "screen, damaged: the program did not end"
+same "screen, damaged: the report after the box" <(echo "$damaged") "$work/err"
+rm -f "$work/run/gospels.dat"
+
 # --- the WEB's files, asked for once the KJV runs: Alt-W in the screen program, whose box
 # names the file at fault (both: the WEB's), the program going on in the KJV, and whose
 # report follows at exit; batch mode's --parallel, which reads both texts.
@@ -185,7 +204,7 @@ web_cases=$(cat <<CASES
 both#WEB data files missing#Data files missing: web-gospels.dat is in none of the folders looked in, in order: $looked_in|Data files missing: web-gospels.ndx is in none of the folders looked in, in order: $looked_in
 index#web-gospels.ndx missing#Data files missing: web-gospels.ndx is in none of the folders looked in, in order: $looked_in
 folder#web-gospels.dat missing#Data file web-gospels.dat cannot be used: web-gospels.dat is a folder (looked in, in order: $looked_in)
-damaged#web-gospels.ndx damaged#Data files damaged: no copy of web-gospels.ndx matches this build
+damaged#web-gospels.ndx damaged#Data files damaged: no copy of web-gospels.ndx matches this build: $work/prog/web-gospels.ndx (looked in, in order: $looked_in)
 CASES
 )
 while IFS='#' read -r name box message; do
