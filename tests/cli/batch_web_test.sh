@@ -194,9 +194,11 @@ def json_words_wrong(out):
 status, out, err = run("--text=web", "--red-letter", "--format=json", "-r", "Matthew", "-r", "Mark", "-r", "Luke", "-r", "John")
 check("JSON: every verse's jesus ranges hold his words alone", out.count("\n") == 3779 and not json_words_wrong(out),
       repr(json_words_wrong(out)[:5]))
-for word in ["said", "love", "wash", "come"]:
-    status, out, err = run("--text=web", "--red-letter", "--format=json", "--method=brief", "-q", word)
-    check("JSON brief -q %s: the window's jesus ranges" % word, out and not json_words_wrong(out), repr(json_words_wrong(out)[:5]))
+for method in ["brief", "kwic"]:
+    for word in ["said", "love", "wash", "come", "and"]:
+        status, out, err = run("--text=web", "--red-letter", "--format=json", "--method=" + method, "-q", word)
+        check("JSON %s -q %s: the jesus ranges" % (method, word), out and not json_words_wrong(out),
+              repr(json_words_wrong(out)[:5]))
 status, out, err = run("--text=web", "--jesus", "--format=json", "-q", "love")
 objects = [json.loads(l) for l in out.splitlines()]
 check("--jesus JSON: each mark inside his words", objects and not json_words_wrong(out) and
