@@ -56,6 +56,14 @@ bool is_word_byte(char c) { return is_letter(c) || c == '\''; }
 // A line break of the views stands where a blank stood.
 bool is_blank(char c) { return c == ' ' || c == '\n'; }
 
+// From at, a run of word bytes: where it ends (at most stop), and whether it is a word.
+// Apostrophes alone are quotation marks ("wash.'"), punctuation as a '"' is.
+int word_run_end(const char* text, int at, int stop, bool& is_word) {
+  is_word = false;
+  for (; at < stop && is_word_byte(text[at]); ++at) is_word = is_word || is_letter(text[at]);
+  return at;
+}
+
 }  // namespace
 
 void token_speech(int verse, const std::uint16_t* ids, int count, std::uint8_t* kinds) {
@@ -94,10 +102,9 @@ int speech_text_spans(int verse, const char* text, int length, std::uint8_t kind
       continue;
     }
     const int start = i;
-    bool letters = false;
-    for (; i < length && is_word_byte(text[i]); ++i) letters = letters || is_letter(text[i]);
-    // Apostrophes alone are quotation marks ("wash.'"), punctuation as a '"' is.
-    if (!letters) continue;
+    bool is_word = false;
+    i = word_run_end(text, i, length, is_word);
+    if (!is_word) continue;
     // A verse cut short by damaged data has fewer words than its layer.
     const bool of_kind = position < words.end && (words.kinds[position] & kind) != 0;
     ++position;
@@ -134,9 +141,9 @@ int text_words_before(const char* text, int stop) {
       ++i;
       continue;
     }
-    bool letters = false;
-    for (; i < stop && is_word_byte(text[i]); ++i) letters = letters || is_letter(text[i]);
-    words += letters ? 1 : 0;
+    bool is_word = false;
+    i = word_run_end(text, i, stop, is_word);
+    words += is_word ? 1 : 0;
   }
   return words;
 }
