@@ -355,16 +355,13 @@ bool open_data() {
   const store::DataLoad index = search::load_index_data(warn_damaged_copy);
   if (index.descriptor >= 0) ::close(index.descriptor);
   if (text.state == store::kDataGood && index.state == store::kDataGood) return true;
-  for (const store::DataLoad& load : {text, index}) {
-    std::array<char, store::kDataReportSize> report{};
-    if (load.state == store::kDataMissing && store::describe_missing_data(load.name, report.data(), report.size())) {
-      std::fprintf(stderr, "torvel: %s\n", report.data());
-    }
-  }
-  for (const store::DataLoad& load : {text, index}) {
-    std::array<char, store::kDataReportSize> report{};
-    if (load.state == store::kDataDamaged && store::describe_damaged_data(load.name, report.data(), report.size())) {
-      std::fprintf(stderr, "torvel: %s\n", report.data());
+  // The missing files first, then the damaged ones.
+  for (const int state : {store::kDataMissing, store::kDataDamaged}) {
+    for (const store::DataLoad& load : {text, index}) {
+      std::array<char, store::kDataReportSize> report{};
+      if (load.state == state && store::describe_data_fault(load, report.data(), report.size())) {
+        std::fprintf(stderr, "torvel: %s\n", report.data());
+      }
     }
   }
   return false;

@@ -150,18 +150,7 @@ int shut_down() {
 // The box says "Data files missing" (or "Data files damaged") and no more; where the
 // program looked and why each copy could not be used goes to standard error once the
 // terminal shows the shell again.
-void report_missing_data() {
-  screen::terminal_close();
-  for (const store::DataLoad& load : data_loads) {
-    std::array<char, store::kDataReportSize> report{};
-    if (load.state == store::kDataMissing && store::describe_missing_data(load.name, report.data(), report.size())) {
-      std::fprintf(stderr, "torvel: %s\n", report.data());
-    } else if (load.state == store::kDataDamaged &&
-               store::describe_damaged_data(load.name, report.data(), report.size())) {
-      std::fprintf(stderr, "torvel: %s\n", report.data());
-    }
-  }
-}
+void report_missing_data() { report_data_faults(data_loads); }
 
 // Ctrl-Q, Alt-E or F10 while the terminal is too small to show the screen: the program ends from
 // wherever it is (a menu, a dialog, picking), as Alt-E on the query line ends it.

@@ -166,17 +166,16 @@ void switch_text() {
   display::redraw_screen();
 }
 
-void report_unread_text() {
-  if (!text_unread) return;
+void report_data_faults(const std::array<store::DataLoad, 2>& loads) {
   screen::terminal_close();   // the report goes below the shell's prompt, not under the screen
-  for (const store::DataLoad& load : unread_loads) {
+  for (const store::DataLoad& load : loads) {
     std::array<char, store::kDataReportSize> report{};
-    if (load.state == store::kDataMissing && store::describe_missing_data(load.name, report.data(), report.size())) {
-      std::fprintf(stderr, "torvel: %s\n", report.data());
-    } else if (load.state == store::kDataDamaged && store::describe_damaged_data(load.name, report.data(), report.size())) {
-      std::fprintf(stderr, "torvel: %s\n", report.data());
-    }
+    if (store::describe_data_fault(load, report.data(), report.size())) std::fprintf(stderr, "torvel: %s\n", report.data());
   }
+}
+
+void report_unread_text() {
+  if (text_unread) report_data_faults(unread_loads);
 }
 
 int run_query_text(const char* text) {

@@ -9,6 +9,7 @@
 
 #include "screen/line_editor.h"
 #include "search/query.h"
+#include "store/data_files.h"
 
 namespace shell {
 
@@ -35,6 +36,9 @@ void switch_text();
 // what batch mode says of them on standard error (the folders looked in, in order, and why
 // each copy found could not be used). Nothing when every Alt-W found its files.
 void report_unread_text();
+// Gives the terminal back and writes, for each of loads that found no good copy, the
+// report batch mode gives (store::describe_data_fault) on standard error.
+void report_data_faults(const std::array<store::DataLoad, 2>& loads);
 // Runs text as if typed on the query line and entered: characters the editor refuses are
 // dropped and the text is cut at the field's length; nothing runs when nothing is left.
 // Returns the characters taken.

@@ -277,6 +277,12 @@ namespace {
 
 }  // namespace
 
+bool describe_data_fault(const DataLoad& load, char* report, std::size_t size) {
+  if (load.state == kDataMissing) return describe_missing_data(load.name, report, size);
+  if (load.state == kDataDamaged) return describe_damaged_data(load.name, report, size);
+  return false;
+}
+
 DataLoad load_data_file(const char* name, std::uint8_t* image, std::size_t size,
                         std::uint64_t checksum, DamagedCopyNotice notice) {
   DataLoad load{-1, kDataMissing, name};

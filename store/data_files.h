@@ -52,6 +52,9 @@ bool describe_missing_data(const char* name, char* report, std::size_t size);
 // writes into report "Data files damaged: no copy of NAME matches this build: " and the
 // paths of those copies, then the folders looked in, in order; false otherwise.
 bool describe_damaged_data(const char* name, char* report, std::size_t size);
+// The report of a load that found no good copy: describe_missing_data or
+// describe_damaged_data by its state; false for a good load or nothing to say.
+bool describe_data_fault(const DataLoad& load, char* report, std::size_t size);
 
 // Reads the current text's token streams (gospels.dat for the King James text) as
 // load_data_file does and hands them to the verse decoder; with no good copy the decoder
